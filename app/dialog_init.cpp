@@ -1,0 +1,62 @@
+// Initialisation of the main dialog and its timer.
+
+#include "app/wave_repair_dlg.h"
+#include "res/resource_ids.h"
+
+bool CWaveRepairDlg::OnInitDialog() {
+    // 1. The framework's initialisation, with a first transfer of the constructor's values.
+    platform::DialogBase::OnInitDialog();
+
+    // 2. Large icon, then small icon.
+    GetWindow().SetIcon(*m_hIcon, true);
+    GetWindow().SetIcon(*m_hIcon, false);
+
+    // 3.
+    m_bMciOpened = 0;
+    m_nAmpDivisor = 410;
+    m_nAmpStep = 0;
+    m_nAmpStepShown = 0;
+    m_nDensity = -1;
+    UpdateData(false);
+
+    // 4.
+    m_nChannel = 0;
+    m_nRepairChannels = 2;
+    m_bPaintSeen = 0;
+    m_nRedrawCountdown = 0;
+    m_bFileLoaded = 0;
+    for (auto& row : m_envelope) {
+        for (int16_t& value : row) {
+            value = 0;
+        }
+    }
+    m_bCursorShown = 0;
+    m_bInitialDirSet = false;
+
+    // 5. to 7.
+    ResetViewState();
+    BuildPathTable();
+    CreateWorkingCopies();
+
+    // 8. Controls that need a file.
+    for (int32_t id :
+         {IDC_PLAY, IDC_ZOOM_IN, IDC_ZOOM_BACK, IDC_REWIND, IDC_PAGE_BACK10, IDC_PAGE_BACK,
+          IDC_PAGE_FORWARD, IDC_PAGE_FORWARD10, IDC_AMP_DOWN, IDC_AMP_UP}) {
+        GetWindow().EnableControl(id, false);
+    }
+    // 9. Menu items that need a file.
+    for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
+        GetWindow().EnableMenuItem(id, false);
+    }
+
+    // 10. and 11.
+    StartTimer();
+    return true;
+}
+
+void CWaveRepairDlg::StartTimer() {
+    if (m_bTimerStarted == 0) {
+        m_bTimerStarted = 1;
+        GetWindow().StartTimer(kTimerId, kTimerPeriodMs);
+    }
+}

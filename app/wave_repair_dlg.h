@@ -1,0 +1,131 @@
+#pragma once
+// The main dialog: the whole editor state of the running system and every operation on it.
+// Each operation is defined in the folder of the subsystem that owns it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "document/block_copy.h"
+#include "platform/dialog_base.h"
+#include "platform/geometry.h"
+#include "platform/media_control.h"
+#include "platform/resources.h"
+#include "platform/system_services.h"
+#include "platform/window_system.h"
+
+// The view and selection saved by a zoom-in, restored by the zoom back to that level.
+struct ZoomState {
+    int32_t nColumnStep;
+    int32_t nSelStart;
+    int32_t nSelEnd;
+    double dViewFraction;
+    int32_t nViewStart;
+};
+
+// Entries of the path table.
+enum PathEntry { kProgramDirectory = 0, kWorkingCopyA = 1, kWorkingCopyB = 2, kHelpFile = 3 };
+constexpr int kPathLength = 260;
+constexpr int kColumns = 625;
+constexpr int kRepairBufferBytes = 16384;
+
+class CWaveRepairDlg : public platform::DialogBase {
+  public:
+    CWaveRepairDlg(platform::WindowSystem& windows, platform::SystemServices& system,
+                   platform::MediaControl& media);
+    ~CWaveRepairDlg() override;
+
+    // Editor state, in declaration order. The constructor sets the members that start with a value;
+    // the others hold zero until OnInitDialog, ResetViewState or their first writer sets them.
+    int32_t m_nDataBytesShown;
+    int32_t m_nPageShown;
+    int32_t m_nPageOffsetShown;
+    std::string m_strSpare;
+    int32_t m_nMouseXShown;
+    int32_t m_nMouseYShown;
+    int32_t m_nColumnStepShown;
+    double m_dSpare;
+    int32_t m_nZoomCount;
+    int32_t m_nAmpStepShown;
+    int32_t m_nPlayPosSec;
+    int32_t m_nDensity;
+    int32_t m_nCursorSec;
+    int32_t m_nSpareA;
+    int32_t m_nSpareB;
+    int32_t m_nSpareC;
+    int32_t m_nChannel;
+    int32_t m_nPlayTimeSec;
+    int32_t m_nSpareD;
+    const platform::IconResource* m_hIcon;
+    int m_bMciOpened = 0;
+    int32_t m_nPage = 0;
+    int32_t m_nDataOffset = 0;
+    std::string m_strSourcePath;
+    int m_bTimerStarted = 0;
+    double m_dPlayX = 0.0;
+    double m_dColumnsPerByte = 0.0;
+    int32_t m_nDataBytes = 0;
+    int16_t m_envelope[4][kColumns] = {};
+    platform::Point m_ptMouse;
+    int32_t m_nCursorCol = 0;
+    double m_dDurationSec = 0.0;
+    int32_t m_nDragAnchorX = 0;
+    int32_t m_nSelStart = 0;
+    int32_t m_nSelEnd = 0;
+    int m_bDragging = 0;
+    double m_dViewFraction = 0.0;
+    int32_t m_nZoomLevel = 0;
+    double m_dLevelScale[4] = {};
+    double m_dLevelStartMs[4] = {};
+    double m_dPlayStartMs = 0.0;
+    int32_t m_nViewStart = 0;
+    int32_t m_nViewEnd = 0;
+    int m_bPlaying = 0;
+    int32_t m_nAmpDivisor = 0;
+    int32_t m_nAmpStep = 0;
+    int32_t m_nPlayPosMs = 0;
+    uint32_t m_dwLastTick = 0;
+    bool m_bInitialDirSet = false;
+    ZoomState m_zoomStack[4] = {};
+    int32_t m_nColumnStep = 0;
+    int32_t m_nActiveCopy = 0;
+    int32_t m_nRepairFrom = 0;
+    int32_t m_nRepairTo = 0;
+    uint8_t m_repairBuf[kRepairBufferBytes] = {};
+    int32_t m_nRepairChannels = 0;
+    int m_bCursorShown = 0;
+    std::string m_strSavePath;
+    int m_bPaintSeen = 0;
+    int32_t m_nRedrawCountdown = 0;
+    int m_bFileLoaded = 0;
+    char m_szPaths[4][kPathLength] = {};
+
+    // Editor state
+    void DoDataExchange(platform::DataExchange& dx) override;
+    void ResetViewState();
+    void BuildPathTable();
+
+    // Application start and main window
+    bool OnInitDialog() override;
+    void StartTimer();
+
+    // Working copies and WAV acceptance
+    void CreateWorkingCopies();
+    void DeleteWorkingCopies();
+    void ImportSource();
+    int32_t ReadRiffSize();
+    void SetDuration();
+
+    // Media control
+    void CloseMciDevice();
+    void StopPlayback();
+
+    // The path of the working copy that holds the current version, and of the other one.
+    const char* ActiveCopyPath() const;
+    const char* OtherCopyPath() const;
+
+    platform::MediaControl& Media() const { return media_; }
+
+  private:
+    platform::MediaControl& media_;
+};

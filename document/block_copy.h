@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file copy in blocks of 16384 bytes through one block buffer, with an optional patch.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr int32_t kBlockBytes = 16384;
+
+// Called for each block before it is written: the block's file offset, the block buffer
+// (kBlockBytes long) and the number of bytes read into it.
+using BlockPatch = std::function<void(int32_t offset, uint8_t* block, int32_t bytesRead)>;
+
+// Copies source to destination (created, or emptied if it exists) byte for byte, patching each
+// block when a patch is given. Throws FileError when a file cannot be opened, read or written.
+void CopyFileInBlocks(const std::string& source, const std::string& destination,
+                      const BlockPatch& patch = nullptr);

@@ -1,0 +1,47 @@
+#pragma once
+// A file opened for exclusive use in one of three modes; every failure throws FileError.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class File {
+  public:
+    enum class Mode {
+        Read,         // an existing file, read access
+        CreateWrite,  // created, or emptied if it exists; write access
+        Write,        // an existing file, write access, not emptied
+    };
+
+    // Opens path in mode. A file that another opener holds raises SharingViolation and is
+    // left untouched: the exclusive lock is taken before a file is emptied.
+    File(std::string path, Mode mode);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Reads up to count bytes at the current position; returns how many were read (0 at the end).
+    size_t Read(void* buffer, size_t count);
+    // Writes all count bytes at the current position.
+    void Write(const void* buffer, size_t count);
+    // Moves the position to offset bytes from the start; a negative offset raises BadSeek.
+    void Seek(int64_t offset);
+    int64_t Length() const;
+    // Closes the file; a closed file may be closed again.
+    void Close();
+
+    const std::string& Path() const { return path_; }
+    bool IsOpen() const { return fd_ >= 0; }
+
+    static void Remove(const std::string& path);
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/headless/headless_window_system.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// The dialog face colour of the three-dimensional look.
+constexpr Rgb kDialogFace{192, 192, 192};
+
+Rect ClientRect(const DialogTemplate& dialog) {
+    return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height});
+}
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, const DialogTemplate& dialog,
+                               const MenuTemplate* menu, WindowEvents& events)
+    : system_(system),
+      dialog_(dialog),
+      menu_(menu),
+      events_(events),
+      title_(dialog.caption),
+      surface_(ClientRect(dialog).Width(), ClientRect(dialog).Height(), kDialogFace) {
+    for (const ControlTemplate& control : dialog.controls) {
+        if (control.id == -1) {
+            continue;
+        }
+        ControlState& state = controls_[control.id];
+        state.enabled = !control.disabled;
+        state.visible = control.visible;
+        state.text = control.caption;
+    }
+    if (menu) {
+        for (int32_t id : menu->CommandIds()) {
+            menuEnabled_[id] = true;
+        }
+    }
+}
+
+HeadlessWindow::~HeadlessWindow() {
+    system_.Forget(this);
+}
+
+HeadlessWindow::ControlState& HeadlessWindow::StateOf(int32_t id) {
+    auto found = controls_.find(id);
+    if (found == controls_.end()) {
+        throw std::out_of_range("no control " + std::to_string(id) + " in dialog " +
+                                std::to_string(dialog_.id));
+    }
+    return found->second;
+}
+
+const HeadlessWindow::ControlState& HeadlessWindow::StateOf(int32_t id) const {
+    return const_cast<HeadlessWindow*>(this)->StateOf(id);
+}
+
+void HeadlessWindow::EnableControl(int32_t id, bool enable) {
+    StateOf(id).enabled = enable;
+}
+bool HeadlessWindow::IsControlEnabled(int32_t id) const {
+    return StateOf(id).enabled;
+}
+void HeadlessWindow::ShowControl(int32_t id, bool show) {
+    StateOf(id).visible = show;
+}
+bool HeadlessWindow::IsControlVisible(int32_t id) const {
+    return StateOf(id).visible;
+}
+void HeadlessWindow::SetControlText(int32_t id, const std::string& text) {
+    StateOf(id).text = text;
+}
+std::string HeadlessWindow::ControlText(int32_t id) const {
+    return StateOf(id).text;
+}
+void HeadlessWindow::SetRadioChecked(int32_t id, bool checked) {
+    StateOf(id).checked = checked;
+}
+bool HeadlessWindow::IsRadioChecked(int32_t id) const {
+    return StateOf(id).checked;
+}
+
+Rect HeadlessWindow::ControlRect(int32_t id) const {
+    const ControlTemplate* control = dialog_.FindControl(id);
+    if (!control) {
+        throw std::out_of_range("no control " + std::to_string(id));
+    }
+    return DluToPixels(control->rect);
+}
+
+std::optional<int32_t> HeadlessWindow::FocusedControl() const {
+    return focus_;
+}
+
+void HeadlessWindow::EnableMenuItem(int32_t commandId, bool enable) {
+    auto found = menuEnabled_.find(commandId);
+    if (found != menuEnabled_.end()) {
+        found->second = enable;
+    }
+}
+
+bool HeadlessWindow::IsMenuItemEnabled(int32_t commandId) const {
+    auto found = menuEnabled_.find(commandId);
+    return found != menuEnabled_.end() && found->second;
+}
+
+void HeadlessWindow::DrawMenuBar() {
+    ++menuBarRedraws_;
+}
+void HeadlessWindow::SetTitle(const std::string& title) {
+    title_ = title;
+}
+std::string HeadlessWindow::Title() const {
+    return title_;
+}
+
+void HeadlessWindow::SetIcon(const IconResource& icon, bool large) {
+    (large ? largeIcon_ : smallIcon_) = &icon;
+}
+
+void HeadlessWindow::StartTimer(int32_t timerId, int32_t periodMs) {
+    timerId_ = timerId;
+    timerPeriodMs_ = periodMs;
+}
+
+void HeadlessWindow::BeginWaitCursor() {
+    ++waitCursorCount_;
+    ++waitCursorShows_;
+}
+
+void HeadlessWindow::EndWaitCursor() {
+    if (waitCursorCount_ > 0) {
+        --waitCursorCount_;
+    }
+}
+
+void HeadlessWindow::ResetWaitCursor() {
+    waitCursorCount_ = 0;
+}
+
+int32_t HeadlessWindow::MessageBox(const std::string& text, const std::string& caption,
+                                   uint32_t style) {
+    return system_.AnswerMessageBox(text, caption, style);
+}
+
+std::optional<std::string> HeadlessWindow::RunFileDialog(const FileDialogRequest& request) {
+    return system_.AnswerFileDialog(request);
+}
+
+void HeadlessWindow::EndModal(int32_t result) {
+    modalResult_ = result;
+}
+
+void HeadlessWindow::MovePointer(Point to) {
+    pointer_ = to;
+    events_.OnMouseMessage(MouseMessage::Move);
+}
+
+bool HeadlessWindow::Tick() {
+    if (timerPeriodMs_ <= 0) {
+        return false;
+    }
+    events_.OnTimerMessage(timerId_);
+    return true;
+}
+
+void HeadlessWindow::ClickRadio(int32_t id) {
+    // An automatic radio button checks itself and clears the others of its group.
+    const std::vector<ControlTemplate>& controls = dialog_.controls;
+    auto clicked = std::find_if(controls.begin(), controls.end(), [id](const ControlTemplate& c) {
+        return c.id == id && c.kind == ControlKind::RadioButton;
+    });
+    if (clicked == controls.end()) {
+        throw std::out_of_range("no radio button " + std::to_string(id));
+    }
+    auto first = clicked;
+    while (first != controls.begin() && !first->groupStart &&
+           std::prev(first)->kind == ControlKind::RadioButton) {
+        --first;
+    }
+    auto last = std::next(clicked);
+    while (last != controls.end() && last->kind == ControlKind::RadioButton && !last->groupStart) {
+        ++last;
+    }
+    for (auto member = first; member != last; ++member) {
+        StateOf(member->id).checked = member->id == id;
+    }
+    events_.OnCommandMessage(id);
+}
+
+std::unique_ptr<Window> HeadlessWindowSystem::CreateDialogWindow(const DialogTemplate& dialog,
+                                                                 const MenuTemplate* menu,
+                                                                 WindowEvents& events,
+                                                                 Window* /*owner*/) {
+    auto window = std::make_unique<HeadlessWindow>(*this, dialog, menu, events);
+    windows_.push_back(window.get());
+    return window;
+}
+
+int32_t HeadlessWindowSystem::RunModal(Window& window) {
+    auto& headless = static_cast<HeadlessWindow&>(window);
+    modalRuns_.push_back(headless.Template().caption);
+    if (!headless.ModalResult()) {
+        int32_t answer = kIdOk;
+        if (!modalAnswers_.empty()) {
+            answer = modalAnswers_.front();
+            modalAnswers_.pop_front();
+        }
+        headless.Command(answer);
+        if (!headless.ModalResult()) {
+            headless.EndModal(answer);
+        }
+    }
+    return *headless.ModalResult();
+}
+
+void HeadlessWindowSystem::QueueFileDialogAnswer(std::optional<std::string> path) {
+    fileAnswers_.push_back(std::move(path));
+}
+
+void HeadlessWindowSystem::QueueMessageBoxAnswer(int32_t result) {
+    messageBoxAnswers_.push_back(result);
+}
+
+void HeadlessWindowSystem::QueueModalAnswer(int32_t result) {
+    modalAnswers_.push_back(result);
+}
+
+std::vector<RecordedMessageBox> HeadlessWindowSystem::TakeMessageBoxes() {
+    std::vector<RecordedMessageBox> taken;
+    taken.swap(messageBoxes_);
+    return taken;
+}
+
+HeadlessWindow* HeadlessWindowSystem::TopWindow() const {
+    return windows_.empty() ? nullptr : windows_.back();
+}
+
+int32_t HeadlessWindowSystem::AnswerMessageBox(const std::string& text, const std::string& caption,
+                                               uint32_t style) {
+    messageBoxes_.push_back(RecordedMessageBox{caption, text, style});
+    if (messageBoxAnswers_.empty()) {
+        return kIdOk;
+    }
+    const int32_t answer = messageBoxAnswers_.front();
+    messageBoxAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<std::string> HeadlessWindowSystem::AnswerFileDialog(
+    const FileDialogRequest& request) {
+    fileDialogs_.push_back(request);
+    if (fileAnswers_.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+void HeadlessWindowSystem::Forget(HeadlessWindow* window) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+}
+
+}  // namespace platform

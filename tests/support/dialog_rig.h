@@ -1,0 +1,35 @@
+#pragma once
+// The main dialog on the headless window system, with its own program folder and a media
+// device that records what it plays.
+
+#include <memory>
+#include <string>
+
+#include "app/wave_repair_dlg.h"
+#include "platform/headless/headless_system_services.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/headless/media_log.h"
+#include "platform/mci_device.h"
+#include "platform/recording_sink.h"
+#include "support/temp_folder.h"
+
+struct DialogRig {
+    TempFolder folder;
+    platform::HeadlessWindowSystem windows;
+    platform::HeadlessSystemServices system{folder.Path()};
+    std::shared_ptr<platform::Recording> recording = std::make_shared<platform::Recording>();
+    platform::MciDevice device{platform::RecordingSink::Factory(recording)};
+    platform::MediaLog media{device};
+    CWaveRepairDlg dlg{windows, system, media};
+
+    // Builds the window and runs the dialog's initialisation.
+    platform::HeadlessWindow& Start() {
+        dlg.Create();
+        return Window();
+    }
+    platform::HeadlessWindow& Window() {
+        return static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
+    }
+    std::string CopyA() const { return folder.File("qvt21937.wav"); }
+    std::string CopyB() const { return folder.File("qvt78914.wav"); }
+};

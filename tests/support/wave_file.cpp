@@ -1,0 +1,97 @@
+#include "support/wave_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+void Append(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendLe(Bytes& out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+void AppendChunk(Bytes& out, const Chunk& chunk) {
+    Append(out, chunk.id);
+    AppendLe(out, static_cast<uint32_t>(chunk.body.size()), 4);
+    out.insert(out.end(), chunk.body.begin(), chunk.body.end());
+    if (chunk.body.size() % 2 != 0) {
+        out.push_back(0);
+    }
+}
+
+}  // namespace
+
+Bytes WaveBytes(const Bytes& data, WaveShape shape, const std::vector<Chunk>& before,
+                const std::vector<Chunk>& after) {
+    const uint16_t blockAlign = static_cast<uint16_t>(shape.channels * shape.bitsPerSample / 8);
+    Bytes fmt;
+    AppendLe(fmt, 1, 2);
+    AppendLe(fmt, shape.channels, 2);
+    AppendLe(fmt, shape.samplesPerSec, 4);
+    AppendLe(fmt, shape.samplesPerSec * blockAlign, 4);
+    AppendLe(fmt, blockAlign, 2);
+    AppendLe(fmt, shape.bitsPerSample, 2);
+
+    Bytes out;
+    Append(out, "RIFF");
+    AppendLe(out, 0, 4);
+    Append(out, "WAVE");
+    AppendChunk(out, Chunk{"fmt ", fmt});
+    for (const Chunk& chunk : before) {
+        AppendChunk(out, chunk);
+    }
+    AppendChunk(out, Chunk{"data", data});
+    for (const Chunk& chunk : after) {
+        AppendChunk(out, chunk);
+    }
+    PutLe32(out, 4, static_cast<uint32_t>(out.size() - 8));
+    return out;
+}
+
+Bytes StereoFrames(const std::vector<int16_t>& left, const std::vector<int16_t>& right) {
+    Bytes out;
+    for (size_t i = 0; i < left.size() && i < right.size(); ++i) {
+        AppendLe(out, static_cast<uint16_t>(left[i]), 2);
+        AppendLe(out, static_cast<uint16_t>(right[i]), 2);
+    }
+    return out;
+}
+
+Bytes PatternBytes(size_t count, uint32_t seed) {
+    Bytes out(count);
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint8_t& byte : out) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return out;
+}
+
+void PutLe32(Bytes& bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

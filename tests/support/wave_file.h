@@ -1,0 +1,34 @@
+#pragma once
+// WAV files and raw bytes built in code for tests.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct WaveShape {
+    uint16_t channels = 2;
+    uint32_t samplesPerSec = 44100;
+    uint16_t bitsPerSample = 16;
+};
+
+// A RIFF chunk: four-character id and body (padded to even length when written).
+struct Chunk {
+    std::string id;
+    Bytes body;
+};
+
+// "RIFF" size "WAVE", a 16-byte "fmt " chunk, the chunks before, "data", the chunks after;
+// the RIFF size is the true length - 8.
+Bytes WaveBytes(const Bytes& data, WaveShape shape = {}, const std::vector<Chunk>& before = {},
+                const std::vector<Chunk>& after = {});
+
+// Stereo 16-bit frames from left and right sample values.
+Bytes StereoFrames(const std::vector<int16_t>& left, const std::vector<int16_t>& right);
+// count bytes of a pattern that differs from byte to byte.
+Bytes PatternBytes(size_t count, uint32_t seed = 1);
+
+void PutLe32(Bytes& bytes, size_t offset, uint32_t value);
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadFileBytes(const std::string& path);

@@ -1,0 +1,69 @@
+// Import of a file into working copy A: its data offset, byte count and duration.
+
+#include <gtest/gtest.h>
+
+#include "platform/file_error.h"
+#include "support/dialog_rig.h"
+#include "support/wave_file.h"
+
+namespace {
+
+struct ImportCase {
+    const char* name;
+    Bytes file;
+    int32_t dataOffset;
+    int32_t dataBytes;
+};
+
+TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
+    const Bytes frames = PatternBytes(176480);
+    Bytes longClaim = WaveBytes(PatternBytes(400));
+    PutLe32(longClaim, 4, 100000 - 8);
+    const ImportCase cases[] = {
+        {"canonical", WaveBytes(frames), 44, 176480},
+        {"data in a text chunk first", WaveBytes(frames, {}, {Chunk{"LIST", {'d', 'a', 't', 'a'}}}),
+         44 + 8, 176536 - 52},
+        {"chunk after the data", WaveBytes(frames, {}, {}, {Chunk{"junk", PatternBytes(6)}}), 44,
+         176480 + 14},
+        // A RIFF size beyond the file's end is taken at its word.
+        {"RIFF size beyond the file", longClaim, 44, 100000 - 44},
+    };
+    for (const ImportCase& c : cases) {
+        DialogRig rig;
+        platform::HeadlessWindow& window = rig.Start();
+        WriteFileBytes(rig.folder.File("source file.wav"), c.file);
+        rig.dlg.m_strSourcePath = rig.folder.File("source file.wav");
+        rig.dlg.ImportSource();
+        EXPECT_EQ(ReadFileBytes(rig.CopyA()), c.file) << c.name;
+        EXPECT_EQ(rig.dlg.m_nDataOffset, c.dataOffset) << c.name;
+        EXPECT_EQ(rig.dlg.m_nDataBytes, c.dataBytes) << c.name;
+        EXPECT_EQ(window.WaitCursorShows(), 1) << c.name;
+        EXPECT_EQ(window.WaitCursorCount(), 0) << c.name;
+    }
+}
+
+TEST(ImportTest, DurationCountsOneSecondPer176480Bytes) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {176480, 1}, {176479, 0}, {176400 * 60, 59}, {176480 * 3600, 3600}, {0, 0}};
+    DialogRig rig;
+    rig.Start();
+    for (const auto& [bytes, seconds] : cases) {
+        rig.dlg.m_nDataBytes = bytes;
+        rig.dlg.SetDuration();
+        EXPECT_EQ(rig.dlg.m_dDurationSec, bytes * (1 / 176480.0)) << bytes;
+        EXPECT_EQ(rig.dlg.m_nPlayTimeSec, seconds) << bytes;
+    }
+    rig.dlg.m_nDataBytes = 176480;
+    rig.dlg.SetDuration();
+    EXPECT_EQ(rig.dlg.m_dDurationSec, 1.0);
+}
+
+TEST(ImportTest, MissingSourceStopsBeforeWorkingCopyAChanges) {
+    DialogRig rig;
+    rig.Start();
+    rig.dlg.m_strSourcePath = rig.folder.File("gone.wav");
+    EXPECT_THROW(rig.dlg.ImportSource(), platform::FileError);
+    EXPECT_EQ(ReadFileBytes(rig.CopyA()), Bytes(4, 0));
+}
+
+}  // namespace
