@@ -46,7 +46,9 @@ CWaveRepairDlg::CWaveRepairDlg(platform::WindowSystem& windows, platform::System
       m_strSourcePath(""),
       m_ptMouse(kPointerOutsidePanels),
       m_strSavePath(""),
-      media_(media) {}
+      media_(media) {
+    BuildMessageMap();
+}
 
 CWaveRepairDlg::~CWaveRepairDlg() = default;
 

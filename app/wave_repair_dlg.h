@@ -108,6 +108,36 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Application start and main window
     bool OnInitDialog() override;
     void StartTimer();
+    void OnPaint();
+    const platform::IconResource* OnQueryDragIcon();
+    void OnIgnoredCommand();
+    void OnOK() override;
+    void OnClose();
+    void OnAppExit();
+    void OnOpenHelp();
+    void OnAppAbout();
+
+    // Handlers of the other subsystems, routed by the message map.
+    void OnPlayStop();
+    void OnFileOpen();
+    void OnPageBack10();
+    void OnPageBack();
+    void OnPageForward();
+    void OnPageForward10();
+    void OnTimer();
+    void OnZoomIn();
+    void OnLButtonDown();
+    void OnMouseMove();
+    void OnLButtonUp();
+    void OnRewind();
+    void OnZoomBack();
+    void OnAmpDown();
+    void OnAmpUp();
+    void OnSilence();
+    void OnRepair();
+    void OnUndo();
+    void OnFileSaveAs();
+    void OnFileSave();
 
     // Working copies and WAV acceptance
     void CreateWorkingCopies();
@@ -127,5 +157,7 @@ class CWaveRepairDlg : public platform::DialogBase {
     platform::MediaControl& Media() const { return media_; }
 
   private:
+    void BuildMessageMap();
+
     platform::MediaControl& media_;
 };

@@ -1,0 +1,60 @@
+// Painting, the ignored commands, the four ways of ending, Help and the version dialog.
+
+#include "app/about_dlg.h"
+#include "app/wave_repair_dlg.h"
+#include "platform/icon_drawing.h"
+#include "playback/mci_commands.h"
+
+namespace {
+
+// The face colour that the icon-background erase fills a minimized window with.
+constexpr platform::Rgb kIconBackground{192, 192, 192};
+
+}  // namespace
+
+void CWaveRepairDlg::OnPaint() {
+    if (GetWindow().IsMinimized()) {
+        platform::Surface& surface = GetWindow().ClientSurface();
+        surface.Fill(platform::Rect{0, 0, surface.Width(), surface.Height()}, kIconBackground);
+        const int32_t x = (surface.Width() - platform::kIconWidth + 1) / 2;
+        const int32_t y = (surface.Height() - platform::kIconHeight + 1) / 2;
+        platform::DrawIcon(surface, m_hIcon->large, platform::Point{x, y});
+    } else {
+        m_bPaintSeen = 1;
+        DefaultPaint();
+    }
+}
+
+const platform::IconResource* CWaveRepairDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}
+
+void CWaveRepairDlg::OnIgnoredCommand() {}
+
+void CWaveRepairDlg::OnOK() {
+    if (m_bMciOpened == 1) {
+        Media().SendString(kMciClose);
+    }
+    platform::DialogBase::OnOK();
+}
+
+void CWaveRepairDlg::OnClose() {
+    StopPlayback();
+    DeleteWorkingCopies();
+    DefaultClose();
+}
+
+void CWaveRepairDlg::OnAppExit() {
+    StopPlayback();
+    DeleteWorkingCopies();
+    OnOK();
+}
+
+void CWaveRepairDlg::OnOpenHelp() {
+    System().ShellOpen(m_szPaths[kHelpFile]);
+}
+
+void CWaveRepairDlg::OnAppAbout() {
+    CAboutDlg dlg(Windows(), System());
+    dlg.DoModal(&GetWindow());
+}

@@ -1,0 +1,24 @@
+// Handlers routed by the message map whose commands have not been built yet: they do nothing.
+
+#include "app/wave_repair_dlg.h"
+
+void CWaveRepairDlg::OnPlayStop() {}
+void CWaveRepairDlg::OnFileOpen() {}
+void CWaveRepairDlg::OnPageBack10() {}
+void CWaveRepairDlg::OnPageBack() {}
+void CWaveRepairDlg::OnPageForward() {}
+void CWaveRepairDlg::OnPageForward10() {}
+void CWaveRepairDlg::OnTimer() {}
+void CWaveRepairDlg::OnZoomIn() {}
+void CWaveRepairDlg::OnLButtonDown() {}
+void CWaveRepairDlg::OnMouseMove() {}
+void CWaveRepairDlg::OnLButtonUp() {}
+void CWaveRepairDlg::OnRewind() {}
+void CWaveRepairDlg::OnZoomBack() {}
+void CWaveRepairDlg::OnAmpDown() {}
+void CWaveRepairDlg::OnAmpUp() {}
+void CWaveRepairDlg::OnSilence() {}
+void CWaveRepairDlg::OnRepair() {}
+void CWaveRepairDlg::OnUndo() {}
+void CWaveRepairDlg::OnFileSaveAs() {}
+void CWaveRepairDlg::OnFileSave() {}
