@@ -1,0 +1,190 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_error.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void Throw(const std::string& path, int error) {
+    throw FileError(FileError::CauseFromErrno(error), path, error);
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int LockExclusive(int fd) {
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result != 0 ? errno : 0;
+}
+
+// Another opener's lock is a sharing violation, whatever errno spelling flock chose.
+FileErrorCause LockFailureCause(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN ? FileErrorCause::SharingViolation
+                                                   : FileError::CauseFromErrno(error);
+}
+
+int FlagsOf(File::Mode mode) {
+    switch (mode) {
+        case File::Mode::Read:
+            return O_RDONLY;
+        case File::Mode::CreateWrite:
+            return O_WRONLY | O_CREAT;
+        case File::Mode::Write:
+            break;
+    }
+    return O_WRONLY;
+}
+
+}  // namespace
+
+File::File(std::string path, Mode mode) : path_(std::move(path)) {
+    // No O_TRUNC: the file is emptied only once the lock shows that nobody else holds it.
+    const int fd = OpenRetrying(path_, FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        Throw(path_, errno);
+    }
+    fd_ = fd;
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        Close();
+        Throw(path_, error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Close();
+        Throw(path_, EISDIR);
+    }
+    if (const int error = LockExclusive(fd_); error != 0) {
+        Close();
+        throw FileError(LockFailureCause(error), path_, error);
+    }
+    if (mode == Mode::CreateWrite && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        Close();
+        Throw(path_, error);
+    }
+}
+
+File::~File() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+File::File(File&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+size_t File::Read(void* buffer, size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd_, bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Throw(path_, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void File::Write(const void* buffer, size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Throw(path_, errno);
+        }
+        if (n == 0) {
+            // A write that makes no progress has nowhere left to put the bytes.
+            throw FileError(FileErrorCause::DiskFull, path_, ENOSPC);
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void File::Seek(int64_t offset) {
+    if (offset < 0) {
+        throw FileError(FileErrorCause::BadSeek, path_, EINVAL);
+    }
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        const int error = errno;
+        if (error == EINVAL || error == EOVERFLOW) {
+            throw FileError(FileErrorCause::BadSeek, path_, error);
+        }
+        Throw(path_, error);
+    }
+}
+
+int64_t File::Length() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        Throw(path_, errno);
+    }
+    return static_cast<int64_t>(info.st_size);
+}
+
+void File::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    // The descriptor is gone whatever close() says; only a lost write is worth reporting.
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno == EIO) {
+        throw FileError(FileErrorCause::HardIo, path_, EIO);
+    }
+}
+
+void File::Remove(const std::string& path) {
+    // A file that a File holds cannot be deleted, as with any opener that does not share.
+    const int probe = OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (probe >= 0) {
+        const int error = LockExclusive(probe);
+        ::close(probe);
+        if (error == EWOULDBLOCK || error == EAGAIN) {
+            throw FileError(FileErrorCause::SharingViolation, path, error);
+        }
+    }
+    if (::unlink(path.c_str()) != 0) {
+        Throw(path, errno);
+    }
+}
+
+}  // namespace platform

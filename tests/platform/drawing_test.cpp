@@ -1,0 +1,286 @@
+#include "platform/drawing_context.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace platform {
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Pen kBluePen{0x00FF0000};
+constexpr Rgb kBlue{0, 0, 255};
+
+using Pixels = std::set<std::pair<int32_t, int32_t>>;
+
+// Every pixel that is no longer the white background.
+Pixels Painted(const Surface& surface) {
+    Pixels painted;
+    for (int32_t y = 0; y < surface.Height(); ++y) {
+        for (int32_t x = 0; x < surface.Width(); ++x) {
+            if (surface.Pixel(x, y) != kWhite) {
+                painted.insert({x, y});
+            }
+        }
+    }
+    return painted;
+}
+
+Pixels Row(int32_t y, int32_t from, int32_t to) {
+    Pixels row;
+    for (int32_t x = from; x < to; ++x) {
+        row.insert({x, y});
+    }
+    return row;
+}
+
+Pixels Column(int32_t x, int32_t from, int32_t to) {
+    Pixels column;
+    for (int32_t y = from; y < to; ++y) {
+        column.insert({x, y});
+    }
+    return column;
+}
+
+class Drawing : public testing::Test {
+  protected:
+    Drawing() {
+        surface.SetChangeListener([this](const Rect& r) { changes.push_back(r); });
+    }
+
+    void Line(Point from, Point to) {
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
+    }
+
+    Surface surface{700, 200, kWhite};
+    DrawingContext dc{surface, Point{0, 0}};
+    std::vector<Rect> changes;
+};
+
+TEST_F(Drawing, HorizontalAndVerticalLinesPaintTheHalfOpenRange) {
+    Line({0, 40}, {625, 40});
+    EXPECT_EQ(Painted(surface), Row(40, 0, 625));
+    EXPECT_EQ(dc.CurrentPosition(), (Point{625, 40}));
+
+    Surface other(700, 200, kWhite);
+    DrawingContext column(other, Point{0, 0});
+    column.MoveTo(300, 0);
+    column.LineTo(300, 150);
+    EXPECT_EQ(Painted(other), Column(300, 0, 150));
+}
+
+TEST_F(Drawing, LinesRunningBackwardsAlsoLeaveOutTheirEndPoint) {
+    Line({20, 5}, {10, 5});
+    EXPECT_EQ(Painted(surface), Row(5, 11, 21));
+    Line({50, 30}, {50, 25});
+    Pixels expected = Row(5, 11, 21);
+    const Pixels column = Column(50, 26, 31);
+    expected.insert(column.begin(), column.end());
+    EXPECT_EQ(Painted(surface), expected);
+}
+
+TEST_F(Drawing, AZeroLengthLinePaintsAndReportsNothing) {
+    Line({10, 10}, {10, 10});
+    EXPECT_TRUE(Painted(surface).empty());
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(dc.CurrentPosition(), (Point{10, 10}));
+}
+
+TEST_F(Drawing, LinesContinueFromTheLastEndPoint) {
+    dc.MoveTo(0, 0);
+    dc.LineTo(3, 0);
+    dc.LineTo(3, 2);
+    Pixels expected = Row(0, 0, 3);
+    expected.insert({3, 0});
+    expected.insert({3, 1});
+    EXPECT_EQ(Painted(surface), expected);
+}
+
+TEST_F(Drawing, ASlantedLinePaintsOneConnectedPixelPerStepOfItsLongerSide) {
+    const std::pair<Point, Point> lines[] = {
+        {{100, 100}, {107, 103}}, {{100, 100}, {95, 112}}, {{100, 100}, {91, 91}},
+        {{100, 100}, {140, 99}},  {{100, 100}, {100, 96}}, {{100, 100}, {103, 150}},
+        {{100, 100}, {60, 130}},
+    };
+    for (const auto& [from, to] : lines) {
+        SCOPED_TRACE(testing::Message() << "to " << to.x << "," << to.y);
+        Surface s(700, 200, kWhite);
+        std::vector<Rect> reported;
+        s.SetChangeListener([&](const Rect& r) { reported.push_back(r); });
+        DrawingContext line(s, Point{0, 0});
+        line.MoveTo(from.x, from.y);
+        line.LineTo(to.x, to.y);
+
+        const Pixels painted = Painted(s);
+        const auto steps =
+            static_cast<size_t>(std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)));
+        EXPECT_EQ(painted.size(), steps);
+        EXPECT_EQ(painted.count({from.x, from.y}), 1u);
+        EXPECT_EQ(painted.count({to.x, to.y}), 0u);
+        // Each pixel touches another, and all stay within the box of the two points.
+        for (const auto& [x, y] : painted) {
+            EXPECT_GE(x, std::min(from.x, to.x));
+            EXPECT_LE(x, std::max(from.x, to.x));
+            EXPECT_GE(y, std::min(from.y, to.y));
+            EXPECT_LE(y, std::max(from.y, to.y));
+            bool touches = false;
+            for (int32_t ny = y - 1; ny <= y + 1; ++ny) {
+                for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
+                    touches |= (nx != x || ny != y) && painted.count({nx, ny}) > 0;
+                }
+            }
+            EXPECT_TRUE(touches || painted.size() == 1) << x << "," << y;
+        }
+        Rect box{700, 200, 0, 0};
+        for (const auto& [x, y] : painted) {
+            box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+        }
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0], box);
+    }
+}
+
+TEST_F(Drawing, ASlantedLineRoundsToTheNearestPixelOfTheIdealLine) {
+    Line({10, 10}, {15, 12});  // y = 10 + 0.4 i
+    Line({30, 10}, {28, 15});  // x = 30 - 0.4 i
+    EXPECT_EQ(Painted(surface), (Pixels{{10, 10},
+                                        {11, 10},
+                                        {12, 11},
+                                        {13, 11},
+                                        {14, 12},
+                                        {30, 10},
+                                        {30, 11},
+                                        {29, 12},
+                                        {29, 13},
+                                        {28, 14}}));
+}
+
+TEST_F(Drawing, TheChangeListenerIsToldTheBoxOfThePaintedPixels) {
+    Line({10, 20}, {30, 20});
+    Line({5, 60}, {5, 50});
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (Rect{10, 20, 30, 21}));
+    EXPECT_EQ(changes[1], (Rect{5, 51, 6, 61}));
+}
+
+TEST_F(Drawing, TheOriginOffsetsEveryCoordinate) {
+    DrawingContext panel(surface, Point{123, 8});
+    panel.MoveTo(0, 0);
+    panel.LineTo(3, 0);
+    panel.MoveTo(500, -2);
+    panel.LineTo(500, 0);
+    EXPECT_EQ(panel.CurrentPosition(), (Point{500, 0}));
+    Pixels expected = Row(8, 123, 126);
+    expected.insert({623, 6});
+    expected.insert({623, 7});
+    EXPECT_EQ(Painted(surface), expected);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (Rect{123, 8, 126, 9}));
+}
+
+TEST_F(Drawing, SelectPenReturnsThePreviousPenAndLinesTakeItsColour) {
+    EXPECT_EQ(dc.SelectPen(kBluePen), kBlackPen);
+    Line({0, 0}, {2, 0});
+    EXPECT_EQ(dc.SelectPen(Pen{0x000000FF}), kBluePen);
+    Line({0, 1}, {2, 1});
+    EXPECT_EQ(dc.SelectPen(kBlackPen), (Pen{0x000000FF}));
+    Line({0, 2}, {2, 2});
+    EXPECT_EQ(surface.Pixel(1, 0), kBlue);
+    EXPECT_EQ(surface.Pixel(1, 1), (Rgb{255, 0, 0}));
+    EXPECT_EQ(surface.Pixel(1, 2), (Rgb{0, 0, 0}));
+}
+
+TEST(DrawingClip, ALineCrossingTheEdgesPaintsOnlyItsPixelsOnTheSurface) {
+    // The same lines on a surface large enough for all of them, shifted by (50, 50).
+    const std::pair<Point, Point> lines[] = {
+        {{-5, 3}, {15, 3}},  {{4, -20}, {4, 30}}, {{-3, -3}, {14, 14}},
+        {{12, -4}, {-7, 9}}, {{-30, 2}, {40, 7}}, {{9, 9}, {20, 20}},
+    };
+    for (const auto& [from, to] : lines) {
+        SCOPED_TRACE(testing::Message()
+                     << from.x << "," << from.y << " to " << to.x << "," << to.y);
+        Surface small(10, 10, kWhite);
+        std::vector<Rect> reported;
+        small.SetChangeListener([&](const Rect& r) { reported.push_back(r); });
+        DrawingContext clipped(small, Point{0, 0});
+        clipped.MoveTo(from.x, from.y);
+        clipped.LineTo(to.x, to.y);
+
+        Surface large(110, 110, kWhite);
+        DrawingContext whole(large, Point{50, 50});
+        whole.MoveTo(from.x, from.y);
+        whole.LineTo(to.x, to.y);
+
+        Pixels expected;
+        for (const auto& [x, y] : Painted(large)) {
+            if (x >= 50 && x < 60 && y >= 50 && y < 60) {
+                expected.insert({x - 50, y - 50});
+            }
+        }
+        EXPECT_EQ(Painted(small), expected);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_GE(reported[0].left, 0);
+        EXPECT_GE(reported[0].top, 0);
+        EXPECT_LE(reported[0].right, 10);
+        EXPECT_LE(reported[0].bottom, 10);
+    }
+}
+
+TEST(DrawingClip, LinesOffTheSurfaceOrFarOutsidePaintNothingAndNeverWrap) {
+    Surface s(10, 10, kWhite);
+    std::vector<Rect> reported;
+    s.SetChangeListener([&](const Rect& r) { reported.push_back(r); });
+    DrawingContext dc(s, Point{0, 0});
+    dc.MoveTo(-5, -1);
+    dc.LineTo(20, -1);
+    dc.MoveTo(10, 0);
+    dc.LineTo(10, 10);
+    EXPECT_TRUE(Painted(s).empty());
+    EXPECT_TRUE(reported.empty());
+
+    dc.MoveTo(-2000000000, 4);
+    dc.LineTo(2000000000, 4);
+    dc.MoveTo(-2000000000, -2000000000);
+    dc.LineTo(2000000000, 2000000000);
+    Pixels expected = Row(4, 0, 10);
+    for (int32_t i = 0; i < 10; ++i) {
+        expected.insert({i, i});
+    }
+    EXPECT_EQ(Painted(s), expected);
+}
+
+TEST(SurfacePixels, OutsidePixelsReadAsBackgroundAndFillsAreClippedAndReported) {
+    Surface s(4, 3, Rgb{1, 2, 3});
+    std::vector<Rect> reported;
+    s.SetChangeListener([&](const Rect& r) { reported.push_back(r); });
+    s.SetPixel(-1, 0, kBlue);
+    s.SetPixel(4, 0, kBlue);
+    s.SetPixel(0, 3, kBlue);
+    s.Fill(Rect{2, -5, 9, 2}, kBlue);
+    s.Fill(Rect{5, 0, 9, 2}, kWhite);
+
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], (Rect{2, 0, 4, 2}));
+    EXPECT_EQ(s.Pixel(-1, 0), (Rgb{1, 2, 3}));
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            const bool filled = x >= 2 && y < 2;
+            EXPECT_EQ(s.Pixel(x, y), filled ? kBlue : (Rgb{1, 2, 3})) << x << "," << y;
+        }
+    }
+    // Rows of width * 3 bytes, red first.
+    EXPECT_EQ(s.Data()[0], 1);
+    EXPECT_EQ(s.Data()[(1 * 4 + 2) * 3 + 2], 255);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,247 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/file_error.h"
+#include "support/temp_folder.h"
+
+namespace platform {
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs action, which must throw FileError, and returns what it threw.
+template <typename Action>
+FileError CaughtError(Action action) {
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no FileError was thrown";
+    return FileError(FileErrorCause::Generic, "");
+}
+
+TEST(FileModes, OpeningAMissingFileForReadOrWriteThrowsNotFoundWithThePath) {
+    TempFolder folder;
+    const std::string path = folder.File("missing.wav");
+    for (File::Mode mode : {File::Mode::Read, File::Mode::Write}) {
+        const FileError error = CaughtError([&] { File file(path, mode); });
+        EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
+        EXPECT_EQ(error.Path(), path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(FileModes, CreateWriteCreatesAMissingFileAndEmptiesAnExistingOne) {
+    TempFolder folder;
+    const std::string fresh = folder.File("fresh.wav");
+    const std::string old = folder.File("old.wav");
+    WriteBytes(old, "0123456789");
+    {
+        File created(fresh, File::Mode::CreateWrite);
+        File emptied(old, File::Mode::CreateWrite);
+        EXPECT_EQ(emptied.Length(), 0);
+        emptied.Write("ab", 2);
+    }
+    EXPECT_EQ(ReadBytes(fresh), "");
+    EXPECT_EQ(ReadBytes(old), "ab");
+}
+
+TEST(FileModes, WriteModeKeepsTheBytesAroundWhatItOverwrites) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::Write);
+    EXPECT_EQ(file.Length(), 6);
+    file.Seek(2);
+    file.Write("XY", 2);
+    file.Close();
+    EXPECT_EQ(ReadBytes(path), "abXYef");
+}
+
+TEST(FileModes, ReadReturnsAShortCountAtTheEndAndThenZero) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "hello world");
+    File file(path, File::Mode::Read);
+    file.Seek(6);
+    char buffer[16] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "world");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    file.Seek(0);
+    EXPECT_EQ(file.Read(buffer, 5), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+}
+
+TEST(FileModes, AFolderCannotBeOpenedAsAFile) {
+    TempFolder folder;
+    for (File::Mode mode : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write}) {
+        EXPECT_EQ(CaughtError([&] { File file(folder.Path(), mode); }).Cause(),
+                  FileErrorCause::AccessDenied);
+    }
+}
+
+TEST(FileExclusiveUse, ASecondOpenerInAnyModeGetsSharingViolationAndTheBytesStay) {
+    const File::Mode modes[] = {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write};
+    for (File::Mode held : modes) {
+        for (File::Mode second : modes) {
+            SCOPED_TRACE(testing::Message() << "held " << static_cast<int>(held) << ", second "
+                                            << static_cast<int>(second));
+            TempFolder folder;
+            const std::string path = folder.File("a.wav");
+            WriteBytes(path, "original");
+            File holder(path, held);
+            if (held == File::Mode::CreateWrite) {
+                holder.Write("original", 8);
+            }
+            const FileError error = CaughtError([&] { File file(path, second); });
+            EXPECT_EQ(error.Cause(), FileErrorCause::SharingViolation);
+            EXPECT_EQ(error.Path(), path);
+            EXPECT_EQ(ReadBytes(path), "original");
+
+            holder.Close();
+            EXPECT_NO_THROW(File(path, second));
+        }
+    }
+}
+
+TEST(FileExclusiveUse, TheLockTravelsWithAMoveAndEndsWithTheLastOwner) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abc");
+    File first(path, File::Mode::Write);
+    File second = std::move(first);
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_TRUE(second.IsOpen());
+    EXPECT_EQ(second.Path(), path);
+    EXPECT_EQ(CaughtError([&] { File other(path, File::Mode::Read); }).Cause(),
+              FileErrorCause::SharingViolation);
+
+    File third(folder.File("b.wav"), File::Mode::CreateWrite);
+    third = std::move(second);
+    EXPECT_EQ(third.Length(), 3);
+    third.Close();
+    third.Close();
+    EXPECT_FALSE(third.IsOpen());
+    EXPECT_NO_THROW(File(folder.File("b.wav"), File::Mode::Read));
+    EXPECT_NO_THROW(File(path, File::Mode::Read));
+}
+
+TEST(FileSeek, ANegativeOffsetThrowsBadSeekAndLeavesThePosition) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::Read);
+    file.Seek(3);
+    const FileError error = CaughtError([&] { file.Seek(-4); });
+    EXPECT_EQ(error.Cause(), FileErrorCause::BadSeek);
+    EXPECT_EQ(error.Path(), path);
+    char c = 0;
+    EXPECT_EQ(file.Read(&c, 1), 1u);
+    EXPECT_EQ(c, 'd');
+}
+
+TEST(FileWrite, AFullDiskThrowsDiskFull) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    File file("/dev/full", File::Mode::Write);
+    const char bytes[64] = {};
+    EXPECT_EQ(CaughtError([&] { file.Write(bytes, sizeof bytes); }).Cause(),
+              FileErrorCause::DiskFull);
+}
+
+TEST(FileRemove, RemovesAFileAndThrowsForOneMissingOrHeld) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abc");
+    {
+        File holder(path, File::Mode::Read);
+        EXPECT_EQ(CaughtError([&] { File::Remove(path); }).Cause(),
+                  FileErrorCause::SharingViolation);
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    File::Remove(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    const FileError error = CaughtError([&] { File::Remove(path); });
+    EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
+    EXPECT_EQ(error.Path(), path);
+}
+
+TEST(FileErrorText, EachCauseHasItsOwnTextNamingTheFile) {
+    const std::string path = "/home/user/音源 1.wav";
+    const std::pair<FileErrorCause, std::string> cases[] = {
+        {FileErrorCause::NotFound, "ファイル " + path + " が見つかりません。"},
+        {FileErrorCause::SharingViolation, "ファイル " + path + " は他のプログラムが使用中です。"},
+        {FileErrorCause::DiskFull, "ディスクに空きがありません"},
+        {FileErrorCause::BadPath, "パスが正しくないか長すぎます"},
+        {FileErrorCause::AccessDenied, path},
+        {FileErrorCause::BadSeek, path},
+        {FileErrorCause::HardIo, path},
+        {FileErrorCause::TooManyOpenFiles, path},
+        {FileErrorCause::Generic, path},
+    };
+    std::set<std::string> texts;
+    for (const auto& [cause, expected] : cases) {
+        const FileError error(cause, path, 5);
+        const std::string text = error.Describe();
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_EQ(error.what(), text);
+        EXPECT_EQ(error.OsError(), 5);
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(cases));
+}
+
+TEST(FileErrorText, ErrnoValuesMapToTheCauseTheUserIsTold) {
+    const std::pair<int, FileErrorCause> cases[] = {
+        {ENOENT, FileErrorCause::NotFound},
+        {ENOTDIR, FileErrorCause::NotFound},
+        {EACCES, FileErrorCause::AccessDenied},
+        {EPERM, FileErrorCause::AccessDenied},
+        {EROFS, FileErrorCause::AccessDenied},
+        {EISDIR, FileErrorCause::AccessDenied},
+        {ENOSPC, FileErrorCause::DiskFull},
+        {EDQUOT, FileErrorCause::DiskFull},
+        {EFBIG, FileErrorCause::DiskFull},
+        {ENAMETOOLONG, FileErrorCause::BadPath},
+        {EMFILE, FileErrorCause::TooManyOpenFiles},
+        {ENFILE, FileErrorCause::TooManyOpenFiles},
+        {EIO, FileErrorCause::HardIo},
+        {EWOULDBLOCK, FileErrorCause::SharingViolation},
+        {EBADF, FileErrorCause::Generic},
+        {0, FileErrorCause::Generic},
+    };
+    for (const auto& [error, cause] : cases) {
+        EXPECT_EQ(FileError::CauseFromErrno(error), cause) << "errno " << error;
+    }
+}
+
+TEST(FileErrorText, AnOverlongNameIsABadPath) {
+    TempFolder folder;
+    const std::string path = folder.File(std::string(300, 'x') + ".wav");
+    EXPECT_EQ(CaughtError([&] { File file(path, File::Mode::CreateWrite); }).Cause(),
+              FileErrorCause::BadPath);
+}
+
+}  // namespace
+}  // namespace platform
