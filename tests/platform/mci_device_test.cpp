@@ -1,0 +1,285 @@
+// The media device: open, seek, play, stop and close on real WAV files into a recording sink.
+
+#include "platform/mci_device.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/recording_sink.h"
+#include "platform/wav_chunks.h"
+#include "support/temp_folder.h"
+#include "support/wave_file.h"
+
+namespace {
+
+using platform::MciDevice;
+using platform::Recording;
+using platform::RecordingSink;
+
+constexpr std::chrono::seconds kTimeout(10);
+constexpr size_t kTwoSecondsStereo = 2 * 176400;
+
+Bytes Tail(const Bytes& bytes, size_t from) {
+    return Bytes(bytes.begin() + from, bytes.end());
+}
+
+// Plays as slowly as a real device, so that a stop comes while the sound is still going.
+class SlowSink : public RecordingSink {
+  public:
+    using RecordingSink::RecordingSink;
+    bool Write(const uint8_t* bytes, size_t count) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        return RecordingSink::Write(bytes, count);
+    }
+};
+
+class MciDeviceTest : public ::testing::Test {
+  protected:
+    MciDeviceTest() { std::filesystem::create_directory(folder_); }
+
+    // A two-second 44.1 kHz stereo file in a folder whose name holds spaces and " alias ".
+    std::string WriteStereo(const std::string& name, const Bytes& data) {
+        const std::string path = folder_ + name;
+        WriteFileBytes(path, WaveBytes(data));
+        return path;
+    }
+
+    int Send(const std::string& command) { return mci_.SendString(command); }
+
+    // Plays alias from its position and returns what the sink received.
+    Bytes PlayToEnd(MciDevice& mci, const std::string& alias) {
+        recording_->Clear();
+        EXPECT_EQ(0, mci.SendString("play " + alias));
+        EXPECT_TRUE(recording_->WaitForEnd(kTimeout));
+        EXPECT_FALSE(recording_->Aborted());
+        return recording_->Bytes();
+    }
+    Bytes PlayToEnd() { return PlayToEnd(mci_, "mcitest"); }
+
+    TempFolder temp_;
+    const std::string folder_ = temp_.File("my alias folder/");
+    const Bytes data_ = PatternBytes(kTwoSecondsStereo);
+    std::shared_ptr<Recording> recording_ = std::make_shared<Recording>();
+    MciDevice mci_{RecordingSink::Factory(recording_)};
+};
+
+TEST_F(MciDeviceTest, PlaysFromTheSeekPositionToTheEndOfTheData) {
+    const std::string path = WriteStereo("take alias one.wav", data_);
+    ASSERT_EQ(0, Send("open " + path + " alias mcitest"));
+
+    struct Case {
+        int ms;
+        size_t offset;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {1000, 176400},
+        {3, 528},  // 529.2 bytes: down to a whole frame
+        {2000, kTwoSecondsStereo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        ASSERT_EQ(0, Send("seek mcitest to " + std::to_string(c.ms)));
+        EXPECT_EQ(Tail(data_, c.offset), PlayToEnd());
+    }
+}
+
+TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
+    const Bytes mono = PatternBytes(96000, 2);
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes data;
+        int ms;
+        size_t offset;
+        platform::PcmFormat format;
+    };
+    Case cases[] = {
+        {"chunks around the data",
+         WaveBytes(data_, {}, {Chunk{"LIST", PatternBytes(5, 3)}},
+                   {Chunk{"id3 ", PatternBytes(100, 4)}}),
+         data_, 0, 0, platform::PcmFormat{}},
+        {"48 kHz mono", WaveBytes(mono, {1, 48000, 16}), mono, 500, 48000,
+         platform::PcmFormat{1, 1, 48000, 96000, 2, 16}},
+        {"data size beyond the file", WaveBytes(data_), data_, 1000, 176400, platform::PcmFormat{}},
+    };
+    PutLe32(cases[2].file, 40, 0xFFFFFFFF);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ + c.name + ".wav";
+        WriteFileBytes(path, c.file);
+        ASSERT_EQ(0, Send("open " + path + " alias mcitest"));
+        const platform::PcmFormat format = recording_->Format();
+        EXPECT_EQ(c.format.channels, format.channels);
+        EXPECT_EQ(c.format.samplesPerSec, format.samplesPerSec);
+        EXPECT_EQ(c.format.avgBytesPerSec, format.avgBytesPerSec);
+        EXPECT_EQ(c.format.blockAlign, format.blockAlign);
+        EXPECT_EQ(c.format.bitsPerSample, format.bitsPerSample);
+        ASSERT_EQ(0, Send("seek mcitest to " + std::to_string(c.ms)));
+        EXPECT_EQ(Tail(c.data, c.offset), PlayToEnd());
+        EXPECT_EQ(0, Send("close mcitest"));
+    }
+}
+
+TEST_F(MciDeviceTest, StopHaltsThePlaybackAndPlayResumesWhereItStopped) {
+    MciDevice slow([this]() -> std::unique_ptr<platform::AudioSink> {
+        return std::make_unique<SlowSink>(recording_);
+    });
+    ASSERT_EQ(0, slow.SendString("open " + WriteStereo("take.wav", data_) + " alias mcitest"));
+
+    ASSERT_EQ(0, slow.SendString("play mcitest"));
+    EXPECT_TRUE(slow.IsPlaying("mcitest"));
+    EXPECT_EQ(0, slow.SendString("play mcitest"));  // already playing: nothing new
+    EXPECT_EQ(0, slow.SendString("stop mcitest"));
+    EXPECT_FALSE(slow.IsPlaying("mcitest"));
+    EXPECT_TRUE(recording_->Aborted());
+    const Bytes before = recording_->Bytes();
+    EXPECT_LT(before.size(), data_.size());
+
+    Bytes whole = before;
+    const Bytes after = PlayToEnd(slow, "mcitest");
+    whole.insert(whole.end(), after.begin(), after.end());
+    EXPECT_EQ(data_, whole);
+
+    // A seek while playing stops the sound first.
+    ASSERT_EQ(0, slow.SendString("seek mcitest to 0"));
+    recording_->Clear();
+    ASSERT_EQ(0, slow.SendString("play mcitest"));
+    ASSERT_EQ(0, slow.SendString("seek mcitest to 1000"));
+    EXPECT_FALSE(slow.IsPlaying("mcitest"));
+    EXPECT_TRUE(recording_->Aborted());
+    EXPECT_EQ(Tail(data_, 176400), PlayToEnd(slow, "mcitest"));
+}
+
+TEST_F(MciDeviceTest, CloseFreesTheAliasAndASecondOpenLeavesTheFirstAlone) {
+    const std::string first = WriteStereo("first alias take.wav", data_);
+    const Bytes other = PatternBytes(17640, 5);
+    const std::string second = WriteStereo("second.wav", other);
+
+    ASSERT_EQ(0, Send("Open " + first + " ALIAS mcitest"));
+    EXPECT_EQ(platform::kMciErrDuplicateAlias, Send("open " + second + " alias mcitest"));
+    EXPECT_EQ(1, recording_->OpenCount());
+    EXPECT_EQ(0, Send("SEEK mcitest TO 1000"));
+    EXPECT_EQ(Tail(data_, 176400), PlayToEnd());
+
+    // The device reads its file without holding a lock on it.
+    const int fd = ::open(first.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    EXPECT_EQ(0, ::fcntl(fd, F_OFD_SETLK, &range));
+    ::close(fd);
+
+    EXPECT_EQ(0, Send("close mcitest"));
+    EXPECT_NE(0, Send("close mcitest"));
+    ASSERT_EQ(0, Send("open " + second + " alias mcitest"));
+    EXPECT_EQ(other, PlayToEnd());
+}
+
+TEST_F(MciDeviceTest, CommandsToAnAliasNotOpenFailWithoutEffect) {
+    const char* const commands[] = {"stop mcitest", "close mcitest", "seek mcitest to 0",
+                                    "play mcitest"};
+    for (const char* command : commands) {
+        EXPECT_EQ(platform::kMciErrInvalidDeviceName, Send(command)) << command;
+    }
+    EXPECT_EQ(0, recording_->OpenCount());
+
+    ASSERT_EQ(0, Send("open " + WriteStereo("take.wav", data_) + " alias other"));
+    ASSERT_EQ(0, Send("seek other to 1000"));
+    for (const char* command : commands) {
+        EXPECT_NE(0, Send(command)) << command;
+    }
+    EXPECT_TRUE(recording_->Bytes().empty());
+    EXPECT_EQ(Tail(data_, 176400), PlayToEnd(mci_, "other"));
+}
+
+TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
+    Bytes noFmt = WaveBytes(data_);
+    std::copy_n("JUNK", 4, noFmt.begin() + 12);
+    Bytes dataFirst = WaveBytes(data_, {}, {}, {Chunk{"fmt ", Tail(WaveBytes({}), 20)}});
+    std::copy_n("JUNK", 4, dataFirst.begin() + 12);
+    Bytes shortFmt = WaveBytes(data_);
+    PutLe32(shortFmt, 16, 14);
+    Bytes noBlockAlign = WaveBytes(data_);
+    noBlockAlign[32] = noBlockAlign[33] = 0;
+    const std::string text = "not a sound, just text\n";
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        int result;
+    };
+    const Case cases[] = {
+        {"text", Bytes(text.begin(), text.end()), platform::kMciErrInvalidFile},
+        {"RIFF without fmt", noFmt, platform::kMciErrInvalidFile},
+        {"data before fmt", dataFirst, platform::kMciErrInvalidFile},
+        {"short fmt", shortFmt, platform::kMciErrInvalidFile},
+        {"block align 0", noBlockAlign, platform::kMciErrInvalidFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ + c.name + ".wav";
+        WriteFileBytes(path, c.file);
+        EXPECT_EQ(c.result, Send("open " + path + " alias mcitest"));
+        EXPECT_EQ(platform::kMciErrInvalidDeviceName, Send("play mcitest"));
+    }
+
+    const std::string missing = folder_ + "missing.wav";
+    EXPECT_EQ(platform::kMciErrFileNotFound, Send("open " + missing + " alias mcitest"));
+    EXPECT_THROW(platform::ReadWavLayout(missing), platform::FileError);
+    EXPECT_EQ(0, recording_->OpenCount());
+}
+
+TEST_F(MciDeviceTest, NoSoundDeviceFailsToOpen) {
+    const std::string path = WriteStereo("take.wav", data_);
+    recording_->SetNoDevice(true);
+    EXPECT_EQ(platform::kMciErrNoDevice, Send("open " + path + " alias mcitest"));
+    EXPECT_EQ(platform::kMciErrInvalidDeviceName, Send("play mcitest"));
+    recording_->SetNoDevice(false);
+    EXPECT_EQ(0, Send("open " + path + " alias mcitest"));
+
+    MciDevice noSinks([]() -> std::unique_ptr<platform::AudioSink> { return nullptr; });
+    EXPECT_EQ(platform::kMciErrNoDevice, noSinks.SendString("open " + path + " alias mcitest"));
+}
+
+TEST_F(MciDeviceTest, MalformedCommandsFailAndLeaveThePositionAlone) {
+    const std::string path = WriteStereo("take.wav", data_);
+    ASSERT_EQ(0, Send("open " + path + " alias mcitest"));
+    ASSERT_EQ(0, Send("seek mcitest to 1000"));
+
+    const std::string commands[] = {
+        "",
+        "rewind mcitest",
+        "seek mcitest to 2001",
+        "seek mcitest to 99999999999999999999999",
+        "seek mcitest to -1",
+        "seek mcitest to 1s",
+        "seek mcitest at 0",
+        "seek mcitest",
+        "play mcitest from 0",
+        "play",
+        "open " + path,
+        "open " + path + " alias ",
+        "open alias other",
+    };
+    for (const std::string& command : commands) {
+        EXPECT_NE(0, Send(command)) << command;
+    }
+    EXPECT_EQ(Tail(data_, 176400), PlayToEnd());
+}
+
+}  // namespace
