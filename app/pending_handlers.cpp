@@ -3,7 +3,6 @@
 #include "app/wave_repair_dlg.h"
 
 void CWaveRepairDlg::OnPlayStop() {}
-void CWaveRepairDlg::OnFileOpen() {}
 void CWaveRepairDlg::OnPageBack10() {}
 void CWaveRepairDlg::OnPageBack() {}
 void CWaveRepairDlg::OnPageForward() {}

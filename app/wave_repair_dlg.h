@@ -14,6 +14,8 @@
 #include "platform/system_services.h"
 #include "platform/window_system.h"
 
+class ColumnRenderer;
+
 // The view and selection saved by a zoom-in, restored by the zoom back to that level.
 struct ZoomState {
     int32_t nColumnStep;
@@ -145,6 +147,24 @@ class CWaveRepairDlg : public platform::DialogBase {
     void ImportSource();
     int32_t ReadRiffSize();
     void SetDuration();
+
+    // View window
+    int32_t ComputeColumnStep() const;
+    double ColumnTimeMs(int32_t c) const;
+    void InitViewWindow();
+    void NarrowView();
+    void UpdateDensity();
+
+    // Envelope scan and panel rendering
+    void ScanLeftChannel();
+    void ScanRightChannel();
+    // The scan of one channel (0 left, 1 right), handing each column to renderer.
+    void ScanChannel(int channel, ColumnRenderer& renderer);
+    void RedrawPanels();
+    void RedrawSelection();
+    void RedrawCursorLine();
+    void RedrawColumnsAround(int32_t c);
+    void EraseColumnLine(int32_t c);
 
     // Media control
     void CloseMciDevice();

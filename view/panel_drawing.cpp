@@ -1,0 +1,54 @@
+#include "view/panel_drawing.h"
+
+#include "view/panel_geometry.h"
+
+void DrawBackgroundRow(platform::DrawingContext& dc, int32_t y) {
+    dc.MoveTo(0, y);
+    dc.LineTo(kPanelWidth, y);
+}
+
+void DrawBackground(platform::DrawingContext& dc) {
+    const platform::Pen previous = dc.SelectPen(kBackgroundPen);
+    for (int32_t y = 0; y < kPanelHeight; ++y) {
+        DrawBackgroundRow(dc, y);
+    }
+    dc.SelectPen(previous);
+}
+
+void DrawColumnLine(platform::DrawingContext& dc, int32_t c, platform::Pen pen) {
+    const platform::Pen previous = dc.SelectPen(pen);
+    dc.MoveTo(c, 0);
+    dc.LineTo(c, kPanelHeight);
+    dc.SelectPen(previous);
+}
+
+void DrawColumnSegment(platform::DrawingContext& dc, int32_t c, int16_t maximum, int16_t minimum,
+                       bool onePixelRule) {
+    dc.MoveTo(c, kMidline - maximum);
+    if (onePixelRule && maximum == minimum) {
+        dc.LineTo(c, kMidline - minimum + 1);
+    } else {
+        dc.LineTo(c, kMidline - minimum);
+    }
+}
+
+void DrawWaveforms(platform::DrawingContext& upper, platform::DrawingContext& lower,
+                   const int16_t (&envelope)[4][625], bool segmentMode, bool onePixelRule) {
+    const platform::Pen previousUpper = upper.SelectPen(kWaveformPen);
+    const platform::Pen previousLower = lower.SelectPen(kWaveformPen);
+    if (segmentMode) {
+        for (int32_t c = 0; c < kPanelWidth; ++c) {
+            DrawColumnSegment(upper, c, envelope[0][c], envelope[1][c], onePixelRule);
+            DrawColumnSegment(lower, c, envelope[2][c], envelope[3][c], onePixelRule);
+        }
+    } else {
+        upper.MoveTo(0, kMidline - envelope[0][0]);
+        lower.MoveTo(0, kMidline - envelope[2][0]);
+        for (int32_t c = 1; c < kPanelWidth; ++c) {
+            upper.LineTo(c, kMidline - envelope[0][c]);
+            lower.LineTo(c, kMidline - envelope[2][c]);
+        }
+    }
+    upper.SelectPen(previousUpper);
+    lower.SelectPen(previousLower);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The two waveform panels: 625 x 150 pixels each, midline 75, and their four colours.
+
+#include <cstdint>
+
+#include "platform/drawing_context.h"
+
+constexpr int32_t kPanelWidth = 625;
+constexpr int32_t kPanelHeight = 150;
+constexpr int32_t kMidline = 75;
+
+constexpr platform::Pen kBackgroundPen{0x00FFFFFF};  // white
+constexpr platform::Pen kWaveformPen{0x00FF0000};    // blue
+constexpr platform::Pen kSelectionPen{0x0000FFFF};   // yellow
+constexpr platform::Pen kCursorPen{0x000000FF};      // red
+
+// Segment mode from a column step of 45 bytes; below it the maxima are joined by a polyline.
+constexpr bool IsSegmentMode(int32_t columnStep) {
+    return columnStep > 44;
+}

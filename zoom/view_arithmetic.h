@@ -1,0 +1,21 @@
+#pragma once
+// The arithmetic with which columns become bytes and milliseconds, on plain values.
+
+#include <cstdint>
+
+// The double nearest 1/625: columns become shares of a span by multiplying by it.
+constexpr double kColumnShare = 0.0016;
+constexpr int32_t kFrameBytes = 4;
+
+// Truncation of a double toward zero to 32 bits; a value that 32 bits cannot hold gives
+// INT32_MIN, as the processor's own conversion does.
+int32_t Trunc(double value);
+
+// n minus the remainder of n by 4, the remainder taking the sign of n.
+int32_t TruncateTo4(int32_t n);
+
+// Bytes of audio per display column: TruncateTo4(trunc(dataBytes x viewFraction x 0.0016)).
+int32_t ColumnStep(int32_t dataBytes, double viewFraction);
+
+// The density that a zoom-in on the selection would give.
+int32_t SelectionDensity(int32_t selStart, int32_t selEnd, double viewFraction, int32_t dataBytes);

@@ -1,0 +1,35 @@
+// The view window: which bytes of the audio the 625 columns show, and the time of a column.
+
+#include "app/wave_repair_dlg.h"
+#include "zoom/view_arithmetic.h"
+
+int32_t CWaveRepairDlg::ComputeColumnStep() const {
+    return ColumnStep(m_nDataBytes, m_dViewFraction);
+}
+
+double CWaveRepairDlg::ColumnTimeMs(int32_t c) const {
+    if (m_nZoomLevel == 0) {
+        return c * kColumnShare * m_dDurationSec * 1000;
+    }
+    double time = c * kColumnShare;
+    for (int32_t level = m_nZoomLevel - 1; level >= 0; --level) {
+        time = time * m_dLevelScale[level];
+    }
+    return time * m_dDurationSec * 1000 + m_dLevelStartMs[m_nZoomLevel - 1];
+}
+
+void CWaveRepairDlg::InitViewWindow() {
+    m_nViewStart = 0;
+}
+
+void CWaveRepairDlg::NarrowView() {
+    const int32_t level = m_nZoomLevel - 1;
+    m_nViewStart = TruncateTo4(
+        Trunc(m_nViewStart + (m_nViewEnd - m_nViewStart) * (m_nSelStart * kColumnShare)));
+    m_dLevelScale[level] = (m_nSelEnd - m_nSelStart) * kColumnShare;
+}
+
+void CWaveRepairDlg::UpdateDensity() {
+    m_nDensity = SelectionDensity(m_nSelStart, m_nSelEnd, m_dViewFraction, m_nDataBytes);
+    UpdateData(false);
+}
