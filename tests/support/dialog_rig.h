@@ -33,3 +33,23 @@ struct DialogRig {
     std::string CopyA() const { return folder.File("qvt21937.wav"); }
     std::string CopyB() const { return folder.File("qvt78914.wav"); }
 };
+
+// Opens path through the Open command, as a user choosing it in the dialog would.
+inline void OpenThroughMenu(DialogRig& rig, const std::string& path) {
+    rig.windows.QueueFileDialogAnswer(path);
+    rig.Window().Command(57601);
+}
+
+// Pixel (x, y) of the upper or lower panel, whose origins are the anchors' corners.
+inline platform::Rgb PanelPixel(DialogRig& rig, bool upper, int32_t x, int32_t y) {
+    const platform::Rect anchor = rig.Window().ControlRect(upper ? 1001 : 1002);
+    return rig.Window().ClientSurface().Pixel(anchor.left + x, anchor.top + y);
+}
+
+namespace colours {
+constexpr platform::Rgb kWhite{255, 255, 255};
+constexpr platform::Rgb kBlue{0, 0, 255};
+constexpr platform::Rgb kYellow{255, 255, 0};
+constexpr platform::Rgb kRed{255, 0, 0};
+constexpr platform::Rgb kFace{192, 192, 192};
+}  // namespace colours

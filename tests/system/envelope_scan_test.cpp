@@ -1,0 +1,151 @@
+// The envelope scan: what each column holds after a scan of the active copy, and its drawing.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/dialog_rig.h"
+#include "support/wave_file.h"
+#include "view/column_envelope.h"
+#include "view/column_renderer.h"
+
+namespace {
+
+using namespace colours;
+
+TEST(ColumnEnvelopeTest, DividesTowardZeroAndLimitsTo74) {
+    struct Case {
+        std::vector<int16_t> samples;
+        int32_t divisor;
+        int16_t maximum;
+        int16_t minimum;
+    };
+    const Case cases[] = {
+        {{32767}, 410, 74, 74},          {{-32768}, 410, -74, -74},  {{-409}, 410, 0, 0},
+        {{-410, 30340}, 410, 74, -1},    {{750, -750}, 10, 74, -74}, {{32767}, 810, 40, 40},
+        {{30339, -30339}, 410, 73, -73},
+    };
+    for (const Case& c : cases) {
+        const Bytes frames = StereoFrames(c.samples, std::vector<int16_t>(c.samples.size(), 1));
+        const ColumnEnvelope e =
+            ComputeColumnEnvelope(frames.data(), static_cast<int32_t>(frames.size()), c.divisor);
+        EXPECT_EQ(e.maximum, c.maximum) << c.samples[0] << " / " << c.divisor;
+        EXPECT_EQ(e.minimum, c.minimum) << c.samples[0] << " / " << c.divisor;
+    }
+    const ColumnEnvelope none = ComputeColumnEnvelope(nullptr, 0, 410);
+    EXPECT_EQ(none.maximum, -74);
+    EXPECT_EQ(none.minimum, 74);
+}
+
+// A file opened through the menu whose frames are given, left and right.
+struct Scanned : DialogRig {
+    Scanned(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
+            int32_t claimedExtraBytes = 0) {
+        Start();
+        Bytes file = WaveBytes(StereoFrames(left, right));
+        if (claimedExtraBytes != 0) {
+            PutLe32(file, 4, static_cast<uint32_t>(file.size() - 8 + claimedExtraBytes));
+        }
+        WriteFileBytes(folder.File("take.wav"), file);
+        OpenThroughMenu(*this, folder.File("take.wav"));
+    }
+};
+
+std::vector<int16_t> Ramp(size_t count, int32_t first, int32_t step) {
+    std::vector<int16_t> values;
+    for (size_t i = 0; i < count; ++i) {
+        values.push_back(static_cast<int16_t>(first + static_cast<int32_t>(i) * step));
+    }
+    return values;
+}
+
+TEST(EnvelopeScanTest, StepOfFourShowsOneFramePerColumn) {
+    Scanned s(Ramp(625, -29000, 90), Ramp(625, 28700, -80));
+    EXPECT_EQ(s.dlg.m_nColumnStep, 4);
+    EXPECT_EQ(s.dlg.m_nColumnStepShown, 4);
+    EXPECT_EQ(s.Window().ControlText(1016), "4");
+    for (int32_t c : {0, 1, 311, 312, 624}) {
+        const int16_t left = static_cast<int16_t>((-29000 + c * 90) / 410);
+        const int16_t right = static_cast<int16_t>((28700 - 80 * c) / 410);
+        EXPECT_EQ(s.dlg.m_envelope[0][c], left) << c;
+        EXPECT_EQ(s.dlg.m_envelope[1][c], left) << c;
+        EXPECT_EQ(s.dlg.m_envelope[2][c], right) << c;
+        EXPECT_EQ(s.dlg.m_envelope[3][c], right) << c;
+    }
+    EXPECT_EQ(s.dlg.m_nViewEnd, 44 + 625 * 4);
+    // Polyline mode: the upper panel's line passes through the maxima.
+    EXPECT_EQ(PanelPixel(s, true, 311, 75 - s.dlg.m_envelope[0][311]), kBlue);
+}
+
+TEST(EnvelopeScanTest, RightChannelReadsTwoBytesLaterAndNeverItsTrailingTwo) {
+    // Step 8: two frames a column; the left samples are loud, the right ones small.
+    const size_t frames = 1250;
+    std::vector<int16_t> left(frames, 32767);
+    std::vector<int16_t> right = Ramp(frames, -1250 * 20, 40);
+    Scanned s(left, right);
+    ASSERT_EQ(s.dlg.m_nColumnStep, 8);
+    for (int32_t c : {0, 100, 624}) {
+        EXPECT_EQ(s.dlg.m_envelope[0][c], 74) << c;
+        EXPECT_EQ(s.dlg.m_envelope[2][c], static_cast<int16_t>(right[2 * c + 1] / 410)) << c;
+        EXPECT_EQ(s.dlg.m_envelope[3][c], static_cast<int16_t>(right[2 * c] / 410)) << c;
+    }
+    EXPECT_TRUE(s.windows.MessageBoxes().empty()) << "the last read runs into the file's end";
+}
+
+TEST(EnvelopeScanTest, StepOfZeroGivesColumnsWithoutSamplesOnRow149) {
+    DialogRig rig;
+    rig.Start();
+    WriteFileBytes(rig.folder.File("short.wav"), WaveBytes(PatternBytes(2500)));
+    OpenThroughMenu(rig, rig.folder.File("short.wav"));
+    rig.dlg.m_nDataBytes = 2496;  // below 2500: a step of 0
+    rig.dlg.m_nViewStart = 0;
+    rig.dlg.ScanLeftChannel();
+    rig.dlg.ScanRightChannel();
+    EXPECT_EQ(rig.dlg.m_nColumnStep, 0);
+    EXPECT_EQ(rig.dlg.m_nViewEnd, 44);
+    for (int32_t c : {0, 300, 624}) {
+        EXPECT_EQ(rig.dlg.m_envelope[0][c], -74);
+        EXPECT_EQ(rig.dlg.m_envelope[1][c], 74);
+        EXPECT_EQ(rig.dlg.m_envelope[2][c], -74);
+        EXPECT_EQ(rig.dlg.m_envelope[3][c], 74);
+    }
+    EXPECT_EQ(PanelPixel(rig, true, 300, 149), kBlue);
+    EXPECT_EQ(PanelPixel(rig, false, 300, 149), kBlue);
+    EXPECT_EQ(PanelPixel(rig, true, 300, 148), kWhite);
+}
+
+TEST(EnvelopeScanTest, AShortReadExaminesOnlyWhatWasDelivered) {
+    // 625 frames in the file but the header claims 625 more: a step of 8.
+    Scanned s(Ramp(625, 410 * 10, 0), Ramp(625, -410 * 10, 0), 625 * 4);
+    ASSERT_EQ(s.dlg.m_nColumnStep, 8);
+    EXPECT_EQ(s.dlg.m_envelope[0][0], 10);
+    EXPECT_EQ(s.dlg.m_envelope[0][311], 10);
+    EXPECT_EQ(s.dlg.m_envelope[0][312], 10) << "half of this column was delivered";
+    EXPECT_EQ(s.dlg.m_envelope[0][313], -74) << "nothing delivered: a column without samples";
+    EXPECT_EQ(s.dlg.m_envelope[1][313], 74);
+    EXPECT_EQ(s.dlg.m_envelope[2][312], -10);
+    EXPECT_EQ(s.dlg.m_envelope[3][624], 74);
+}
+
+TEST(EnvelopeScanTest, ComputesWithARendererThatDrawsNothing) {
+    Scanned s(Ramp(1250, 0, 20), Ramp(1250, 0, -20));
+    ASSERT_EQ(PanelPixel(s, true, 10, 74), kBlue);
+    s.dlg.m_nAmpDivisor = 10;
+    NullColumnRenderer nothing;
+    s.dlg.ScanChannel(0, nothing);
+    EXPECT_EQ(s.dlg.m_envelope[0][10], 42);
+    EXPECT_EQ(s.dlg.m_envelope[1][10], 40);
+    EXPECT_EQ(PanelPixel(s, true, 10, 74), kBlue) << "the old picture stays";
+    EXPECT_EQ(PanelPixel(s, true, 10, 33), kWhite) << "the new one is not drawn";
+}
+
+TEST(EnvelopeScanTest, ScanReadsTheActiveCopy) {
+    Scanned s(Ramp(625, 4100, 0), Ramp(625, 4100, 0));
+    WriteFileBytes(s.CopyB(), WaveBytes(StereoFrames(Ramp(625, -4100, 0), Ramp(625, 0, 0))));
+    s.dlg.m_nActiveCopy = 1;
+    s.dlg.ScanLeftChannel();
+    EXPECT_EQ(s.dlg.m_envelope[0][5], -10);
+    EXPECT_EQ(s.dlg.m_envelope[2][5], 10) << "rows of the right channel are the left scan's";
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// File > Open: refusals, the import, the title and duration, the availability it changes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "res/resource_ids.h"
+#include "support/dialog_rig.h"
+#include "support/wave_file.h"
+
+namespace {
+
+using namespace colours;
+
+const char* const kNotCdQuality = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
+
+struct Opened : DialogRig {
+    Opened() { Start(); }
+    std::string Put(const std::string& name, const Bytes& bytes) {
+        WriteFileBytes(folder.File(name), bytes);
+        return folder.File(name);
+    }
+    std::string Open(const std::string& name, const Bytes& bytes) {
+        const std::string path = Put(name, bytes);
+        OpenThroughMenu(*this, path);
+        return path;
+    }
+};
+
+TEST(OpenCommandTest, AcceptedFileIsImportedShownAndMadeAvailable) {
+    Opened o;
+    const Bytes file = WaveBytes(
+        StereoFrames(std::vector<int16_t>(44120, 8000), std::vector<int16_t>(44120, -8000)));
+    const std::string path = o.Open("my take.wav", file);
+    platform::HeadlessWindow& w = o.Window();
+    EXPECT_EQ(ReadFileBytes(o.CopyA()), file);
+    EXPECT_EQ(w.Title(), path + " - Tavrin");
+    EXPECT_EQ(o.dlg.m_nDataBytes, 176480);
+    EXPECT_EQ(w.ControlText(IDC_PLAY_TIME), "1");
+    EXPECT_EQ(w.ControlText(IDC_DATA_BYTES), "176480");
+    EXPECT_EQ(o.dlg.m_bFileLoaded, 1);
+    EXPECT_EQ(o.dlg.m_bMciOpened, 1);
+    EXPECT_EQ(o.media.Take(),
+              (std::vector<platform::SentCommand>{{"open " + o.CopyA() + " alias mcitest", 0},
+                                                  {"stop mcitest", 0},
+                                                  {"close mcitest", 0}}));
+    for (int32_t id : {IDC_PLAY, IDC_REWIND, IDC_AMP_DOWN, IDC_AMP_UP, IDC_PAGE_BACK10,
+                       IDC_PAGE_BACK, IDC_PAGE_FORWARD, IDC_PAGE_FORWARD10}) {
+        EXPECT_TRUE(w.IsControlEnabled(id)) << id;
+    }
+    EXPECT_FALSE(w.IsControlEnabled(IDC_ZOOM_IN)) << "left to the timer";
+    EXPECT_FALSE(w.IsControlEnabled(IDC_ZOOM_BACK));
+    EXPECT_EQ(w.ControlText(IDC_PLAY), "再生");
+    EXPECT_TRUE(w.IsMenuItemEnabled(ID_FILE_SAVE_AS));
+    EXPECT_FALSE(w.IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_FALSE(w.IsMenuItemEnabled(ID_UNDO));
+    EXPECT_EQ(w.MenuBarRedraws(), 1);
+    // Both panels drawn: 8000 / 410 = 19 above the midline, -19 below it.
+    EXPECT_EQ(o.dlg.m_envelope[0][300], 19);
+    EXPECT_EQ(o.dlg.m_envelope[3][300], -19);
+    EXPECT_EQ(PanelPixel(o, true, 300, 75 - 19), kBlue);
+    EXPECT_EQ(PanelPixel(o, false, 300, 75 + 19), kBlue);
+    EXPECT_EQ(PanelPixel(o, true, 300, 5), kWhite);
+    EXPECT_TRUE(o.windows.MessageBoxes().empty());
+}
+
+TEST(OpenCommandTest, OtherFormatsAreRefusedAndTheShownFileStays) {
+    const WaveShape shapes[] = {{1, 44100, 16}, {2, 48000, 16}, {2, 44100, 8}, {2, 44100, 24}};
+    for (const WaveShape& shape : shapes) {
+        Opened o;
+        const Bytes first = WaveBytes(PatternBytes(20000));
+        const std::string firstPath = o.Open("first.wav", first);
+        const int16_t shownMax = o.dlg.m_envelope[0][100];
+        const platform::Rgb shownPixel = PanelPixel(o, true, 100, 75 - shownMax);
+        o.media.Take();
+        const std::string refused = o.Open("other.wav", WaveBytes(PatternBytes(20000, 9), shape));
+        const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << shape.channels << " " << shape.samplesPerSec;
+        EXPECT_EQ(boxes[0].text, kNotCdQuality);
+        EXPECT_EQ(boxes[0].caption, "ファイルエラー");
+        EXPECT_EQ(boxes[0].style, platform::kMbOk);
+        EXPECT_EQ(o.dlg.m_strSourcePath, refused);
+        EXPECT_EQ(o.Window().Title(), firstPath + " - Tavrin");
+        EXPECT_EQ(ReadFileBytes(o.CopyA()), first);
+        EXPECT_EQ(o.dlg.m_nDataBytes, 20000);
+        EXPECT_EQ(o.dlg.m_envelope[0][100], shownMax);
+        EXPECT_EQ(PanelPixel(o, true, 100, 75 - shownMax), shownPixel);
+        EXPECT_TRUE(o.media.Take().empty());
+    }
+}
+
+TEST(OpenCommandTest, FilesWithoutUsableAudioAreRefusedBeforeAnythingChanges) {
+    Bytes noTag = WaveBytes(PatternBytes(5000));
+    noTag[36] = 'D';
+    Bytes riffBeforeData = WaveBytes(PatternBytes(5000));
+    PutLe32(riffBeforeData, 4, 20);
+    for (const Bytes& file : {noTag, riffBeforeData}) {
+        Opened o;
+        o.dlg.m_nSelStart = 12;
+        o.dlg.m_nZoomLevel = 2;
+        o.Open("odd.wav", file);
+        const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "ファイルエラー");
+        EXPECT_NE(boxes[0].text, kNotCdQuality);
+        EXPECT_EQ(o.dlg.m_nSelStart, 12) << "the view was not reset";
+        EXPECT_EQ(o.dlg.m_nZoomLevel, 2);
+        EXPECT_EQ(ReadFileBytes(o.CopyA()), Bytes(4, 0));
+        EXPECT_EQ(o.dlg.m_bFileLoaded, 0);
+        EXPECT_FALSE(o.Window().IsControlEnabled(IDC_PLAY));
+    }
+}
+
+TEST(OpenCommandTest, FewerThan2500DataBytesAreAcceptedButNotDrawn) {
+    Opened o;
+    const std::string path = o.Open("tiny.wav", WaveBytes(PatternBytes(2496)));
+    EXPECT_TRUE(o.windows.MessageBoxes().empty());
+    EXPECT_EQ(o.Window().Title(), path + " - Tavrin");
+    EXPECT_EQ(o.dlg.m_nDataBytes, 2496);
+    EXPECT_EQ(o.dlg.m_dDurationSec, 2496 * (1 / 176480.0));
+    EXPECT_EQ(PanelPixel(o, true, 0, 0), kFace);
+    EXPECT_EQ(PanelPixel(o, false, 624, 149), kFace);
+    EXPECT_TRUE(o.Window().IsControlEnabled(IDC_PLAY));
+    EXPECT_EQ(o.dlg.m_bFileLoaded, 1);
+}
+
+TEST(OpenCommandTest, ASecondOpenResetsViewSelectionZoomAndTheActiveCopy) {
+    Opened o;
+    o.Open("first.wav", WaveBytes(PatternBytes(40000)));
+    const Bytes copyB = PatternBytes(100, 5);
+    WriteFileBytes(o.CopyB(), copyB);
+    o.dlg.m_nActiveCopy = 1;
+    o.dlg.m_nSelStart = 40;
+    o.dlg.m_nCursorCol = 30;
+    o.dlg.m_nZoomLevel = 3;
+    o.dlg.m_nZoomCount = 3;
+    o.dlg.m_dViewFraction = 0.01;
+    o.dlg.m_nViewStart = 4000;
+    o.dlg.m_bPlaying = 1;
+    o.dlg.m_nAmpStep = 5;
+    o.Window().EnableMenuItem(ID_UNDO, true);
+    o.Window().EnableMenuItem(ID_FILE_SAVE, true);
+    const Bytes second = WaveBytes(PatternBytes(60000, 2));
+    o.Open("second.wav", second);
+    EXPECT_EQ(o.dlg.m_nActiveCopy, 0);
+    EXPECT_EQ(o.dlg.m_nSelStart, -1);
+    EXPECT_EQ(o.dlg.m_nCursorCol, 0);
+    EXPECT_EQ(o.dlg.m_nZoomLevel, 0);
+    EXPECT_EQ(o.Window().ControlText(IDC_ZOOM_COUNT), "0");
+    EXPECT_EQ(o.dlg.m_dViewFraction, 1.0);
+    EXPECT_EQ(o.dlg.m_nViewStart, 0);
+    EXPECT_EQ(o.dlg.m_bPlaying, 0);
+    EXPECT_EQ(o.dlg.m_dPlayX, -0.1);
+    EXPECT_EQ(o.dlg.m_nAmpStep, 5) << "kept from the previous file";
+    EXPECT_EQ(ReadFileBytes(o.CopyA()), second);
+    EXPECT_EQ(ReadFileBytes(o.CopyB()), copyB);
+    EXPECT_FALSE(o.Window().IsMenuItemEnabled(ID_UNDO));
+    EXPECT_FALSE(o.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_EQ(o.dlg.m_nColumnStep, 96);
+}
+
+TEST(OpenCommandTest, OnlyTheFirstDialogStartsInTheProgramFolderEvenWhenCancelled) {
+    Opened o;
+    o.windows.QueueFileDialogAnswer(std::nullopt);
+    o.Window().Command(ID_FILE_OPEN);
+    EXPECT_TRUE(o.dlg.m_bInitialDirSet);
+    EXPECT_EQ(o.dlg.m_strSourcePath, "");
+    o.Open("take.wav", WaveBytes(PatternBytes(3000)));
+    const std::vector<platform::FileDialogRequest>& asked = o.windows.FileDialogs();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].initialFolder, o.folder.Path());
+    EXPECT_FALSE(asked[1].initialFolder.has_value());
+    for (const platform::FileDialogRequest& request : asked) {
+        EXPECT_TRUE(request.openMode);
+        EXPECT_EQ(request.defaultExtension, "wav");
+        EXPECT_EQ(request.initialFileName, "");
+        EXPECT_EQ(request.flags, 6u);
+        EXPECT_EQ(request.filter, "WAVE File|*.wav");
+    }
+}
+
+TEST(OpenCommandTest, AFileThatCannotBeReadIsReportedAndChangesNothingElse) {
+    Opened o;
+    o.dlg.m_nSelStart = 7;
+    OpenThroughMenu(o, o.folder.File("vanished.wav"));
+    const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_NE(boxes[0].text.find("vanished.wav"), std::string::npos);
+    EXPECT_EQ(o.dlg.m_nSelStart, 7);
+    EXPECT_EQ(o.dlg.m_strSourcePath, o.folder.File("vanished.wav"));
+}
+
+}  // namespace
