@@ -1,0 +1,79 @@
+// Panel pixels, panel columns and snapshots read the client area from the anchors' corners.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "played.h"
+#include "tools/drive/program_folder.h"
+
+namespace {
+
+// The anchors 1001 and 1002 start at these client pixels.
+constexpr platform::Point kUpperOrigin{123, 8};
+constexpr platform::Point kLowerOrigin{123, 165};
+
+class PictureTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        session.Start();
+        platform::Surface& surface = session.Window().ClientSurface();
+        surface.SetPixel(kUpperOrigin.x + 5, kUpperOrigin.y + 7, {0x01, 0xA2, 0xFF});
+        surface.SetPixel(kLowerOrigin.x + 5, kLowerOrigin.y + 7, {0x10, 0x20, 0x30});
+        surface.SetPixel(kLowerOrigin.x + 624, kLowerOrigin.y + 149, {0xFE, 0, 0});
+        surface.SetPixel(kLowerOrigin.x + 624, kLowerOrigin.y, {0, 0xFE, 0});
+    }
+
+    DriveSession session;
+};
+
+TEST_F(PictureTest, PixelsAreCountedFromTheirPanelsCorner) {
+    const Played played =
+        Play(session, "pixel upper 5 7\npixel lower 5 7\npixel lower 624 149\npixel upper 0 0\n");
+    EXPECT_EQ(played.status, kEveryLineRan) << played.err;
+    EXPECT_EQ(played.out,
+              "pixel upper 5 7 #01A2FF\n"
+              "pixel lower 5 7 #102030\n"
+              "pixel lower 624 149 #FE0000\n"
+              "pixel upper 0 0 #C0C0C0\n");
+}
+
+TEST_F(PictureTest, AColumnListsItsPixelsFromTopToBottom) {
+    const Played played = Play(session, "column lower 624\n");
+    ASSERT_EQ(played.status, kEveryLineRan) << played.err;
+    std::string expected = "column lower 624 #00FE00";
+    for (int y = 1; y < 149; ++y) {
+        expected += " #C0C0C0";
+    }
+    EXPECT_EQ(played.out, expected + " #FE0000\n");
+}
+
+TEST_F(PictureTest, ASnapshotIsTheWholeClientAreaAsPpm) {
+    const ProgramFolder folder(std::nullopt);
+    const std::string path = folder.Path() + "shot.ppm";
+    const Played played = Play(session, "snapshot " + path + "\n");
+    ASSERT_EQ(played.status, kEveryLineRan) << played.err;
+    EXPECT_EQ(played.out, "");
+
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    const platform::Surface& surface = session.Window().ClientSurface();
+    const std::string header = "P6\n789 353\n255\n";
+    ASSERT_EQ(surface.Width(), 789);
+    ASSERT_EQ(surface.Height(), 353);
+    ASSERT_EQ(bytes.size(), header.size() + 789 * 353 * 3);
+    EXPECT_EQ(bytes.substr(0, header.size()), header);
+    const size_t at = header.size() + ((kUpperOrigin.y + 7) * 789 + kUpperOrigin.x + 5) * 3;
+    EXPECT_EQ(bytes.substr(at, 3), "\x01\xA2\xFF");
+}
+
+TEST_F(PictureTest, ASnapshotThatCannotBeWrittenIsAFailure) {
+    const Played played = Play(session, "snapshot /nonexistent-folder/shot.ppm\necho never\n");
+    EXPECT_EQ(played.status, kSomethingWentWrong);
+    EXPECT_EQ(played.out, "");
+    EXPECT_EQ(played.err.rfind("line 1: ", 0), 0u) << played.err;
+}
+
+}  // namespace

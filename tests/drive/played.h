@@ -1,0 +1,25 @@
+#pragma once
+// Plays a scenario in-process on a session and keeps what it said.
+
+#include <sstream>
+#include <string>
+
+#include "tools/drive/drive_session.h"
+#include "tools/drive/interpreter.h"
+
+struct Played {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline Played Play(DriveSession& session, const std::string& scenario) {
+    std::istringstream in(scenario);
+    std::ostringstream out;
+    std::ostringstream err;
+    Played played;
+    played.status = PlayScenario(session, in, out, err);
+    played.out = out.str();
+    played.err = err.str();
+    return played;
+}

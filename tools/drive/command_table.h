@@ -1,0 +1,22 @@
+#pragma once
+// The scenario commands by name.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "tools/drive/drive_session.h"
+#include "tools/drive/scenario_line.h"
+
+// Runs one line; throws ScenarioError for a line it cannot understand.
+using Command = std::function<void(DriveSession&, const ScenarioLine&, std::ostream&)>;
+using CommandTable = std::map<std::string, Command>;
+
+// open, saveas, menu, button, radio, command, move, down, up, click, drag, key, tick, wait,
+// expose, close.
+void AddActingCommands(CommandTable& table);
+// print, controls, menus, title, messages, mci, copies, ended, echo.
+void AddLookingCommands(CommandTable& table);
+// pixel, column, snapshot.
+void AddPictureCommands(CommandTable& table);

@@ -1,0 +1,153 @@
+// The commands that look at the dialog's state, its window and its working copies.
+
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "tools/drive/command_table.h"
+#include "tools/drive/member_table.h"
+#include "tools/drive/sha256.h"
+#include "tools/drive/text_escape.h"
+
+namespace {
+
+const char* const kWorkingCopyAName = "qvt21937.wav";
+const char* const kWorkingCopyBName = "qvt78914.wav";
+
+void Print(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    if (line.args.empty()) {
+        throw ScenarioError("print takes at least one member name");
+    }
+    for (const std::string& name : line.args) {
+        try {
+            out << name << '=' << MemberValue(session.Dialog(), name) << '\n';
+        } catch (const ScenarioError& error) {
+            throw ScenarioError(name + ": " + error.what());
+        }
+    }
+}
+
+void Controls(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    platform::HeadlessWindow& window = session.Window();
+    for (const platform::ControlTemplate& control : window.Template().controls) {
+        if (control.id == -1) {
+            continue;
+        }
+        out << "control " << control.id << " enabled=" << window.IsControlEnabled(control.id)
+            << " visible=" << window.IsControlVisible(control.id)
+            << " text=" << Quoted(window.ControlText(control.id));
+        if (control.kind == platform::ControlKind::RadioButton) {
+            out << " checked=" << window.IsRadioChecked(control.id);
+        }
+        out << '\n';
+    }
+}
+
+void Menus(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    platform::HeadlessWindow& window = session.Window();
+    if (!window.Menu()) {
+        return;
+    }
+    for (int32_t id : window.Menu()->CommandIds()) {
+        out << "menu " << id << " enabled=" << window.IsMenuItemEnabled(id) << '\n';
+    }
+}
+
+void Title(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    out << "title=" << Quoted(session.Window().Title()) << '\n';
+}
+
+void Messages(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    for (const platform::RecordedMessageBox& box : session.Windows().TakeMessageBoxes()) {
+        out << "message caption=" << Quoted(box.caption) << " text=" << Quoted(box.text) << '\n';
+    }
+}
+
+void Mci(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    for (const platform::SentCommand& sent : session.Media().Take()) {
+        out << "mci " << Quoted(sent.command) << " -> " << sent.result << '\n';
+    }
+}
+
+struct FileFingerprint {
+    uint64_t size = 0;
+    std::string sha256;
+};
+
+// Nothing when the file cannot be opened.
+std::optional<FileFingerprint> Fingerprint(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    FileFingerprint print;
+    Sha256 hash;
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        const auto got = static_cast<size_t>(in.gcount());
+        hash.Update(reinterpret_cast<const uint8_t*>(block.data()), got);
+        print.size += got;
+    }
+    if (in.bad()) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    print.sha256 = hash.HexDigest();
+    return print;
+}
+
+// The working copies are looked for in the program folder itself, not through the dialog's
+// path table, so that a wrong table shows.
+void Copies(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    const std::pair<const char*, const char*> copies[] = {{"A", kWorkingCopyAName},
+                                                          {"B", kWorkingCopyBName}};
+    for (const auto& [letter, name] : copies) {
+        const std::optional<FileFingerprint> print = Fingerprint(session.Folder() + name);
+        out << "copy " << letter;
+        if (print) {
+            out << " size=" << print->size << " sha256=" << print->sha256 << '\n';
+        } else {
+            out << " missing\n";
+        }
+    }
+    out << "active=" << (session.Dialog().m_nActiveCopy == 0 ? "A" : "B") << '\n';
+}
+
+void Ended(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    const int32_t result = session.Dialog().EndedWith();
+    out << "ended=";
+    if (result == platform::kIdOk) {
+        out << "OK";
+    } else if (result == platform::kIdCancel) {
+        out << "CANCEL";
+    } else {
+        out << result;
+    }
+    out << '\n';
+}
+
+void Echo(DriveSession&, const ScenarioLine& line, std::ostream& out) {
+    out << line.rest << '\n';
+}
+
+}  // namespace
+
+void AddLookingCommands(CommandTable& table) {
+    table["print"] = Print;
+    table["controls"] = Controls;
+    table["menus"] = Menus;
+    table["title"] = Title;
+    table["messages"] = Messages;
+    table["mci"] = Mci;
+    table["copies"] = Copies;
+    table["ended"] = Ended;
+    table["echo"] = Echo;
+}
