@@ -16,23 +16,6 @@ bool OnlySpacesFrom(const char* p) {
     return *p == '\0';
 }
 
-// The buttons of the radio group that begins at firstId, in template order.
-std::vector<int32_t> RadioGroup(const DialogTemplate& dialog, int32_t firstId) {
-    std::vector<int32_t> group;
-    bool inGroup = false;
-    for (const ControlTemplate& control : dialog.controls) {
-        if (!inGroup) {
-            inGroup = control.id == firstId;
-        } else if (control.groupStart || control.kind != ControlKind::RadioButton) {
-            break;
-        }
-        if (inGroup) {
-            group.push_back(control.id);
-        }
-    }
-    return group;
-}
-
 }  // namespace
 
 void DDX_Text(DataExchange& dx, int32_t controlId, int32_t& value) {
@@ -82,7 +65,7 @@ void DDX_Text(DataExchange& dx, int32_t controlId, std::string& value) {
 }
 
 void DDX_Radio(DataExchange& dx, int32_t firstId, int32_t& value) {
-    const std::vector<int32_t> group = RadioGroup(dx.Dialog(), firstId);
+    const std::vector<int32_t> group = dx.Dialog().RadioGroupOf(firstId);
     Window& window = dx.TargetWindow();
     if (!dx.SaveAndValidate()) {
         for (size_t i = 0; i < group.size(); ++i) {

@@ -1,5 +1,8 @@
 #include "platform/resources.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 const ControlTemplate* DialogTemplate::FindControl(int32_t controlId) const {
@@ -9,6 +12,29 @@ const ControlTemplate* DialogTemplate::FindControl(int32_t controlId) const {
         }
     }
     return nullptr;
+}
+
+std::vector<int32_t> DialogTemplate::RadioGroupOf(int32_t radioId) const {
+    auto isRadio = [](const ControlTemplate& c) { return c.kind == ControlKind::RadioButton; };
+    auto clicked = std::find_if(controls.begin(), controls.end(), [&](const ControlTemplate& c) {
+        return c.id == radioId && isRadio(c);
+    });
+    if (clicked == controls.end()) {
+        return {};
+    }
+    auto first = clicked;
+    while (first != controls.begin() && !first->groupStart && isRadio(*std::prev(first))) {
+        --first;
+    }
+    auto last = std::next(clicked);
+    while (last != controls.end() && isRadio(*last) && !last->groupStart) {
+        ++last;
+    }
+    std::vector<int32_t> group;
+    for (auto member = first; member != last; ++member) {
+        group.push_back(member->id);
+    }
+    return group;
 }
 
 std::vector<int32_t> MenuTemplate::CommandIds() const {

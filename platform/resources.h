@@ -42,6 +42,10 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;
 
     const ControlTemplate* FindControl(int32_t controlId) const;
+    // The radio buttons of the group that holds radioId, in template order: consecutive radio
+    // buttons, a group starting at a control with groupStart. Empty when radioId is no radio
+    // button.
+    std::vector<int32_t> RadioGroupOf(int32_t radioId) const;
 };
 
 struct MenuItemTemplate {

@@ -168,24 +168,12 @@ bool HeadlessWindow::Tick() {
 
 void HeadlessWindow::ClickRadio(int32_t id) {
     // An automatic radio button checks itself and clears the others of its group.
-    const std::vector<ControlTemplate>& controls = dialog_.controls;
-    auto clicked = std::find_if(controls.begin(), controls.end(), [id](const ControlTemplate& c) {
-        return c.id == id && c.kind == ControlKind::RadioButton;
-    });
-    if (clicked == controls.end()) {
+    const std::vector<int32_t> group = dialog_.RadioGroupOf(id);
+    if (group.empty()) {
         throw std::out_of_range("no radio button " + std::to_string(id));
     }
-    auto first = clicked;
-    while (first != controls.begin() && !first->groupStart &&
-           std::prev(first)->kind == ControlKind::RadioButton) {
-        --first;
-    }
-    auto last = std::next(clicked);
-    while (last != controls.end() && last->kind == ControlKind::RadioButton && !last->groupStart) {
-        ++last;
-    }
-    for (auto member = first; member != last; ++member) {
-        StateOf(member->id).checked = member->id == id;
+    for (int32_t member : group) {
+        StateOf(member).checked = member == id;
     }
     events_.OnCommandMessage(id);
 }
