@@ -1,0 +1,13 @@
+#pragma once
+// The program's start on the Qt window system; callers need no Qt header.
+
+#include "platform/application.h"
+#include "platform/audio_sink.h"
+
+namespace platform {
+
+// Builds the Qt application, the window system, the system services and the media device over
+// sinks, attaches them to app and runs app.InitInstance(); returns the program's exit code.
+int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory sinks);
+
+}  // namespace platform

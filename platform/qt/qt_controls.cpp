@@ -1,0 +1,189 @@
+#include "platform/qt/qt_controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/radio_group.h"
+
+namespace platform {
+namespace {
+
+Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
+    return control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+QWidget* MakePushButton(const ControlTemplate& control, QWidget* parent) {
+    auto* button = new QPushButton(ToQString(control.caption), parent);
+    // Enter belongs to the dialog manager, not to a default button of Qt's.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(FocusPolicyOf(control));
+    return button;
+}
+
+QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
+    auto* edit = new QLineEdit(ToQString(control.caption), parent);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setFrame(true);
+    edit->setFocusPolicy(FocusPolicyOf(control));
+    // A read-only edit shows the dialog face, as the static colour does.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    return edit;
+}
+
+QWidget* MakeLabel(const ControlTemplate& control, QWidget* parent) {
+    auto* label = new QLabel(ToQString(control.caption), parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    // Static text lets the mouse through to the dialog.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* MakePicture(const ControlTemplate& control, QWidget* parent) {
+    // Paints nothing and takes no mouse, so the panels drawn from its corner show through.
+    auto* picture = new QWidget(parent);
+    picture->setWindowTitle(ToQString(control.caption));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return picture;
+}
+
+QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
+    // The automatic group behaviour is ours (CheckInGroup), so the program can clear a group.
+    auto* radio = new QRadioButton(ToQString(control.caption), parent);
+    radio->setAutoExclusive(false);
+    radio->setFocusPolicy(FocusPolicyOf(control));
+    return radio;
+}
+
+}  // namespace
+
+ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
+                       std::function<void(int32_t)> onCommand)
+    : dialog_(dialog), onCommand_(std::move(onCommand)) {
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& control : dialog.controls) {
+        QWidget* widget = Build(control, parent);
+        widget->setGeometry(ToQRect(DluToPixels(control.rect)));
+        widget->setEnabled(!control.disabled);
+        if (!control.visible) {
+            widget->hide();
+        }
+        if (control.tabStop) {
+            if (previousTabStop) {
+                QWidget::setTabOrder(previousTabStop, widget);
+            }
+            previousTabStop = widget;
+        }
+        widgets_.push_back(widget);
+        if (control.id != -1) {
+            byId_[control.id] = widget;
+        }
+    }
+}
+
+QWidget* ControlSet::Build(const ControlTemplate& control, QWidget* parent) {
+    const int32_t id = control.id;
+    switch (control.kind) {
+        case ControlKind::PushButton: {
+            QWidget* button = MakePushButton(control, parent);
+            QObject::connect(static_cast<QPushButton*>(button), &QPushButton::clicked, button,
+                             [this, id] { onCommand_(id); });
+            return button;
+        }
+        case ControlKind::RadioButton: {
+            QWidget* radio = MakeRadioButton(control, parent);
+            QObject::connect(static_cast<QRadioButton*>(radio), &QRadioButton::clicked, radio,
+                             [this, id] {
+                                 CheckInGroup(id);
+                                 onCommand_(id);
+                             });
+            return radio;
+        }
+        case ControlKind::Edit:
+            return MakeEdit(control, parent);
+        case ControlKind::Picture:
+            return MakePicture(control, parent);
+        case ControlKind::Label:
+            break;
+    }
+    return MakeLabel(control, parent);
+}
+
+QWidget& ControlSet::Widget(int32_t id) const {
+    const auto found = byId_.find(id);
+    if (found == byId_.end()) {
+        throw std::out_of_range("no control " + std::to_string(id) + " in dialog " +
+                                std::to_string(dialog_.id));
+    }
+    return *found->second;
+}
+
+QWidget& ControlSet::WidgetAt(size_t index) const {
+    return *widgets_.at(index);
+}
+
+std::optional<int32_t> ControlSet::IdOf(const QWidget* widget) const {
+    for (const auto& [id, candidate] : byId_) {
+        if (candidate == widget) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+void ControlSet::SetText(int32_t id, const std::string& text) {
+    QWidget& widget = Widget(id);
+    const QString value = ToQString(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        button->setText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        edit->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        label->setText(value);
+    } else {
+        widget.setWindowTitle(value);
+    }
+}
+
+std::string ControlSet::Text(int32_t id) const {
+    const QWidget& widget = Widget(id);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        return FromQString(button->text());
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) {
+        return FromQString(edit->text());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        return FromQString(label->text());
+    }
+    return FromQString(widget.windowTitle());
+}
+
+void ControlSet::SetChecked(int32_t id, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&Widget(id))) {
+        button->setChecked(checked);
+    }
+}
+
+bool ControlSet::IsChecked(int32_t id) const {
+    const auto* button = qobject_cast<const QAbstractButton*>(&Widget(id));
+    return button && button->isChecked();
+}
+
+void ControlSet::CheckInGroup(int32_t id) {
+    for (int32_t member : RadioGroupOf(dialog_, id)) {
+        SetChecked(member, member == id);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The top-level widget of a dialog window: the close box asks the dialog instead of closing, and
+// QDialog's own Enter and Escape handling stays out of the way of the dialog manager's.
+
+#include <QDialog>
+#include <functional>
+
+namespace platform {
+
+class DialogWidget : public QDialog {
+  public:
+    DialogWidget(QWidget* parent, std::function<void()> onClose);
+
+    // Ends the modal run with result; the close that comes with it is let through.
+    void EndRun(int result);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    std::function<void()> onClose_;
+    bool ending_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/qt/qt_dialog_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_client_area.h"
+#include "platform/qt/qt_expose_watcher.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_key_router.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_text.h"
+
+namespace platform {
+namespace {
+
+// The dialog face colour of the three-dimensional look.
+constexpr Rgb kDialogFace{192, 192, 192};
+
+Rect ClientRectOf(const DialogTemplate& dialog) {
+    return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height});
+}
+
+Qt::WindowFlags FlagsOf(const DialogTemplate& dialog) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialog.minimizeBox) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (dialog.maximizeBox) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+}  // namespace
+
+QtWindow::QtWindow(const DialogTemplate& dialog, const MenuTemplate* menu, WindowEvents& events,
+                   QtWindow* owner)
+    : dialog_(dialog),
+      events_(events),
+      owner_(owner),
+      surface_(ClientRectOf(dialog).Width(), ClientRectOf(dialog).Height(), kDialogFace),
+      widget_(new DialogWidget(owner ? owner->widget_.data() : nullptr,
+                               [this] { events_.OnCloseMessage(); })),
+      client_(new ClientArea(
+          surface_, [this](MouseMessage message) { events_.OnMouseMessage(message); }, widget_)),
+      controls_(dialog, client_, [this](int32_t id) { events_.OnCommandMessage(id); }),
+      timer_(new QTimer(widget_)) {
+    widget_->setWindowFlags(FlagsOf(dialog));
+    widget_->setWindowTitle(ToQString(dialog.caption));
+    widget_->setFont(DialogFont(dialog.fontName, dialog.fontPointSize));
+
+    auto* layout = new QVBoxLayout(widget_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (menu) {
+        menu_.emplace(*menu, widget_, [this](int32_t id) { events_.OnCommandMessage(id); });
+        layout->setMenuBar(menu_->Bar());
+    }
+    layout->addWidget(client_);
+
+    QObject::connect(timer_, &QTimer::timeout, widget_,
+                     [this] { events_.OnTimerMessage(timerId_); });
+    new KeyRouter(widget_, [this](Key key) { events_.OnKeyMessage(key); });
+    new ExposeWatcher(widget_, [this] { events_.OnPaintMessage(); });
+}
+
+QtWindow::~QtWindow() {
+    ResetWaitCursor();
+    delete widget_.data();
+}
+
+void QtWindow::EnableControl(int32_t id, bool enable) {
+    controls_.Widget(id).setEnabled(enable);
+}
+
+bool QtWindow::IsControlEnabled(int32_t id) const {
+    return controls_.Widget(id).isEnabled();
+}
+
+void QtWindow::ShowControl(int32_t id, bool show) {
+    controls_.Widget(id).setVisible(show);
+}
+
+// The control's own visible state, whether or not the window is shown yet.
+bool QtWindow::IsControlVisible(int32_t id) const {
+    return !controls_.Widget(id).isHidden();
+}
+
+void QtWindow::SetControlText(int32_t id, const std::string& text) {
+    controls_.SetText(id, text);
+}
+
+std::string QtWindow::ControlText(int32_t id) const {
+    return controls_.Text(id);
+}
+
+void QtWindow::SetRadioChecked(int32_t id, bool checked) {
+    controls_.SetChecked(id, checked);
+}
+
+bool QtWindow::IsRadioChecked(int32_t id) const {
+    return controls_.IsChecked(id);
+}
+
+Rect QtWindow::ControlRect(int32_t id) const {
+    return FromQRect(controls_.Widget(id).geometry());
+}
+
+std::optional<int32_t> QtWindow::FocusedControl() const {
+    return controls_.IdOf(widget_->focusWidget());
+}
+
+void QtWindow::SetFocus(int32_t id) {
+    controls_.Widget(id).setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::EnableMenuItem(int32_t commandId, bool enable) {
+    if (QAction* item = menu_ ? menu_->Find(commandId) : nullptr) {
+        item->setEnabled(enable);
+    }
+}
+
+bool QtWindow::IsMenuItemEnabled(int32_t commandId) const {
+    const QAction* item = menu_ ? menu_->Find(commandId) : nullptr;
+    return item && item->isEnabled();
+}
+
+void QtWindow::DrawMenuBar() {
+    if (menu_) {
+        menu_->Bar()->update();
+    }
+}
+
+void QtWindow::SetTitle(const std::string& title) {
+    widget_->setWindowTitle(ToQString(title));
+}
+
+std::string QtWindow::Title() const {
+    return FromQString(widget_->windowTitle());
+}
+
+void QtWindow::SetIcon(const IconResource& icon, bool large) {
+    if (large) {
+        largeIcon_ = &icon.large;
+    } else {
+        smallIcon_ = &icon.small;
+    }
+    widget_->setWindowIcon(IconOf({largeIcon_, smallIcon_}));
+}
+
+Point QtWindow::PointerPosition() const {
+    const QPoint at = client_->mapFromGlobal(QCursor::pos());
+    return Point{at.x(), at.y()};
+}
+
+bool QtWindow::IsMinimized() const {
+    return widget_->isMinimized();
+}
+
+void QtWindow::StartTimer(int32_t timerId, int32_t periodMs) {
+    timerId_ = timerId;
+    timer_->start(periodMs);
+}
+
+void QtWindow::BeginWaitCursor() {
+    if (waitCursorCount_++ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void QtWindow::EndWaitCursor() {
+    if (waitCursorCount_ > 0 && --waitCursorCount_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtWindow::ResetWaitCursor() {
+    if (waitCursorCount_ > 0) {
+        waitCursorCount_ = 0;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+int32_t QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t style) {
+    return RunMessageBox(widget_, text, caption, style);
+}
+
+std::optional<std::string> QtWindow::RunFileDialog(const FileDialogRequest& request) {
+    return platform::RunFileDialog(widget_, request);
+}
+
+void QtWindow::EndModal(int32_t result) {
+    endedWith_ = result;
+    widget_->EndRun(result);
+}
+
+int32_t QtWindow::RunModal() {
+    if (!endedWith_) {
+        widget_->move(Placement());
+        widget_->exec();
+    }
+    return endedWith_ ? *endedWith_ : widget_->result();
+}
+
+QWidget& QtWindow::ClientWidget() const {
+    return *client_;
+}
+
+QPoint QtWindow::Placement() const {
+    const Rect at = DluToPixels(DluRect{dialog_.rect.x, dialog_.rect.y, 0, 0});
+    const QPoint offset(at.left, at.top);
+    return owner_ ? owner_->client_->mapToGlobal(offset) : offset;
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// What the user does to dialog 102 on Qt reaches the dialog: clicks on the real widgets, the
+// radio group, Enter and Escape through the dialog base, the close box, the menu, the mouse.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <string>
+#include <vector>
+
+#include "qt_dialog_rig.h"
+
+namespace {
+
+TEST(QtMainDialogInput, ClickOnThePushButtonDeliversItsCommand) {
+    QtDialogRig rig;
+    QTest::mouseClick(&rig.Control(4), Qt::LeftButton);
+    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{4});
+
+    // A disabled button delivers nothing.
+    rig.Window().EnableControl(1012, false);
+    QTest::mouseClick(&rig.Control(1012), Qt::LeftButton);
+    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{4});
+    EXPECT_FALSE(rig.Window().IsControlEnabled(1012));
+}
+
+TEST(QtMainDialogInput, ClickOnARadioButtonChecksItAndClearsTheRestOfItsGroup) {
+    QtDialogRig rig;
+    rig.Window().SetRadioChecked(1034, true);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(&rig.Control(1035), Qt::LeftButton);
+        EXPECT_TRUE(rig.Window().IsRadioChecked(1035));
+        EXPECT_FALSE(rig.Window().IsRadioChecked(1034));
+        EXPECT_FALSE(rig.Window().IsRadioChecked(1036));
+    }
+    EXPECT_EQ(rig.dlg.commands, (std::vector<int32_t>{1035, 1035}));
+
+    // The program itself may leave the whole group unchecked.
+    rig.Window().SetRadioChecked(1035, false);
+    for (int32_t id : {1034, 1035, 1036}) {
+        EXPECT_FALSE(rig.Window().IsRadioChecked(id));
+    }
+}
+
+TEST(QtMainDialogInput, EnterAndEscapeGoThroughTheDialogBase) {
+    struct Case {
+        int32_t focus;
+        Qt::Key key;
+        std::vector<int32_t> commands;
+        int32_t endedWith;  // 0: still running
+    };
+    const Case cases[] = {
+        {4, Qt::Key_Return, {4}, 0},                  // the focused push button's command
+        {1019, Qt::Key_Enter, {1019}, 0},             // the keypad's Enter alike
+        {1015, Qt::Key_Return, {}, platform::kIdOk},  // an edit: OK
+        {1034, Qt::Key_Return, {}, platform::kIdOk},  // a radio button: OK
+        {4, Qt::Key_Escape, {}, platform::kIdCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.focus) + " key " + std::to_string(c.key));
+        QtDialogRig rig;
+        rig.Window().SetFocus(c.focus);
+        ASSERT_EQ(rig.Window().FocusedControl(), c.focus);
+        QTest::keyClick(&rig.Control(c.focus), c.key);
+        EXPECT_EQ(rig.dlg.commands, c.commands);
+        EXPECT_EQ(rig.dlg.EndedWith(), c.endedWith);
+        EXPECT_EQ(rig.Dialog().isVisible(), c.endedWith == 0);
+    }
+}
+
+TEST(QtMainDialogInput, CloseBoxBecomesTheCloseMessageAndTheEndingCloses) {
+    QtDialogRig rig;
+    EXPECT_TRUE(rig.Dialog().windowHandle()->close());
+    EXPECT_EQ(rig.dlg.closes, 1);
+    // The close handler passed it on: Cancel ended the dialog, and the window went.
+    EXPECT_EQ(rig.dlg.EndedWith(), platform::kIdCancel);
+    EXPECT_FALSE(rig.Dialog().isVisible());
+}
+
+TEST(QtMainDialogInput, MenuItemsDeliverTheirCommandsWhileEnabled) {
+    QtDialogRig rig;
+    const QMenuBar* bar = rig.Window().MenuBar();
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction*> entries = bar->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("ファイル(&F)"));
+    ASSERT_NE(entries[0]->menu(), nullptr);
+    EXPECT_EQ(entries[0]->menu()->actions().size(), 4);
+    // Undo sits on the bar itself.
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("やりなおし(&U)"));
+    EXPECT_EQ(entries[1]->menu(), nullptr);
+    EXPECT_EQ(entries[2]->text(), QStringLiteral("ヘルプ(&H)"));
+
+    std::vector<QAction*> items{entries[1]};
+    for (QAction* popup : {entries[0], entries[2]}) {
+        for (QAction* item : popup->menu()->actions()) {
+            items.push_back(item);
+        }
+    }
+    for (QAction* item : items) {
+        item->trigger();
+    }
+    EXPECT_EQ(rig.dlg.commands,
+              (std::vector<int32_t>{32771, 57601, 57604, 57603, 57665, 57664, 32777}));
+
+    rig.dlg.commands.clear();
+    rig.Window().EnableMenuItem(32771, false);
+    rig.Window().DrawMenuBar();
+    EXPECT_FALSE(rig.Window().IsMenuItemEnabled(32771));
+    EXPECT_FALSE(entries[1]->isEnabled());
+    EXPECT_TRUE(rig.Window().IsMenuItemEnabled(57601));
+    entries[1]->trigger();
+    EXPECT_TRUE(rig.dlg.commands.empty());
+}
+
+TEST(QtMainDialogInput, MouseOverTheDialogItselfArrivesAsMouseMessages) {
+    struct Case {
+        const char* where;
+        QPoint client;
+        bool reachesDialog;
+    };
+    const Case cases[] = {
+        {"panel", {300, 100}, true}, {"anchor control", {130, 15}, true},
+        {"label", {20, 305}, true},  {"push button", {40, 55}, false},
+        {"edit", {540, 330}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QtDialogRig rig;
+        const QPoint at = rig.Window().ClientWidget().mapTo(&rig.Dialog(), c.client);
+        QWindow* native = rig.Dialog().windowHandle();
+        QTest::mouseMove(native, at);
+        QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, at);
+        const std::vector<std::string> expected =
+            c.reachesDialog ? std::vector<std::string>{"move", "down", "up"}
+                            : std::vector<std::string>{};
+        EXPECT_EQ(rig.dlg.mouse, expected);
+    }
+}
+
+TEST(QtMainDialogInput, PointerPositionIsInClientPixels) {
+    QtDialogRig rig;
+    QCursor::setPos(rig.Window().ClientWidget().mapToGlobal(QPoint(321, 123)));
+    EXPECT_EQ(rig.Window().PointerPosition(), (platform::Point{321, 123}));
+}
+
+TEST(QtMainDialogModalRun, CloseBoxDuringTheModalRunEndsItWithTheCloseHandlersResult) {
+    NoApplication app;
+    platform::QtWindowSystem windows{app};
+    platform::SystemServices system;
+    RecordingDialog dlg{windows, system};
+    bool shownAtOrigin = false;
+    QTimer::singleShot(0, [&] {
+        auto& window = static_cast<platform::QtWindow&>(dlg.GetWindow());
+        shownAtOrigin = window.Dialog().isVisible() && window.Dialog().pos() == QPoint(0, 0);
+        window.Dialog().windowHandle()->close();
+    });
+    EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+    EXPECT_TRUE(shownAtOrigin);
+    EXPECT_EQ(dlg.closes, 1);
+}
+
+}  // namespace
