@@ -1,8 +1,14 @@
-// tavrin-screenshot OUTPUT.png: runs the main dialog on the Qt window system (the platform that
-// QT_QPA_PLATFORM names), lets its first timer ticks run, grabs the whole dialog with its menu
-// bar into OUTPUT.png and ends the dialog through its Exit command.
+// tavrin-screenshot OUTPUT.png [RECORDING.wav]: runs the main dialog on the Qt window system (the
+// platform that QT_QPA_PLATFORM names), opens RECORDING.wav through File > Open when given, lets
+// the timer tick, grabs the whole dialog with its menu bar into OUTPUT.png and ends the dialog
+// through its Exit command.
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -28,8 +34,9 @@ constexpr int kPollMs = 20;
 // the dialog is on the screen, each after the previous one has settled.
 class ScriptedApp : public CWaveRepairApp {
   public:
-    explicit ScriptedApp(std::deque<std::function<void(platform::QtWindow&)>> steps)
-        : steps_(std::move(steps)) {}
+    void AddStep(std::function<void(platform::QtWindow&)> step) {
+        steps_.push_back(std::move(step));
+    }
 
     bool InitInstance() override {
         QTimer::singleShot(0, [this] { AwaitWindow(); });
@@ -69,19 +76,45 @@ class ScriptedApp : public CWaveRepairApp {
     std::deque<std::function<void(platform::QtWindow&)>> steps_;
 };
 
+// Types path into the file dialog that is about to open and accepts it, as a user would; the
+// dialog may still be reading its folder and miss an answer, so it is answered until it has gone.
+void AnswerFileDialog(const QString& path, bool answered = false) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+        if (!answered) {
+            QTimer::singleShot(kPollMs, [path] { AnswerFileDialog(path); });
+        }
+        return;
+    }
+    if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        nameEdit->setText(path);
+    } else {
+        dialog->selectFile(path);
+    }
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    QTimer::singleShot(kSettleMs / 2, [path] { AnswerFileDialog(path, true); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrin-screenshot OUTPUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tavrin-screenshot OUTPUT.png [RECORDING.wav]\n");
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     bool saved = false;
-    ScriptedApp app({
-        [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); },
-        [&](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); },
-    });
+    ScriptedApp app;
+    if (argc == 3) {
+        const QString recording = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        app.AddStep([&app, recording](platform::QtWindow&) {
+            QTimer::singleShot(kPollMs, [recording] { AnswerFileDialog(recording); });
+            app.m_pMainWnd->OnCommandMessage(ID_FILE_OPEN);
+        });
+    }
+    app.AddStep(
+        [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); });
+    app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
     platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
     if (!saved) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[1]);
