@@ -9,7 +9,6 @@
 
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/radio_group.h"
 
 namespace platform {
 namespace {
@@ -181,7 +180,7 @@ bool ControlSet::IsChecked(int32_t id) const {
 }
 
 void ControlSet::CheckInGroup(int32_t id) {
-    for (int32_t member : RadioGroupOf(dialog_, id)) {
+    for (int32_t member : dialog_.RadioGroupOf(id)) {
         SetChecked(member, member == id);
     }
 }
