@@ -170,9 +170,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     void CloseMciDevice();
     void StopPlayback();
 
-    // The path of the working copy that holds the current version, and of the other one.
+    // The path of the working copy that holds the current version.
     const char* ActiveCopyPath() const;
-    const char* OtherCopyPath() const;
 
     platform::MediaControl& Media() const { return media_; }
 

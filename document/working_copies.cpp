@@ -22,7 +22,3 @@ void CWaveRepairDlg::DeleteWorkingCopies() {
 const char* CWaveRepairDlg::ActiveCopyPath() const {
     return m_szPaths[m_nActiveCopy == 0 ? kWorkingCopyA : kWorkingCopyB];
 }
-
-const char* CWaveRepairDlg::OtherCopyPath() const {
-    return m_szPaths[m_nActiveCopy == 0 ? kWorkingCopyB : kWorkingCopyA];
-}

@@ -57,7 +57,7 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
             delivered = static_cast<int32_t>(copy.Read(buffer.data(), static_cast<size_t>(len)));
         }
         // Bytes that this read did not deliver are never taken as samples.
-        const int32_t examined = len < 2 ? len : std::min(len, delivered);
+        const int32_t examined = std::min(len, delivered);
         const ColumnEnvelope envelope =
             ComputeColumnEnvelope(buffer.data(), examined, m_nAmpDivisor);
         maxima[i] = envelope.maximum;

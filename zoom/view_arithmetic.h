@@ -5,7 +5,6 @@
 
 // The double nearest 1/625: columns become shares of a span by multiplying by it.
 constexpr double kColumnShare = 0.0016;
-constexpr int32_t kFrameBytes = 4;
 
 // Truncation of a double toward zero to 32 bits; a value that 32 bits cannot hold gives
 // INT32_MIN, as the processor's own conversion does.

@@ -208,10 +208,6 @@ void HeadlessWindowSystem::QueueFileDialogAnswer(std::optional<std::string> path
     fileAnswers_.push_back(std::move(path));
 }
 
-void HeadlessWindowSystem::QueueMessageBoxAnswer(int32_t result) {
-    messageBoxAnswers_.push_back(result);
-}
-
 void HeadlessWindowSystem::QueueModalAnswer(int32_t result) {
     modalAnswers_.push_back(result);
 }
@@ -229,12 +225,7 @@ HeadlessWindow* HeadlessWindowSystem::TopWindow() const {
 int32_t HeadlessWindowSystem::AnswerMessageBox(const std::string& text, const std::string& caption,
                                                uint32_t style) {
     messageBoxes_.push_back(RecordedMessageBox{caption, text, style});
-    if (messageBoxAnswers_.empty()) {
-        return kIdOk;
-    }
-    const int32_t answer = messageBoxAnswers_.front();
-    messageBoxAnswers_.pop_front();
-    return answer;
+    return kIdOk;
 }
 
 std::optional<std::string> HeadlessWindowSystem::AnswerFileDialog(

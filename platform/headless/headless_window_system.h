@@ -129,9 +129,9 @@ class HeadlessWindowSystem : public WindowSystem {
     // none is queued), as if the user had answered it; the run is recorded.
     int32_t RunModal(Window& window) override;
 
-    // Scripted answers: the next file dialog gets path, or is cancelled with nothing.
+    // Scripted answers: the next file dialog gets path, or is cancelled with nothing; message
+    // boxes are answered OK.
     void QueueFileDialogAnswer(std::optional<std::string> path);
-    void QueueMessageBoxAnswer(int32_t result);
     void QueueModalAnswer(int32_t result);
 
     // What was asked, oldest first; Take* empties the record.
@@ -151,7 +151,6 @@ class HeadlessWindowSystem : public WindowSystem {
     void Forget(HeadlessWindow* window);
 
     std::deque<std::optional<std::string>> fileAnswers_;
-    std::deque<int32_t> messageBoxAnswers_;
     std::deque<int32_t> modalAnswers_;
     std::vector<RecordedMessageBox> messageBoxes_;
     std::vector<FileDialogRequest> fileDialogs_;
