@@ -11,8 +11,11 @@ namespace platform {
 
 class HeadlessSystemServices : public SystemServices {
   public:
+    // A clock reading far from 0, where the first tick starts when none is given.
+    static constexpr uint32_t kStartTick = 1000000;
+
     // folder: where the program file is said to live; it ends without or with '/'.
-    explicit HeadlessSystemServices(std::string programFolder, uint32_t startTick = 1000000);
+    explicit HeadlessSystemServices(std::string programFolder, uint32_t startTick = kStartTick);
 
     std::string ModuleFileName() const override;
     uint32_t TickCount() const override { return tick_; }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/drive/program_folder.h"
+#include "rig/work_folder.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class ExecutableTest : public testing::Test {
         return run;
     }
 
-    const ProgramFolder work{std::nullopt};
+    const WorkFolder work;
 };
 
 TEST_F(ExecutableTest, PlaysAScenarioFileInTheGivenFolderAndLeavesItThere) {

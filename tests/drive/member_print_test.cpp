@@ -9,9 +9,9 @@
 namespace {
 
 TEST(MemberPrintTest, ShowsEachKindOfMemberAsWritten) {
-    DriveSession session;
-    session.Start();
-    CWaveRepairDlg& dlg = session.Dialog();
+    MainDialogRig rig;
+    rig.Start();
+    CWaveRepairDlg& dlg = rig.dlg;
     dlg.m_envelope[2][100] = -123;
     dlg.m_envelope[1][0] = 7;
     dlg.m_dLevelScale[0] = 0.1;
@@ -24,7 +24,7 @@ TEST(MemberPrintTest, ShowsEachKindOfMemberAsWritten) {
     dlg.m_nSelEnd = -2147483647 - 1;
 
     const Played played =
-        Play(session,
+        Play(rig,
              "print m_envelope[2][100] m_envelope[1][0] m_envelope[2][99]\n"
              "print m_dLevelScale[0] m_dLevelScale\n"
              "print m_zoomStack[1] m_zoomStack[1].nSelEnd "
@@ -54,16 +54,16 @@ TEST(MemberPrintTest, ShowsEachKindOfMemberAsWritten) {
               "m_bInitialDirSet=1\n"
               "m_nSelEnd=-2147483648\n"
               "m_szPaths[3]=\"" +
-                  session.Folder() +
+                  rig.folder.Path() +
                   "tavrin.chm\"\n"
                   "m_repairBuf[16383]=0\n");
 }
 
 TEST(MemberPrintTest, AWholeTwoDimensionalArrayShowsRowByRow) {
-    DriveSession session;
-    session.Start();
-    session.Dialog().m_envelope[3][624] = 5;
-    const Played played = Play(session, "print m_envelope\n");
+    MainDialogRig rig;
+    rig.Start();
+    rig.dlg.m_envelope[3][624] = 5;
+    const Played played = Play(rig, "print m_envelope\n");
     ASSERT_EQ(played.status, kEveryLineRan) << played.err;
     const std::string& out = played.out;
     EXPECT_EQ(out.rfind("m_envelope={{0, 0, ", 0), 0u);

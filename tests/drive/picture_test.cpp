@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "played.h"
-#include "tools/drive/program_folder.h"
+#include "rig/work_folder.h"
 
 namespace {
 
@@ -17,20 +17,20 @@ constexpr platform::Point kLowerOrigin{123, 165};
 class PictureTest : public testing::Test {
   protected:
     void SetUp() override {
-        session.Start();
-        platform::Surface& surface = session.Window().ClientSurface();
+        rig.Start();
+        platform::Surface& surface = rig.Window().ClientSurface();
         surface.SetPixel(kUpperOrigin.x + 5, kUpperOrigin.y + 7, {0x01, 0xA2, 0xFF});
         surface.SetPixel(kLowerOrigin.x + 5, kLowerOrigin.y + 7, {0x10, 0x20, 0x30});
         surface.SetPixel(kLowerOrigin.x + 624, kLowerOrigin.y + 149, {0xFE, 0, 0});
         surface.SetPixel(kLowerOrigin.x + 624, kLowerOrigin.y, {0, 0xFE, 0});
     }
 
-    DriveSession session;
+    MainDialogRig rig;
 };
 
 TEST_F(PictureTest, PixelsAreCountedFromTheirPanelsCorner) {
     const Played played =
-        Play(session, "pixel upper 5 7\npixel lower 5 7\npixel lower 624 149\npixel upper 0 0\n");
+        Play(rig, "pixel upper 5 7\npixel lower 5 7\npixel lower 624 149\npixel upper 0 0\n");
     EXPECT_EQ(played.status, kEveryLineRan) << played.err;
     EXPECT_EQ(played.out,
               "pixel upper 5 7 #01A2FF\n"
@@ -40,7 +40,7 @@ TEST_F(PictureTest, PixelsAreCountedFromTheirPanelsCorner) {
 }
 
 TEST_F(PictureTest, AColumnListsItsPixelsFromTopToBottom) {
-    const Played played = Play(session, "column lower 624\n");
+    const Played played = Play(rig, "column lower 624\n");
     ASSERT_EQ(played.status, kEveryLineRan) << played.err;
     std::string expected = "column lower 624 #00FE00";
     for (int y = 1; y < 149; ++y) {
@@ -50,16 +50,16 @@ TEST_F(PictureTest, AColumnListsItsPixelsFromTopToBottom) {
 }
 
 TEST_F(PictureTest, ASnapshotIsTheWholeClientAreaAsPpm) {
-    const ProgramFolder folder(std::nullopt);
+    const WorkFolder folder;
     const std::string path = folder.Path() + "shot.ppm";
-    const Played played = Play(session, "snapshot " + path + "\n");
+    const Played played = Play(rig, "snapshot " + path + "\n");
     ASSERT_EQ(played.status, kEveryLineRan) << played.err;
     EXPECT_EQ(played.out, "");
 
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
-    const platform::Surface& surface = session.Window().ClientSurface();
+    const platform::Surface& surface = rig.Window().ClientSurface();
     const std::string header = "P6\n789 353\n255\n";
     ASSERT_EQ(surface.Width(), 789);
     ASSERT_EQ(surface.Height(), 353);
@@ -70,7 +70,7 @@ TEST_F(PictureTest, ASnapshotIsTheWholeClientAreaAsPpm) {
 }
 
 TEST_F(PictureTest, ASnapshotThatCannotBeWrittenIsAFailure) {
-    const Played played = Play(session, "snapshot /nonexistent-folder/shot.ppm\necho never\n");
+    const Played played = Play(rig, "snapshot /nonexistent-folder/shot.ppm\necho never\n");
     EXPECT_EQ(played.status, kSomethingWentWrong);
     EXPECT_EQ(played.out, "");
     EXPECT_EQ(played.err.rfind("line 1: ", 0), 0u) << played.err;

@@ -1,10 +1,10 @@
 #pragma once
-// Plays a scenario in-process on a session and keeps what it said.
+// Plays a scenario in-process on a rig and keeps what it said.
 
 #include <sstream>
 #include <string>
 
-#include "tools/drive/drive_session.h"
+#include "rig/main_dialog_rig.h"
 #include "tools/drive/interpreter.h"
 
 struct Played {
@@ -13,12 +13,12 @@ struct Played {
     std::string err;
 };
 
-inline Played Play(DriveSession& session, const std::string& scenario) {
+inline Played Play(MainDialogRig& rig, const std::string& scenario) {
     std::istringstream in(scenario);
     std::ostringstream out;
     std::ostringstream err;
     Played played;
-    played.status = PlayScenario(session, in, out, err);
+    played.status = PlayScenario(rig, in, out, err);
     played.out = out.str();
     played.err = err.str();
     return played;

@@ -40,11 +40,11 @@ void PrintTo(const ScenarioCase& c, std::ostream* os) {
 class ScenarioTest : public testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(ScenarioTest, PrintsWhatTheScenarioAsks) {
-    DriveSession session;
-    session.Start();
-    const Played played = Play(session, GetParam().scenario);
+    MainDialogRig rig;
+    rig.Start();
+    const Played played = Play(rig, GetParam().scenario);
     EXPECT_EQ(played.status, kEveryLineRan) << played.err;
-    EXPECT_EQ(played.out, WithFolder(GetParam().expected, session.Folder()));
+    EXPECT_EQ(played.out, WithFolder(GetParam().expected, rig.folder.Path()));
     EXPECT_EQ(played.err, "");
 }
 
@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScenarioCase>& info) { return std::string(info.param.name); });
 
 TEST(DriveClockTest, StartsAtAMillionAndMovesOnlyWhenTold) {
-    DriveSession session;
-    session.Start();
-    EXPECT_EQ(session.System().TickCount(), 1000000u);
-    ASSERT_EQ(Play(session, "expose\nmove 200 80\ntick 3\nwait 50\n").status, kEveryLineRan);
-    EXPECT_EQ(session.System().TickCount(), 1000350u);
+    MainDialogRig rig;
+    rig.Start();
+    EXPECT_EQ(rig.system.TickCount(), 1000000u);
+    ASSERT_EQ(Play(rig, "expose\nmove 200 80\ntick 3\nwait 50\n").status, kEveryLineRan);
+    EXPECT_EQ(rig.system.TickCount(), 1000350u);
 }
 
 struct BadLineCase {
@@ -153,9 +153,9 @@ void PrintTo(const BadLineCase& c, std::ostream* os) {
 class BadLineTest : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadLineTest, StopsWithStatusTwoAndTheLineNumber) {
-    DriveSession session;
-    session.Start();
-    const Played played = Play(session, GetParam().scenario);
+    MainDialogRig rig;
+    rig.Start();
+    const Played played = Play(rig, GetParam().scenario);
     EXPECT_EQ(played.status, kLineNotUnderstood);
     EXPECT_EQ(played.out, GetParam().expectedOut);
     EXPECT_EQ(played.err.rfind("line " + std::to_string(GetParam().line) + ": ", 0), 0u)

@@ -4,46 +4,38 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "app/wave_repair_dlg.h"
-#include "platform/headless/headless_system_services.h"
-#include "platform/headless/headless_window_system.h"
-#include "platform/headless/media_log.h"
-#include "platform/mci_device.h"
 #include "platform/recording_sink.h"
-#include "support/temp_folder.h"
+#include "res/resource_ids.h"
+#include "rig/main_dialog_rig.h"
 
-struct DialogRig {
-    TempFolder folder;
-    platform::HeadlessWindowSystem windows;
-    platform::HeadlessSystemServices system{folder.Path()};
+// What the media device has played; a base of DialogRig, so that it exists before the device.
+struct PlayedSound {
     std::shared_ptr<platform::Recording> recording = std::make_shared<platform::Recording>();
-    platform::MciDevice device{platform::RecordingSink::Factory(recording)};
-    platform::MediaLog media{device};
-    CWaveRepairDlg dlg{windows, system, media};
+};
 
-    // Builds the window and runs the dialog's initialisation.
-    platform::HeadlessWindow& Start() {
-        dlg.Create();
-        return Window();
+// Any sinks in options give way to the recording.
+struct DialogRig : PlayedSound, MainDialogRig {
+    explicit DialogRig(RigOptions options = {})
+        : MainDialogRig(Recorded(std::move(options), recording)) {}
+
+  private:
+    static RigOptions Recorded(RigOptions options, std::shared_ptr<platform::Recording> into) {
+        options.sinks = platform::RecordingSink::Factory(std::move(into));
+        return options;
     }
-    platform::HeadlessWindow& Window() {
-        return static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
-    }
-    std::string CopyA() const { return folder.File("qvt21937.wav"); }
-    std::string CopyB() const { return folder.File("qvt78914.wav"); }
 };
 
 // Opens path through the Open command, as a user choosing it in the dialog would.
 inline void OpenThroughMenu(DialogRig& rig, const std::string& path) {
     rig.windows.QueueFileDialogAnswer(path);
-    rig.Window().Command(57601);
+    rig.Window().Command(ID_FILE_OPEN);
 }
 
 // Pixel (x, y) of the upper or lower panel, whose origins are the anchors' corners.
 inline platform::Rgb PanelPixel(DialogRig& rig, bool upper, int32_t x, int32_t y) {
-    const platform::Rect anchor = rig.Window().ControlRect(upper ? 1001 : 1002);
-    return rig.Window().ClientSurface().Pixel(anchor.left + x, anchor.top + y);
+    return rig.PanelPixelOn(upper ? IDC_PANEL_UPPER : IDC_PANEL_LOWER, x, y);
 }
 
 namespace colours {

@@ -15,22 +15,25 @@ namespace {
 using platform::HeadlessWindow;
 
 constexpr int32_t kDragDefaultY = 80;
-constexpr uint32_t kTickPeriodMs = 100;
+
+bool HasEnded(const MainDialogRig& rig) {
+    return rig.dlg.EndedWith() != 0;
+}
 
 // After the dialog has ended, an acting command only says so.
-bool SaysEnded(DriveSession& session, std::ostream& out) {
-    if (session.Ended()) {
+bool SaysEnded(MainDialogRig& rig, std::ostream& out) {
+    if (HasEnded(rig)) {
         out << "ended\n";
     }
-    return session.Ended();
+    return HasEnded(rig);
 }
 
 void Unavailable(std::ostream& out, int32_t id) {
     out << "unavailable " << id << '\n';
 }
 
-bool MenuItemAvailable(DriveSession& session, int32_t id) {
-    HeadlessWindow& window = session.Window();
+bool MenuItemAvailable(MainDialogRig& rig, int32_t id) {
+    HeadlessWindow& window = rig.Window();
     const std::vector<int32_t> ids =
         window.Menu() ? window.Menu()->CommandIds() : std::vector<int32_t>{};
     return std::find(ids.begin(), ids.end(), id) != ids.end() && window.IsMenuItemEnabled(id);
@@ -38,11 +41,11 @@ bool MenuItemAvailable(DriveSession& session, int32_t id) {
 
 // A menu command whose file dialog answers the line's path, or is cancelled without one.
 Command FileDialogCommand(int32_t menuId) {
-    return [menuId](DriveSession& session, const ScenarioLine& line, std::ostream& out) {
-        if (SaysEnded(session, out)) {
+    return [menuId](MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
+        if (SaysEnded(rig, out)) {
             return;
         }
-        if (!MenuItemAvailable(session, menuId)) {
+        if (!MenuItemAvailable(rig, menuId)) {
             Unavailable(out, menuId);
             return;
         }
@@ -50,32 +53,32 @@ Command FileDialogCommand(int32_t menuId) {
         if (!line.rest.empty()) {
             answer = line.rest;
         }
-        session.Windows().QueueFileDialogAnswer(answer);
-        session.Window().Command(menuId);
+        rig.windows.QueueFileDialogAnswer(answer);
+        rig.Window().Command(menuId);
     };
 }
 
-void Menu(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Menu(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     const int32_t id = line.Int(0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    if (!MenuItemAvailable(session, id)) {
+    if (!MenuItemAvailable(rig, id)) {
         Unavailable(out, id);
         return;
     }
-    session.Window().Command(id);
+    rig.Window().Command(id);
 }
 
 // Only a push button that is shown and enabled can be pressed.
-void Button(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Button(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     const int32_t id = line.Int(0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    HeadlessWindow& window = session.Window();
+    HeadlessWindow& window = rig.Window();
     const platform::ControlTemplate* control = window.Template().FindControl(id);
     if (!control || control->kind != platform::ControlKind::PushButton ||
         !window.IsControlVisible(id) || !window.IsControlEnabled(id)) {
@@ -85,16 +88,16 @@ void Button(DriveSession& session, const ScenarioLine& line, std::ostream& out) 
     window.Command(id);
 }
 
-void Radio(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Radio(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     const int32_t id = line.Int(0);
     if (id != IDC_CHANNEL_BOTH && id != IDC_CHANNEL_LEFT && id != IDC_CHANNEL_RIGHT) {
         throw ScenarioError(std::to_string(id) + " is not a radio button");
     }
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    HeadlessWindow& window = session.Window();
+    HeadlessWindow& window = rig.Window();
     if (!window.IsControlVisible(id) || !window.IsControlEnabled(id)) {
         Unavailable(out, id);
         return;
@@ -102,77 +105,76 @@ void Radio(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
     window.ClickRadio(id);
 }
 
-void SendCommand(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void SendCommand(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     const int32_t id = line.Int(0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().Command(id);
+    rig.Window().Command(id);
 }
 
-void Move(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Move(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(2, 2);
     const platform::Point to{line.Int(0), line.Int(1)};
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().MovePointer(to);
+    rig.Window().MovePointer(to);
 }
 
-void Down(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Down(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().LeftButtonDown();
+    rig.Window().LeftButtonDown();
 }
 
-void Up(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Up(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().LeftButtonUp();
+    rig.Window().LeftButtonUp();
 }
 
 // A gesture of several messages stops at the message after which the dialog has ended.
-void Gesture(DriveSession& session,
-             const std::vector<std::function<void(HeadlessWindow&)>>& steps) {
+void Gesture(MainDialogRig& rig, const std::vector<std::function<void(HeadlessWindow&)>>& steps) {
     for (const auto& step : steps) {
-        if (session.Ended()) {
+        if (HasEnded(rig)) {
             return;
         }
-        step(session.Window());
+        step(rig.Window());
     }
 }
 
-void Click(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Click(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(2, 2);
     const platform::Point at{line.Int(0), line.Int(1)};
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    Gesture(session, {[at](HeadlessWindow& w) { w.MovePointer(at); },
-                      [](HeadlessWindow& w) { w.LeftButtonDown(); },
-                      [](HeadlessWindow& w) { w.LeftButtonUp(); }});
+    Gesture(rig, {[at](HeadlessWindow& w) { w.MovePointer(at); },
+                  [](HeadlessWindow& w) { w.LeftButtonDown(); },
+                  [](HeadlessWindow& w) { w.LeftButtonUp(); }});
 }
 
-void Drag(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Drag(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(2, 3);
     const int32_t y = line.args.size() == 3 ? line.Int(2) : kDragDefaultY;
     const platform::Point from{line.Int(0), y};
     const platform::Point to{line.Int(1), y};
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    Gesture(session, {[from](HeadlessWindow& w) { w.MovePointer(from); },
-                      [](HeadlessWindow& w) { w.LeftButtonDown(); },
-                      [to](HeadlessWindow& w) { w.MovePointer(to); },
-                      [](HeadlessWindow& w) { w.LeftButtonUp(); }});
+    Gesture(rig, {[from](HeadlessWindow& w) { w.MovePointer(from); },
+                  [](HeadlessWindow& w) { w.LeftButtonDown(); },
+                  [to](HeadlessWindow& w) { w.MovePointer(to); },
+                  [](HeadlessWindow& w) { w.LeftButtonUp(); }});
 }
 
-void Key(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Key(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     platform::Key key = platform::Key::Enter;
     if (line.args[0] == "escape") {
@@ -180,48 +182,48 @@ void Key(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
     } else if (line.args[0] != "enter") {
         throw ScenarioError("key takes enter or escape, not " + line.args[0]);
     }
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().PressKey(key);
+    rig.Window().PressKey(key);
 }
 
-void Tick(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Tick(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 1);
     const int32_t count =
         line.args.empty() ? 1 : line.IntIn(0, 0, std::numeric_limits<int32_t>::max());
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    for (int32_t i = 0; i < count && !session.Ended(); ++i) {
-        session.System().Advance(kTickPeriodMs);
-        session.Window().Tick();
+    for (int32_t i = 0; i < count && !HasEnded(rig); ++i) {
+        rig.system.Advance(kTimerPeriodMs);
+        rig.Window().Tick();
     }
 }
 
-void Wait(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Wait(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(1, 1);
     const int32_t ms = line.IntIn(0, 0, std::numeric_limits<int32_t>::max());
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.System().Advance(static_cast<uint32_t>(ms));
+    rig.system.Advance(static_cast<uint32_t>(ms));
 }
 
-void Expose(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Expose(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().Expose();
+    rig.Window().Expose();
 }
 
-void Close(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Close(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    if (SaysEnded(session, out)) {
+    if (SaysEnded(rig, out)) {
         return;
     }
-    session.Window().Close();
+    rig.Window().Close();
 }
 
 }  // namespace

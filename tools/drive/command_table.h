@@ -6,11 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "tools/drive/drive_session.h"
+#include "rig/main_dialog_rig.h"
 #include "tools/drive/scenario_line.h"
 
 // Runs one line; throws ScenarioError for a line it cannot understand.
-using Command = std::function<void(DriveSession&, const ScenarioLine&, std::ostream&)>;
+using Command = std::function<void(MainDialogRig&, const ScenarioLine&, std::ostream&)>;
 using CommandTable = std::map<std::string, Command>;
 
 // open, saveas, menu, button, radio, command, move, down, up, click, drag, key, tick, wait,

@@ -22,8 +22,7 @@ const CommandTable& Commands() {
 
 }  // namespace
 
-int PlayScenario(DriveSession& session, std::istream& scenario, std::ostream& out,
-                 std::ostream& err) {
+int PlayScenario(MainDialogRig& rig, std::istream& scenario, std::ostream& out, std::ostream& err) {
     ScenarioReader reader(scenario);
     while (const std::optional<ScenarioLine> line = reader.Next()) {
         // A line prints all of what it has to say or, when it fails, nothing.
@@ -33,7 +32,7 @@ int PlayScenario(DriveSession& session, std::istream& scenario, std::ostream& ou
             if (found == Commands().end()) {
                 throw ScenarioError("unknown command " + line->command);
             }
-            found->second(session, *line, said);
+            found->second(rig, *line, said);
         } catch (const ScenarioError& error) {
             out.flush();
             err << "line " << line->number << ": " << error.what() << '\n';
@@ -57,11 +56,11 @@ int PlayScenario(DriveSession& session, std::istream& scenario, std::ostream& ou
     return kEveryLineRan;
 }
 
-int Drive(SessionOptions options, std::istream& scenario, std::ostream& out, std::ostream& err) {
+int Drive(RigOptions options, std::istream& scenario, std::ostream& out, std::ostream& err) {
     try {
-        DriveSession session(std::move(options));
-        session.Start();
-        return PlayScenario(session, scenario, out, err);
+        MainDialogRig rig(std::move(options));
+        rig.Start();
+        return PlayScenario(rig, scenario, out, err);
     } catch (const std::exception& error) {
         err << error.what() << '\n';
         return kSomethingWentWrong;

@@ -13,25 +13,22 @@
 
 namespace {
 
-const char* const kWorkingCopyAName = "qvt21937.wav";
-const char* const kWorkingCopyBName = "qvt78914.wav";
-
-void Print(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Print(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     if (line.args.empty()) {
         throw ScenarioError("print takes at least one member name");
     }
     for (const std::string& name : line.args) {
         try {
-            out << name << '=' << MemberValue(session.Dialog(), name) << '\n';
+            out << name << '=' << MemberValue(rig.dlg, name) << '\n';
         } catch (const ScenarioError& error) {
             throw ScenarioError(name + ": " + error.what());
         }
     }
 }
 
-void Controls(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Controls(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    platform::HeadlessWindow& window = session.Window();
+    platform::HeadlessWindow& window = rig.Window();
     for (const platform::ControlTemplate& control : window.Template().controls) {
         if (control.id == -1) {
             continue;
@@ -46,9 +43,9 @@ void Controls(DriveSession& session, const ScenarioLine& line, std::ostream& out
     }
 }
 
-void Menus(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Menus(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    platform::HeadlessWindow& window = session.Window();
+    platform::HeadlessWindow& window = rig.Window();
     if (!window.Menu()) {
         return;
     }
@@ -57,21 +54,21 @@ void Menus(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
     }
 }
 
-void Title(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Title(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    out << "title=" << Quoted(session.Window().Title()) << '\n';
+    out << "title=" << Quoted(rig.Window().Title()) << '\n';
 }
 
-void Messages(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Messages(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    for (const platform::RecordedMessageBox& box : session.Windows().TakeMessageBoxes()) {
+    for (const platform::RecordedMessageBox& box : rig.windows.TakeMessageBoxes()) {
         out << "message caption=" << Quoted(box.caption) << " text=" << Quoted(box.text) << '\n';
     }
 }
 
-void Mci(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Mci(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    for (const platform::SentCommand& sent : session.Media().Take()) {
+    for (const platform::SentCommand& sent : rig.media.Take()) {
         out << "mci " << Quoted(sent.command) << " -> " << sent.result << '\n';
     }
 }
@@ -104,12 +101,11 @@ std::optional<FileFingerprint> Fingerprint(const std::string& path) {
 
 // The working copies are looked for in the program folder itself, not through the dialog's
 // path table, so that a wrong table shows.
-void Copies(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Copies(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    const std::pair<const char*, const char*> copies[] = {{"A", kWorkingCopyAName},
-                                                          {"B", kWorkingCopyBName}};
-    for (const auto& [letter, name] : copies) {
-        const std::optional<FileFingerprint> print = Fingerprint(session.Folder() + name);
+    const std::pair<const char*, std::string> copies[] = {{"A", rig.CopyA()}, {"B", rig.CopyB()}};
+    for (const auto& [letter, path] : copies) {
+        const std::optional<FileFingerprint> print = Fingerprint(path);
         out << "copy " << letter;
         if (print) {
             out << " size=" << print->size << " sha256=" << print->sha256 << '\n';
@@ -117,12 +113,12 @@ void Copies(DriveSession& session, const ScenarioLine& line, std::ostream& out) 
             out << " missing\n";
         }
     }
-    out << "active=" << (session.Dialog().m_nActiveCopy == 0 ? "A" : "B") << '\n';
+    out << "active=" << (rig.dlg.m_nActiveCopy == 0 ? "A" : "B") << '\n';
 }
 
-void Ended(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Ended(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
-    const int32_t result = session.Dialog().EndedWith();
+    const int32_t result = rig.dlg.EndedWith();
     out << "ended=";
     if (result == platform::kIdOk) {
         out << "OK";
@@ -134,7 +130,7 @@ void Ended(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
     out << '\n';
 }
 
-void Echo(DriveSession&, const ScenarioLine& line, std::ostream& out) {
+void Echo(MainDialogRig&, const ScenarioLine& line, std::ostream& out) {
     out << line.rest << '\n';
 }
 

@@ -17,7 +17,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SessionOptions options;
+    RigOptions options;
     std::string scenario;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

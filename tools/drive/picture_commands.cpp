@@ -11,18 +11,15 @@ namespace {
 constexpr int32_t kPanelWidth = 625;
 constexpr int32_t kPanelHeight = 150;
 
-// The panel's origin is the top-left corner of its anchor control.
-platform::Point PanelOrigin(DriveSession& session, const std::string& panel) {
-    int32_t anchor = 0;
+// The anchor control that the panel is drawn on.
+int32_t PanelAnchor(const std::string& panel) {
     if (panel == "upper") {
-        anchor = IDC_PANEL_UPPER;
-    } else if (panel == "lower") {
-        anchor = IDC_PANEL_LOWER;
-    } else {
-        throw ScenarioError("the panel is upper or lower, not " + panel);
+        return IDC_PANEL_UPPER;
     }
-    const platform::Rect rect = session.Window().ControlRect(anchor);
-    return platform::Point{rect.left, rect.top};
+    if (panel == "lower") {
+        return IDC_PANEL_LOWER;
+    }
+    throw ScenarioError("the panel is upper or lower, not " + panel);
 }
 
 std::string Hex(platform::Rgb colour) {
@@ -31,33 +28,32 @@ std::string Hex(platform::Rgb colour) {
     return text;
 }
 
-void Pixel(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Pixel(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(3, 3);
-    const platform::Point origin = PanelOrigin(session, line.args[0]);
+    const int32_t anchor = PanelAnchor(line.args[0]);
     const int32_t x = line.IntIn(1, 0, kPanelWidth - 1);
     const int32_t y = line.IntIn(2, 0, kPanelHeight - 1);
-    const platform::Rgb colour = session.Window().ClientSurface().Pixel(origin.x + x, origin.y + y);
+    const platform::Rgb colour = rig.PanelPixelOn(anchor, x, y);
     out << "pixel " << line.args[0] << ' ' << x << ' ' << y << ' ' << Hex(colour) << '\n';
 }
 
-void Column(DriveSession& session, const ScenarioLine& line, std::ostream& out) {
+void Column(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(2, 2);
-    const platform::Point origin = PanelOrigin(session, line.args[0]);
+    const int32_t anchor = PanelAnchor(line.args[0]);
     const int32_t x = line.IntIn(1, 0, kPanelWidth - 1);
-    const platform::Surface& surface = session.Window().ClientSurface();
     out << "column " << line.args[0] << ' ' << x;
     for (int32_t y = 0; y < kPanelHeight; ++y) {
-        out << ' ' << Hex(surface.Pixel(origin.x + x, origin.y + y));
+        out << ' ' << Hex(rig.PanelPixelOn(anchor, x, y));
     }
     out << '\n';
 }
 
 // The whole client area as a binary PPM.
-void Snapshot(DriveSession& session, const ScenarioLine& line, std::ostream&) {
+void Snapshot(MainDialogRig& rig, const ScenarioLine& line, std::ostream&) {
     if (line.rest.empty()) {
         throw ScenarioError("snapshot takes a file name");
     }
-    const platform::Surface& surface = session.Window().ClientSurface();
+    const platform::Surface& surface = rig.Window().ClientSurface();
     std::ofstream file(line.rest, std::ios::binary | std::ios::trunc);
     file << "P6\n" << surface.Width() << ' ' << surface.Height() << "\n255\n";
     file.write(reinterpret_cast<const char*>(surface.Data()),

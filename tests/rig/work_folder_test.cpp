@@ -1,4 +1,4 @@
-#include "tools/drive/program_folder.h"
+#include "rig/work_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 
 namespace {
 
-TEST(ProgramFolderTest, AGivenFolderStaysAndATemporaryOneGoesWithItsContent) {
+TEST(WorkFolderTest, AGivenFolderStaysAndATemporaryOneGoesWithItsContent) {
     std::string temporary;
     {
-        ProgramFolder outer(std::nullopt);
+        const WorkFolder outer;
         temporary = outer.Path();
         ASSERT_EQ(temporary.back(), '/');
         {
-            ProgramFolder given(temporary + "given/inner");
+            const WorkFolder given(temporary + "given/inner");
             EXPECT_EQ(given.Path(), temporary + "given/inner/");
-            std::ofstream(given.Path() + "file") << "x";
+            std::ofstream(given.File("file")) << "x";
         }
         EXPECT_TRUE(std::filesystem::exists(temporary + "given/inner/file"));
     }
