@@ -3,10 +3,8 @@
 // Each operation is defined in the folder of the subsystem that owns it.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "document/block_copy.h"
 #include "platform/dialog_base.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
