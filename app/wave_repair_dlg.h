@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/column_count.h"
 #include "platform/dialog_base.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
@@ -26,7 +27,6 @@ struct ZoomState {
 // Entries of the path table.
 enum PathEntry { kProgramDirectory = 0, kWorkingCopyA = 1, kWorkingCopyB = 2, kHelpFile = 3 };
 constexpr int kPathLength = 260;
-constexpr int kColumns = 625;
 constexpr int kRepairBufferBytes = 16384;
 
 class CWaveRepairDlg : public platform::DialogBase {

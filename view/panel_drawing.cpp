@@ -4,7 +4,7 @@
 
 void DrawBackgroundRow(platform::DrawingContext& dc, int32_t y) {
     dc.MoveTo(0, y);
-    dc.LineTo(kPanelWidth, y);
+    dc.LineTo(kColumns, y);
 }
 
 void DrawBackground(platform::DrawingContext& dc) {
@@ -33,18 +33,18 @@ void DrawColumnSegment(platform::DrawingContext& dc, int32_t c, int16_t maximum,
 }
 
 void DrawWaveforms(platform::DrawingContext& upper, platform::DrawingContext& lower,
-                   const int16_t (&envelope)[4][625], bool segmentMode, bool onePixelRule) {
+                   const int16_t (&envelope)[4][kColumns], bool segmentMode, bool onePixelRule) {
     const platform::Pen previousUpper = upper.SelectPen(kWaveformPen);
     const platform::Pen previousLower = lower.SelectPen(kWaveformPen);
     if (segmentMode) {
-        for (int32_t c = 0; c < kPanelWidth; ++c) {
+        for (int32_t c = 0; c < kColumns; ++c) {
             DrawColumnSegment(upper, c, envelope[0][c], envelope[1][c], onePixelRule);
             DrawColumnSegment(lower, c, envelope[2][c], envelope[3][c], onePixelRule);
         }
     } else {
         upper.MoveTo(0, kMidline - envelope[0][0]);
         lower.MoveTo(0, kMidline - envelope[2][0]);
-        for (int32_t c = 1; c < kPanelWidth; ++c) {
+        for (int32_t c = 1; c < kColumns; ++c) {
             upper.LineTo(c, kMidline - envelope[0][c]);
             lower.LineTo(c, kMidline - envelope[2][c]);
         }

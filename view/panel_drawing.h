@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "app/column_count.h"
 #include "platform/drawing_context.h"
 
-// One row of the background: white from (0, y) to (625, y).
+// One row of the background: white from (0, y) to (kColumns, y).
 void DrawBackgroundRow(platform::DrawingContext& dc, int32_t y);
 // The whole background of a panel, row by row.
 void DrawBackground(platform::DrawingContext& dc);
@@ -19,4 +20,4 @@ void DrawColumnSegment(platform::DrawingContext& dc, int32_t c, int16_t maximum,
 // The waveform of both panels, blue: segments of rows 0/1 and 2/3 column by column, or the
 // polylines through rows 0 and 2 stepped together; upper first.
 void DrawWaveforms(platform::DrawingContext& upper, platform::DrawingContext& lower,
-                   const int16_t (&envelope)[4][625], bool segmentMode, bool onePixelRule);
+                   const int16_t (&envelope)[4][kColumns], bool segmentMode, bool onePixelRule);

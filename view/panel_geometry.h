@@ -1,11 +1,11 @@
 #pragma once
-// The two waveform panels: 625 x 150 pixels each, midline 75, and their four colours.
+// The two waveform panels: kColumns x 150 pixels each, midline 75, and their four colours.
 
 #include <cstdint>
 
+#include "app/column_count.h"
 #include "platform/drawing_context.h"
 
-constexpr int32_t kPanelWidth = 625;
 constexpr int32_t kPanelHeight = 150;
 constexpr int32_t kMidline = 75;
 

@@ -57,13 +57,13 @@ void CWaveRepairDlg::RedrawColumnsAround(int32_t c) {
     const platform::Pen previousUpper = panels.upper.SelectPen(kWaveformPen);
     const platform::Pen previousLower = panels.lower.SelectPen(kWaveformPen);
     for (int32_t column = c - 1; column <= c + 1; ++column) {
-        if (column >= 0 && column < kPanelWidth) {
+        if (column >= 0 && column < kColumns) {
             DrawColumnSegment(panels.upper, column, m_envelope[0][column], m_envelope[1][column],
                               true);
         }
     }
     for (int32_t column = c - 1; column <= c + 1; ++column) {
-        if (column >= 0 && column < kPanelWidth) {
+        if (column >= 0 && column < kColumns) {
             DrawColumnSegment(panels.lower, column, m_envelope[2][column], m_envelope[3][column],
                               true);
         }

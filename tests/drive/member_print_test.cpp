@@ -62,14 +62,14 @@ TEST(MemberPrintTest, ShowsEachKindOfMemberAsWritten) {
 TEST(MemberPrintTest, AWholeTwoDimensionalArrayShowsRowByRow) {
     MainDialogRig rig;
     rig.Start();
-    rig.dlg.m_envelope[3][624] = 5;
+    rig.dlg.m_envelope[3][kColumns - 1] = 5;
     const Played played = Play(rig, "print m_envelope\n");
     ASSERT_EQ(played.status, kEveryLineRan) << played.err;
     const std::string& out = played.out;
     EXPECT_EQ(out.rfind("m_envelope={{0, 0, ", 0), 0u);
     EXPECT_EQ(out.substr(out.size() - 10), "0, 0, 5}}\n");
     EXPECT_EQ(std::count(out.begin(), out.end(), '{'), 5);
-    EXPECT_EQ(std::count(out.begin(), out.end(), ','), 4 * 625 - 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), ','), 4 * kColumns - 1);
 }
 
 }  // namespace

@@ -5,11 +5,9 @@
 
 #include "res/resource_ids.h"
 #include "tools/drive/command_table.h"
+#include "view/panel_geometry.h"
 
 namespace {
-
-constexpr int32_t kPanelWidth = 625;
-constexpr int32_t kPanelHeight = 150;
 
 // The anchor control that the panel is drawn on.
 int32_t PanelAnchor(const std::string& panel) {
@@ -31,7 +29,7 @@ std::string Hex(platform::Rgb colour) {
 void Pixel(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(3, 3);
     const int32_t anchor = PanelAnchor(line.args[0]);
-    const int32_t x = line.IntIn(1, 0, kPanelWidth - 1);
+    const int32_t x = line.IntIn(1, 0, kColumns - 1);
     const int32_t y = line.IntIn(2, 0, kPanelHeight - 1);
     const platform::Rgb colour = rig.PanelPixelOn(anchor, x, y);
     out << "pixel " << line.args[0] << ' ' << x << ' ' << y << ' ' << Hex(colour) << '\n';
@@ -40,7 +38,7 @@ void Pixel(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
 void Column(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(2, 2);
     const int32_t anchor = PanelAnchor(line.args[0]);
-    const int32_t x = line.IntIn(1, 0, kPanelWidth - 1);
+    const int32_t x = line.IntIn(1, 0, kColumns - 1);
     out << "column " << line.args[0] << ' ' << x;
     for (int32_t y = 0; y < kPanelHeight; ++y) {
         out << ' ' << Hex(rig.PanelPixelOn(anchor, x, y));
