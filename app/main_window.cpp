@@ -5,17 +5,12 @@
 #include "platform/icon_drawing.h"
 #include "playback/mci_commands.h"
 
-namespace {
-
-// The face colour that the icon-background erase fills a minimized window with.
-constexpr platform::Rgb kIconBackground{192, 192, 192};
-
-}  // namespace
-
 void CWaveRepairDlg::OnPaint() {
     if (GetWindow().IsMinimized()) {
         platform::Surface& surface = GetWindow().ClientSurface();
-        surface.Fill(platform::Rect{0, 0, surface.Width(), surface.Height()}, kIconBackground);
+        // The icon-background erase fills the minimized window with the face colour.
+        surface.Fill(platform::Rect{0, 0, surface.Width(), surface.Height()},
+                     platform::kDialogFace);
         const int32_t x = (surface.Width() - platform::kIconWidth + 1) / 2;
         const int32_t y = (surface.Height() - platform::kIconHeight + 1) / 2;
         platform::DrawIcon(surface, m_hIcon->large, platform::Point{x, y});

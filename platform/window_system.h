@@ -13,6 +13,9 @@
 
 namespace platform {
 
+// The dialog face colour of the three-dimensional look: what a window shows where nothing is drawn.
+constexpr Rgb kDialogFace{192, 192, 192};
+
 // Results of modal dialogs and message boxes.
 constexpr int32_t kIdOk = 1;
 constexpr int32_t kIdCancel = 2;

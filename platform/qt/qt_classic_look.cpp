@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QStyleFactory>
 
+#include "platform/window_system.h"
+
 namespace platform {
 
 QPalette ClassicPalette() {
-    const QColor face(192, 192, 192);
+    const QColor face(kDialogFace.r, kDialogFace.g, kDialogFace.b);
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
     const QColor shadow(128, 128, 128);

@@ -17,9 +17,6 @@
 namespace platform {
 namespace {
 
-// The dialog face colour of the three-dimensional look.
-constexpr Rgb kDialogFace{192, 192, 192};
-
 Rect ClientRectOf(const DialogTemplate& dialog) {
     return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height});
 }

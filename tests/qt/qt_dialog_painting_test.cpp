@@ -28,8 +28,9 @@ TEST(QtMainDialogPainting, SurfacePixelsShowAtTheSameClientPixels) {
     // The panel's anchor control lets the panel show through.
     EXPECT_EQ(shown.pixelColor(130, 15), QColor(255, 255, 255));
     // Outside the painted areas the dialog face shows.
-    EXPECT_EQ(shown.pixelColor(748, 100), QColor(192, 192, 192));
-    EXPECT_EQ(shown.pixelColor(200, 158), QColor(192, 192, 192));
+    const QColor face(platform::kDialogFace.r, platform::kDialogFace.g, platform::kDialogFace.b);
+    EXPECT_EQ(shown.pixelColor(748, 100), face);
+    EXPECT_EQ(shown.pixelColor(200, 158), face);
 }
 
 TEST(QtMainDialogPainting, PaintMessageComesForExposesNotForOurOwnDrawing) {

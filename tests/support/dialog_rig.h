@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/recording_sink.h"
+#include "platform/window_system.h"
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
 
@@ -43,5 +44,5 @@ constexpr platform::Rgb kWhite{255, 255, 255};
 constexpr platform::Rgb kBlue{0, 0, 255};
 constexpr platform::Rgb kYellow{255, 255, 0};
 constexpr platform::Rgb kRed{255, 0, 0};
-constexpr platform::Rgb kFace{192, 192, 192};
+constexpr platform::Rgb kFace = platform::kDialogFace;
 }  // namespace colours

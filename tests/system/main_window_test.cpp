@@ -164,7 +164,7 @@ TEST(MainWindowTest, PaintNotesTheRepaintOrDrawsTheIconWhenMinimized) {
     const platform::Surface& surface = window.ClientSurface();
     EXPECT_EQ(surface.Pixel(379 + 1, 161 + 1), (platform::Rgb{0, 0, 0}));
     EXPECT_EQ(surface.Pixel(379 + 2, 161 + 2), (platform::Rgb{255, 255, 255}));
-    EXPECT_EQ(surface.Pixel(379, 161), (platform::Rgb{192, 192, 192})) << "transparent corner";
+    EXPECT_EQ(surface.Pixel(379, 161), platform::kDialogFace) << "transparent corner";
     EXPECT_EQ(rig.dlg.OnQueryDragIcon(), &ProgramIcon());
 }
 
