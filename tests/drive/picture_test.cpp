@@ -10,7 +10,7 @@
 
 namespace {
 
-// The anchors 1001 and 1002 start at these client pixels.
+// The anchors IDC_PANEL_UPPER and IDC_PANEL_LOWER start at these client pixels.
 constexpr platform::Point kUpperOrigin{123, 8};
 constexpr platform::Point kLowerOrigin{123, 165};
 

@@ -14,35 +14,36 @@
 #include <vector>
 
 #include "qt_dialog_rig.h"
+#include "res/resource_ids.h"
 
 namespace {
 
 TEST(QtMainDialogInput, ClickOnThePushButtonDeliversItsCommand) {
     QtDialogRig rig;
-    QTest::mouseClick(&rig.Control(4), Qt::LeftButton);
-    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{4});
+    QTest::mouseClick(&rig.Control(IDC_PLAY), Qt::LeftButton);
+    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{IDC_PLAY});
 
     // A disabled button delivers nothing.
-    rig.Window().EnableControl(1012, false);
-    QTest::mouseClick(&rig.Control(1012), Qt::LeftButton);
-    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{4});
-    EXPECT_FALSE(rig.Window().IsControlEnabled(1012));
+    rig.Window().EnableControl(IDC_ZOOM_IN, false);
+    QTest::mouseClick(&rig.Control(IDC_ZOOM_IN), Qt::LeftButton);
+    EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{IDC_PLAY});
+    EXPECT_FALSE(rig.Window().IsControlEnabled(IDC_ZOOM_IN));
 }
 
 TEST(QtMainDialogInput, ClickOnARadioButtonChecksItAndClearsTheRestOfItsGroup) {
     QtDialogRig rig;
-    rig.Window().SetRadioChecked(1034, true);
+    rig.Window().SetRadioChecked(IDC_CHANNEL_BOTH, true);
     for (int click = 0; click < 2; ++click) {
-        QTest::mouseClick(&rig.Control(1035), Qt::LeftButton);
-        EXPECT_TRUE(rig.Window().IsRadioChecked(1035));
-        EXPECT_FALSE(rig.Window().IsRadioChecked(1034));
-        EXPECT_FALSE(rig.Window().IsRadioChecked(1036));
+        QTest::mouseClick(&rig.Control(IDC_CHANNEL_LEFT), Qt::LeftButton);
+        EXPECT_TRUE(rig.Window().IsRadioChecked(IDC_CHANNEL_LEFT));
+        EXPECT_FALSE(rig.Window().IsRadioChecked(IDC_CHANNEL_BOTH));
+        EXPECT_FALSE(rig.Window().IsRadioChecked(IDC_CHANNEL_RIGHT));
     }
-    EXPECT_EQ(rig.dlg.commands, (std::vector<int32_t>{1035, 1035}));
+    EXPECT_EQ(rig.dlg.commands, (std::vector<int32_t>{IDC_CHANNEL_LEFT, IDC_CHANNEL_LEFT}));
 
     // The program itself may leave the whole group unchecked.
-    rig.Window().SetRadioChecked(1035, false);
-    for (int32_t id : {1034, 1035, 1036}) {
+    rig.Window().SetRadioChecked(IDC_CHANNEL_LEFT, false);
+    for (int32_t id : {IDC_CHANNEL_BOTH, IDC_CHANNEL_LEFT, IDC_CHANNEL_RIGHT}) {
         EXPECT_FALSE(rig.Window().IsRadioChecked(id));
     }
 }
@@ -55,11 +56,11 @@ TEST(QtMainDialogInput, EnterAndEscapeGoThroughTheDialogBase) {
         int32_t endedWith;  // 0: still running
     };
     const Case cases[] = {
-        {4, Qt::Key_Return, {4}, 0},                  // the focused push button's command
-        {1019, Qt::Key_Enter, {1019}, 0},             // the keypad's Enter alike
-        {1015, Qt::Key_Return, {}, platform::kIdOk},  // an edit: OK
-        {1034, Qt::Key_Return, {}, platform::kIdOk},  // a radio button: OK
-        {4, Qt::Key_Escape, {}, platform::kIdCancel},
+        {IDC_PLAY, Qt::Key_Return, {IDC_PLAY}, 0},             // the focused push button's command
+        {IDC_REWIND, Qt::Key_Enter, {IDC_REWIND}, 0},          // the keypad's Enter alike
+        {IDC_PLAY_TIME, Qt::Key_Return, {}, platform::kIdOk},  // an edit: OK
+        {IDC_CHANNEL_BOTH, Qt::Key_Return, {}, platform::kIdOk},  // a radio button: OK
+        {IDC_PLAY, Qt::Key_Escape, {}, platform::kIdCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.focus) + " key " + std::to_string(c.key));
@@ -106,14 +107,15 @@ TEST(QtMainDialogInput, MenuItemsDeliverTheirCommandsWhileEnabled) {
         item->trigger();
     }
     EXPECT_EQ(rig.dlg.commands,
-              (std::vector<int32_t>{32771, 57601, 57604, 57603, 57665, 57664, 32777}));
+              (std::vector<int32_t>{ID_UNDO, ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_SAVE,
+                                    ID_APP_EXIT, ID_APP_ABOUT, ID_OPEN_HELP}));
 
     rig.dlg.commands.clear();
-    rig.Window().EnableMenuItem(32771, false);
+    rig.Window().EnableMenuItem(ID_UNDO, false);
     rig.Window().DrawMenuBar();
-    EXPECT_FALSE(rig.Window().IsMenuItemEnabled(32771));
+    EXPECT_FALSE(rig.Window().IsMenuItemEnabled(ID_UNDO));
     EXPECT_FALSE(entries[1]->isEnabled());
-    EXPECT_TRUE(rig.Window().IsMenuItemEnabled(57601));
+    EXPECT_TRUE(rig.Window().IsMenuItemEnabled(ID_FILE_OPEN));
     entries[1]->trigger();
     EXPECT_TRUE(rig.dlg.commands.empty());
 }

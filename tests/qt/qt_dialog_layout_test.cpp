@@ -16,6 +16,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "qt_dialog_rig.h"
+#include "res/resource_ids.h"
 
 namespace {
 
@@ -30,29 +31,29 @@ struct ExpectedControl {
 
 // The visible controls in template order, at 7 x 12 base units.
 const ExpectedControl kVisibleControls[] = {
-    {4, ControlKind::PushButton, "再生", {9, 15, 70, 23}},
-    {1001, ControlKind::Picture, "", {123, 8, 22, 21}},
-    {1002, ControlKind::Picture, "", {123, 165, 22, 21}},
-    {1012, ControlKind::PushButton, "拡大", {9, 105, 70, 23}},
-    {1015, ControlKind::Edit, "", {525, 323, 53, 15}},
+    {IDC_PLAY, ControlKind::PushButton, "再生", {9, 15, 70, 23}},
+    {IDC_PANEL_UPPER, ControlKind::Picture, "", {123, 8, 22, 21}},
+    {IDC_PANEL_LOWER, ControlKind::Picture, "", {123, 165, 22, 21}},
+    {IDC_ZOOM_IN, ControlKind::PushButton, "拡大", {9, 105, 70, 23}},
+    {IDC_PLAY_TIME, ControlKind::Edit, "", {525, 323, 53, 15}},
     {-1, ControlKind::Label, "演奏時間（秒）", {446, 323, 79, 15}},
-    {1019, ControlKind::PushButton, "<", {9, 45, 70, 23}},
-    {1020, ControlKind::Edit, "", {61, 165, 27, 15}},
+    {IDC_REWIND, ControlKind::PushButton, "<", {9, 45, 70, 23}},
+    {IDC_ZOOM_COUNT, ControlKind::Edit, "", {61, 165, 27, 15}},
     {-1, ControlKind::Label, "拡大回数", {9, 165, 52, 15}},
-    {1021, ControlKind::PushButton, "拡大戻す", {9, 135, 70, 23}},
-    {1022, ControlKind::PushButton, "<", {9, 315, 26, 23}},
-    {1023, ControlKind::PushButton, ">", {61, 315, 27, 23}},
-    {1024, ControlKind::Edit, "", {35, 315, 26, 15}},
-    {1025, ControlKind::Edit, "", {376, 323, 53, 15}},
+    {IDC_ZOOM_BACK, ControlKind::PushButton, "拡大戻す", {9, 135, 70, 23}},
+    {IDC_AMP_DOWN, ControlKind::PushButton, "<", {9, 315, 26, 23}},
+    {IDC_AMP_UP, ControlKind::PushButton, ">", {61, 315, 27, 23}},
+    {IDC_AMP_STEP, ControlKind::Edit, "", {35, 315, 26, 15}},
+    {IDC_PLAY_POS, ControlKind::Edit, "", {376, 323, 53, 15}},
     {-1, ControlKind::Label, "演奏位置（秒）", {298, 323, 78, 15}},
-    {1026, ControlKind::Edit, "", {665, 323, 53, 15}},
+    {IDC_DENSITY, ControlKind::Edit, "", {665, 323, 53, 15}},
     {-1, ControlKind::Label, "表示密度", {613, 323, 52, 15}},
-    {1028, ControlKind::Edit, "", {228, 323, 52, 15}},
+    {IDC_CURSOR_TIME, ControlKind::Edit, "", {228, 323, 52, 15}},
     {-1, ControlKind::Label, "カーソルの位置（秒）", {123, 323, 105, 15}},
-    {1030, ControlKind::PushButton, "修復", {9, 203, 70, 22}},
-    {1034, ControlKind::RadioButton, "左右", {9, 233, 44, 15}},
-    {1035, ControlKind::RadioButton, "左", {9, 248, 35, 15}},
-    {1036, ControlKind::RadioButton, "右", {9, 263, 35, 15}},
+    {IDC_REPAIR, ControlKind::PushButton, "修復", {9, 203, 70, 22}},
+    {IDC_CHANNEL_BOTH, ControlKind::RadioButton, "左右", {9, 233, 44, 15}},
+    {IDC_CHANNEL_LEFT, ControlKind::RadioButton, "左", {9, 248, 35, 15}},
+    {IDC_CHANNEL_RIGHT, ControlKind::RadioButton, "右", {9, 263, 35, 15}},
     {-1, ControlKind::Label, "振幅調整", {9, 300, 52, 15}},
 };
 
@@ -141,7 +142,7 @@ TEST(QtMainDialogLayout, HiddenControlsExistButAreNeverShown) {
         EXPECT_EQ(rig.Window().ControlText(control.id), control.caption);
     }
     EXPECT_EQ(hidden, 21);
-    EXPECT_TRUE(rig.Window().IsControlVisible(4));
+    EXPECT_TRUE(rig.Window().IsControlVisible(IDC_PLAY));
 }
 
 TEST(QtMainDialogLayout, ClientAreaHasTheTemplateSizeBelowTheMenuAndAnchorsThePanels) {
@@ -156,8 +157,8 @@ TEST(QtMainDialogLayout, ClientAreaHasTheTemplateSizeBelowTheMenuAndAnchorsThePa
     EXPECT_EQ(rig.Dialog().size(), QSize(789, rig.Window().MenuBar()->height() + 353));
     EXPECT_EQ(rig.Dialog().minimumSize(), rig.Dialog().maximumSize());
 
-    const platform::Rect upper = rig.Window().ControlRect(1001);
-    const platform::Rect lower = rig.Window().ControlRect(1002);
+    const platform::Rect upper = rig.Window().ControlRect(IDC_PANEL_UPPER);
+    const platform::Rect lower = rig.Window().ControlRect(IDC_PANEL_LOWER);
     EXPECT_EQ(QPoint(upper.left, upper.top), QPoint(123, 8));
     EXPECT_EQ(QPoint(lower.left, lower.top), QPoint(123, 165));
 }
@@ -187,7 +188,7 @@ TEST(QtMainDialogLayout, WindowHasTheCaptionTheFrameAndTheProgramIcon) {
 TEST(QtMainDialogLayout, JapaneseCaptionsUseAJapaneseGothicTwelvePixelsHigh) {
     QtDialogRig rig;
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    for (int32_t id : {4, 1034}) {
+    for (int32_t id : {IDC_PLAY, IDC_CHANNEL_BOTH}) {
         const QWidget& widget = rig.Control(id);
         const QFontInfo info(widget.font());
         EXPECT_EQ(info.pixelSize(), 12) << id;
