@@ -1,0 +1,208 @@
+// The layers hold: the system and the platform interfaces know no backend, the platform knows
+// no system, and Qt and ALSA are included only where their backends, tests and tools live.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSystemFolders[] = {"app/",      "document/", "view/", "zoom/",
+                                      "playback/", "repair/",   "res/"};
+const char* const kBackendFolders[] = {"platform/qt/", "platform/alsa/", "platform/headless/"};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool StartsWithAny(const std::string& text, const std::vector<std::string>& prefixes) {
+    for (const std::string& prefix : prefixes) {
+        if (StartsWith(text, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The backend folder that path lies in, or nothing.
+std::optional<std::string> BackendOf(const std::string& path) {
+    for (const char* folder : kBackendFolders) {
+        if (StartsWith(path, folder)) {
+            return std::string(folder);
+        }
+    }
+    return std::nullopt;
+}
+
+bool InSystem(const std::string& path) {
+    // app/main is the program's entry point, which wires the real backends to the system.
+    if (StartsWith(path, "app/main/")) {
+        return false;
+    }
+    for (const char* folder : kSystemFolders) {
+        if (StartsWith(path, folder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsQtHeader(const std::string& header, bool angled) {
+    return angled && header.size() > 1 && header[0] == 'Q' &&
+           std::isalpha(static_cast<unsigned char>(header[1]));
+}
+
+bool IsAlsaHeader(const std::string& header, bool angled) {
+    return angled && (StartsWith(header, "alsa/") || header == "asoundlib.h");
+}
+
+// Why file (relative to the source folder) may not include header, or nothing when it may.
+std::optional<std::string> Forbidden(const std::string& file, const std::string& header,
+                                     bool angled) {
+    const bool inPlatform = StartsWith(file, "platform/");
+    const std::optional<std::string> backend = BackendOf(file);
+    if (IsQtHeader(header, angled) &&
+        !StartsWithAny(file, {"platform/qt/", "tests/qt/", "tools/screenshot/"})) {
+        return "Qt outside its backend, its tests and the screenshot tool";
+    }
+    if (IsAlsaHeader(header, angled) && !StartsWithAny(file, {"platform/alsa/", "tests/alsa/"})) {
+        return "ALSA outside its backend and its tests";
+    }
+    if (angled) {
+        return std::nullopt;
+    }
+    if (inPlatform && InSystem(header)) {
+        return "the platform knows nothing of the system";
+    }
+    const std::optional<std::string> headerBackend = BackendOf(header);
+    if (headerBackend && InSystem(file)) {
+        return "the system knows the platform's interfaces only, not its backends";
+    }
+    if (headerBackend && inPlatform && headerBackend != backend) {
+        return backend ? "a backend knows no other backend"
+                       : "the platform's interfaces know no backend";
+    }
+    // Every subsystem includes the main dialog's header from app/, so app/ headers include
+    // none of theirs.
+    if (StartsWith(file, "app/") && fs::path(file).extension() == ".h" && InSystem(header) &&
+        !StartsWith(header, "app/") && !StartsWith(header, "res/")) {
+        return "an app/ header that includes a subsystem makes a cycle";
+    }
+    return std::nullopt;
+}
+
+TEST(LayeringRules, TellAllowedIncludesFromForbiddenOnes) {
+    struct Case {
+        const char* file;
+        const char* header;
+        bool angled;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"platform/file.cpp", "platform/file_error.h", false, true},
+        {"platform/file.cpp", "queue", true, true},
+        {"platform/dialog_base.cpp", "app/wave_repair_dlg.h", false, false},
+        {"platform/surface.h", "res/resource_ids.h", false, false},
+        {"platform/headless/media_log.cpp", "playback/mci_commands.h", false, false},
+        {"platform/qt/qt_menu.cpp", "view/panel_geometry.h", false, false},
+        {"platform/surface.h", "QImage", true, false},
+        {"platform/mci_device.cpp", "alsa/asoundlib.h", true, false},
+        {"platform/window_system.h", "platform/headless/headless_window_system.h", false, false},
+        {"platform/qt/qt_menu.cpp", "QMenu", true, true},
+        {"platform/qt/qt_menu.cpp", "QtWidgets/QMenu", true, true},
+        {"platform/qt/qt_menu.cpp", "platform/window_system.h", false, true},
+        {"platform/qt/qt_menu.cpp", "platform/qt/qt_text.h", false, true},
+        {"platform/qt/qt_menu.cpp", "platform/alsa/alsa_sink.h", false, false},
+        {"platform/alsa/alsa_sink.cpp", "alsa/asoundlib.h", true, true},
+        {"platform/alsa/alsa_sink.cpp", "QObject", true, false},
+        {"platform/headless/media_log.h", "platform/qt/qt_text.h", false, false},
+        {"view/panel_drawing.cpp", "QPainter", true, false},
+        {"playback/media_control.cpp", "alsa/pcm.h", true, false},
+        {"repair/crossfade_repair.cpp", "platform/alsa/alsa_sink.h", false, false},
+        {"document/import.cpp", "platform/headless/media_log.h", false, false},
+        {"app/dialog_init.cpp", "platform/qt/qt_window_system.h", false, false},
+        {"res/main_dialog.cpp", "platform/headless/headless_window_system.h", false, false},
+        {"zoom/view_window.cpp", "platform/file.h", false, true},
+        {"document/import.cpp", "app/wave_repair_dlg.h", false, true},
+        {"app/main_window.cpp", "playback/mci_commands.h", false, true},
+        {"app/wave_repair_dlg.h", "document/block_copy.h", false, false},
+        {"app/wave_repair_dlg.h", "app/column_count.h", false, true},
+        {"app/main/main.cpp", "platform/qt/qt_application.h", false, true},
+        {"app/main/main.cpp", "platform/alsa/alsa_sink.h", false, true},
+        {"app/main/main.cpp", "QApplication", true, false},
+        {"rig/main_dialog_rig.h", "platform/headless/media_log.h", false, true},
+        {"tests/qt/qt_dialog_rig.h", "QDialog", true, true},
+        {"tests/alsa/alsa_sink_test.cpp", "alsa/asoundlib.h", true, true},
+        {"tests/system/import_test.cpp", "QFile", true, false},
+        {"tools/screenshot/screenshot.cpp", "QApplication", true, true},
+        {"tools/drive/main.cpp", "QString", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(!Forbidden(c.file, c.header, c.angled).has_value(), c.allowed)
+            << c.file << " includes " << (c.angled ? "<" : "\"") << c.header
+            << (c.angled ? ">" : "\"");
+    }
+}
+
+// Build trees (they hold a CMakeCache.txt) and hidden folders are not sources.
+bool IsOutsideTheSources(const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    return entry.is_directory() &&
+           (StartsWith(name, ".") || fs::exists(entry.path() / "CMakeCache.txt"));
+}
+
+bool IsSource(const fs::path& path) {
+    const std::string extension = path.extension().string();
+    return extension == ".h" || extension == ".cpp";
+}
+
+TEST(Layering, EveryIncludeOfTheSourceTreeKeepsToTheRules) {
+    const fs::path top(TAVRIN_SOURCE_DIR);
+    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> scanned;
+    std::vector<std::string> broken;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (IsOutsideTheSources(*it)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || !IsSource(it->path())) {
+            continue;
+        }
+        const std::string file = fs::relative(it->path(), top).generic_string();
+        scanned.push_back(file);
+        std::ifstream in(it->path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch match;
+            if (!std::regex_search(line, match, include)) {
+                continue;
+            }
+            const bool angled = match[1] == "<";
+            if (const std::optional<std::string> why = Forbidden(file, match[2], angled)) {
+                broken.push_back(file + ":" + std::to_string(number) + ": " + line + " (" + *why +
+                                 ")");
+            }
+        }
+    }
+    // The tree was found: the main dialog's header and a Qt backend file were among the files.
+    EXPECT_NE(std::find(scanned.begin(), scanned.end(), "app/wave_repair_dlg.h"), scanned.end());
+    EXPECT_NE(std::find(scanned.begin(), scanned.end(), "platform/qt/qt_menu.cpp"), scanned.end());
+    std::string report;
+    for (const std::string& entry : broken) {
+        report += entry + "\n";
+    }
+    EXPECT_TRUE(broken.empty()) << report;
+}
+
+}  // namespace
