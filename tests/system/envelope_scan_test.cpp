@@ -45,6 +45,7 @@ struct Scanned : DialogRig {
         Bytes file = WaveBytes(StereoFrames(left, right));
         if (claimedExtraBytes != 0) {
             PutLe32(file, 4, static_cast<uint32_t>(file.size() - 8 + claimedExtraBytes));
+            PutLe32(file, 40, static_cast<uint32_t>(file.size() - 44 + claimedExtraBytes));
         }
         WriteFileBytes(folder.File("take.wav"), file);
         OpenThroughMenu(*this, folder.File("take.wav"));
