@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
@@ -179,4 +180,6 @@ class CWaveRepairDlg : public platform::DialogBase {
     void BuildMessageMap();
 
     platform::MediaControl& media_;
+    // The column buffer of every scan, allocated once with the dialog.
+    std::vector<uint8_t> columnBuffer_;
 };
