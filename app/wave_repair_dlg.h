@@ -167,6 +167,16 @@ class CWaveRepairDlg : public platform::DialogBase {
     void RedrawColumnsAround(int32_t c);
     void EraseColumnLine(int32_t c);
 
+    // Cursor and selection by mouse
+    void PlaceCursor();
+    void DragSelection();
+
+    // Playback and the play cursor
+    void StartPlayback();
+    // One timer step of the running play cursor, ending playback at its end.
+    void AdvancePlayCursor();
+    void EndPlayback();
+
     // Media control
     void CloseMciDevice();
     void StopPlayback();
