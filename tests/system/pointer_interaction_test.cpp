@@ -6,81 +6,14 @@
 #include <vector>
 
 #include "res/resource_ids.h"
-#include "support/dialog_rig.h"
-#include "support/wave_file.h"
+#include "support/opened_recording.h"
 #include "view/panel_surfaces.h"
 
 namespace {
 
 using namespace colours;
 
-// 60 seconds of audio whose envelope is 20 above and 20 below the midline in both panels.
-constexpr int32_t kFrames = 10584000 / 4;
-
-std::vector<int16_t> Alternating() {
-    std::vector<int16_t> samples(kFrames, 8200);
-    for (size_t i = 1; i < samples.size(); i += 2) {
-        samples[i] = -8200;
-    }
-    return samples;
-}
-
-// A panel column as text, top to bottom: w white, b blue, y yellow, r red, ? anything else.
-char Letter(platform::Rgb pixel) {
-    using namespace colours;
-    return pixel == kWhite    ? 'w'
-           : pixel == kBlue   ? 'b'
-           : pixel == kYellow ? 'y'
-           : pixel == kRed    ? 'r'
-                              : '?';
-}
-
-struct Pointing : DialogRig {
-    Pointing() {
-        Start();
-        WriteFileBytes(folder.File("take.wav"),
-                       WaveBytes(StereoFrames(Alternating(), Alternating())));
-        OpenThroughMenu(*this, folder.File("take.wav"));
-        media.Take();
-    }
-    void Move(int32_t x, int32_t y = 80) { Window().MovePointer({x, y}); }
-    void Click(int32_t x, int32_t y = 80) {
-        Move(x, y);
-        Window().LeftButtonDown();
-        Window().LeftButtonUp();
-    }
-    void Drag(int32_t from, int32_t to, int32_t y = 80) {
-        Move(from, y);
-        Window().LeftButtonDown();
-        Move(to, y);
-        Window().LeftButtonUp();
-    }
-    // Column c of both panels, upper panel first.
-    std::string Column(int32_t c) {
-        std::string pixels;
-        for (bool upper : {true, false}) {
-            for (int32_t y = 0; y < 150; ++y) {
-                pixels += Letter(PanelPixel(*this, upper, c, y));
-            }
-        }
-        return pixels;
-    }
-};
-
-// A column of both panels in background colour with the waveform's segment from 20 to -20 on it.
-std::string WaveColumn(platform::Rgb background) {
-    std::string pixels;
-    for (int panel = 0; panel < 2; ++panel) {
-        for (int32_t y = 0; y < 150; ++y) {
-            pixels += y >= 75 - 20 && y < 75 + 20 ? 'b' : Letter(background);
-        }
-    }
-    return pixels;
-}
-
-std::string Filled(platform::Rgb colour) {
-    return std::string(300, Letter(colour));
-}
+using Pointing = OpenedRecording;
 
 TEST(PointerTest, TimeUnderThePointerIsAShareOfTheWholeRecording) {
     Pointing p;
