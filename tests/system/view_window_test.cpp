@@ -1,7 +1,6 @@
 // Columns to bytes and milliseconds: the column step, the narrowing of the view, column times,
-// the density. Where the alternatives round differently (c x 0.0016 against c / 625, one order
-// of the factors against another), the cases are chosen so that only the written order gives
-// the expected value, and the values are compared bit for bit.
+// the density. The cases sit where c x 0.0016 and c / 625, or two orders of the same factors,
+// give different doubles, and the values are compared bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -159,8 +158,9 @@ TEST(ViewWindowTest, DensityIsTheStepThatAZoomInWouldGiveAndIsShown) {
     const Case cases[] = {
         // 250 x 0.0016 x 1 x 10,584,000 x 0.0016 = 6773.76.
         {100, 350, 1.0, kSixtySecondsBytes, 6772},
-        // 155 x 0.6 x 23,437,500 / 390,625 is 5580 exactly; in the written order the doubles
-        // come to just below it, where every other order of the factors reaches 5580.
+        // 155 x 0.6 x 23,437,500 / 390,625 is 5580 exactly. Width, 0.0016, fraction, bytes,
+        // 0.0016 in this order come to just below it; every order that does not start with the
+        // product of width and 0.0016 reaches 5580.
         {200, 355, 375 * 0.0016, 23437500, 5576},
     };
     for (const Case& c : cases) {
