@@ -11,11 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/file_error.h"
+#include "platform/file.h"
 #include "platform/recording_sink.h"
 #include "platform/wav_chunks.h"
 #include "support/temp_folder.h"
@@ -133,6 +134,22 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
     }
 }
 
+TEST_F(MciDeviceTest, TheChunkWalkReadsThroughAnOpenFileAndLeavesItsPosition) {
+    // "RIFF" size "WAVE" (12), "fmt " (8 + 16), "LIST" (8 + 5 + a pad byte), "data" (8).
+    const Bytes bytes = WaveBytes(data_, {}, {Chunk{"LIST", PatternBytes(5, 3)}});
+    const std::string path = folder_ + "take.wav";
+    WriteFileBytes(path, bytes);
+    platform::File file(path, platform::File::Mode::Read);
+    file.Seek(7);
+    const std::optional<platform::WavLayout> layout = platform::ReadWavLayout(file);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->dataOffset, 12 + 24 + 14 + 8);
+    EXPECT_EQ(layout->dataBytes, static_cast<int64_t>(data_.size()));
+    uint8_t byte = 0;
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, bytes[7]);
+}
+
 TEST_F(MciDeviceTest, StopHaltsThePlaybackAndPlayResumesWhereItStopped) {
     MciDevice slow([this]() -> std::unique_ptr<platform::AudioSink> {
         return std::make_unique<SlowSink>(recording_);
@@ -240,7 +257,6 @@ TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
 
     const std::string missing = folder_ + "missing.wav";
     EXPECT_EQ(platform::kMciErrFileNotFound, Send("open " + missing + " alias mcitest"));
-    EXPECT_THROW(platform::ReadWavLayout(missing), platform::FileError);
     EXPECT_EQ(0, recording_->OpenCount());
 }
 
