@@ -58,19 +58,19 @@ struct MciDevice::OpenDevice {
     const File file;
     const std::unique_ptr<AudioSink> sink;
     std::atomic<int64_t> position{0};  // bytes from the start of the data, a whole frame
-    std::atomic<bool> stopRequested{false};
+    StopSignal stop;
     std::atomic<bool> playing{false};
     std::thread player;
 };
 
 void MciDevice::OpenDevice::PlayToEnd() {
     const int64_t frame = layout.format.blockAlign;
-    // 4096 frames, about 93 ms at 44.1 kHz (at most 1 MiB): a stop waits for one chunk at most,
-    // and the writes stay few.
+    // 4096 frames, about 93 ms at 44.1 kHz (at most 1 MiB): a stop waits for one chunk's write at
+    // most, and the writes stay few.
     const int64_t chunk = std::clamp<int64_t>((1 << 20) / frame, 1, 4096) * frame;
     std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
     bool failed = false;
-    while (!stopRequested) {
+    while (!stop.Raised()) {
         const int64_t at = position;
         int64_t wanted = std::min(chunk, layout.dataBytes - at);
         wanted -= wanted % frame;
@@ -97,10 +97,10 @@ void MciDevice::OpenDevice::PlayToEnd() {
             break;  // the file has become shorter since it was opened
         }
     }
-    if (stopRequested || failed) {
+    if (stop.Raised() || failed) {
         sink->Abort();
     } else {
-        sink->Drain();
+        sink->Drain(stop);
     }
     playing = false;
 }
@@ -224,7 +224,7 @@ int MciDevice::Play(OpenDevice& device) {
     if (device.player.joinable()) {
         device.player.join();  // the last playback ended by itself
     }
-    device.stopRequested = false;
+    device.stop.Clear();
     device.playing = true;
     try {
         device.player = std::thread([&device] { device.PlayToEnd(); });
@@ -236,7 +236,7 @@ int MciDevice::Play(OpenDevice& device) {
 }
 
 void MciDevice::Stop(OpenDevice& device) {
-    device.stopRequested = true;
+    device.stop.Raise();  // before the wait: a playback that drains its buffer drops it instead
     if (device.player.joinable()) {
         device.player.join();
     }
