@@ -72,9 +72,8 @@ std::optional<AudioDataLayout> LocateAudioData(const ReadAt& readAt) {
     return AudioDataLayout{static_cast<int32_t>(offset), static_cast<int32_t>(bytes)};
 }
 
-std::optional<AudioDataLayout> LocateAudioData(platform::File& file) {
+std::optional<AudioDataLayout> LocateAudioData(const platform::File& file) {
     return LocateAudioData([&file](int64_t offset, uint8_t* out, size_t count) {
-        file.Seek(offset);
-        return file.Read(out, count);
+        return file.ReadAt(offset, out, count);
     });
 }

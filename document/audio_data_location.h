@@ -46,5 +46,5 @@ struct AudioDataLayout {
 // or when the total does not fit the 32-bit offsets.
 std::optional<AudioDataLayout> LocateAudioData(const ReadAt& readAt);
 
-// The same, read through an open file; moves its position.
-std::optional<AudioDataLayout> LocateAudioData(platform::File& file);
+// The same, read through an open file; its position is left where it was.
+std::optional<AudioDataLayout> LocateAudioData(const platform::File& file);
