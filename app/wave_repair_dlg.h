@@ -149,6 +149,11 @@ class CWaveRepairDlg : public platform::DialogBase {
     int32_t ReadRiffSize();
     void SetDuration();
 
+    // Versions, undo and saving
+    // Makes a new version in the other working copy, patched during the copy, and makes it
+    // active. Throws FileError, leaving the active copy as it was, when the copy fails.
+    void BeginNewVersion(const BlockPatch& patch = nullptr);
+
     // View window
     int32_t ComputeColumnStep() const;
     double ColumnTimeMs(int32_t c) const;
