@@ -4,14 +4,14 @@
 #include "res/resource_ids.h"
 
 bool CWaveRepairDlg::OnInitDialog() {
-    // 1. The framework's initialisation, with a first transfer of the constructor's values.
+    // The framework's initialisation, with a first transfer of the constructor's values.
     platform::DialogBase::OnInitDialog();
 
-    // 2. Large icon, then small icon.
+    // Large icon, then small icon.
     GetWindow().SetIcon(*m_hIcon, true);
     GetWindow().SetIcon(*m_hIcon, false);
 
-    // 3.
+    // Start values of the media probe, the amplitude scale and the density, shown at once.
     m_bMciOpened = 0;
     m_nAmpDivisor = 410;
     m_nAmpStep = 0;
@@ -19,7 +19,7 @@ bool CWaveRepairDlg::OnInitDialog() {
     m_nDensity = -1;
     UpdateData(false);
 
-    // 4.
+    // The other start values: channel, repair mode, repaint state, file flag and envelope.
     m_nChannel = 0;
     m_nRepairChannels = 2;
     m_bPaintSeen = 0;
@@ -33,23 +33,21 @@ bool CWaveRepairDlg::OnInitDialog() {
     m_bCursorShown = 0;
     m_bInitialDirSet = false;
 
-    // 5. to 7.
     ResetViewState();
     BuildPathTable();
     CreateWorkingCopies();
 
-    // 8. Controls that need a file.
+    // Controls that need a file.
     for (int32_t id :
          {IDC_PLAY, IDC_ZOOM_IN, IDC_ZOOM_BACK, IDC_REWIND, IDC_PAGE_BACK10, IDC_PAGE_BACK,
           IDC_PAGE_FORWARD, IDC_PAGE_FORWARD10, IDC_AMP_DOWN, IDC_AMP_UP}) {
         GetWindow().EnableControl(id, false);
     }
-    // 9. Menu items that need a file.
+    // Menu items that need a file.
     for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
         GetWindow().EnableMenuItem(id, false);
     }
 
-    // 10. and 11.
     StartTimer();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/file_error.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
+#include "view/column_envelope.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ CWaveRepairDlg::CWaveRepairDlg(platform::WindowSystem& windows, platform::System
       m_strSourcePath(""),
       m_ptMouse(kPointerOutsidePanels),
       m_strSavePath(""),
-      media_(media) {
+      media_(media),
+      columnBuffer_(static_cast<size_t>(kColumnBufferBytes)) {
     BuildMessageMap();
 }
 
@@ -92,7 +94,7 @@ void CWaveRepairDlg::ResetViewState() {
 }
 
 void CWaveRepairDlg::BuildPathTable() {
-    // 1. The running program's file name, 2. reduced to its folder.
+    // The running program's file name, reduced to its folder.
     const std::string folder = platform::FolderOf(System().ModuleFileName());
     // Every entry must fit its 260 characters; a longer folder would point the copies elsewhere.
     if (folder.size() + std::strlen(kWorkingCopyAName) >= kPathLength) {
@@ -100,7 +102,7 @@ void CWaveRepairDlg::BuildPathTable() {
     }
     std::memset(m_szPaths[kProgramDirectory], 0, kPathLength);
     std::memcpy(m_szPaths[kProgramDirectory], folder.data(), folder.size());
-    // 3. Copy it into the other three entries, 4. then append their file names.
+    // The folder is copied into the other three entries, then their file names appended.
     for (int entry = kWorkingCopyA; entry <= kHelpFile; ++entry) {
         std::memcpy(m_szPaths[entry], m_szPaths[kProgramDirectory], kPathLength);
     }

@@ -2,17 +2,11 @@
 
 #include "app/wave_repair_dlg.h"
 
-void CWaveRepairDlg::OnPlayStop() {}
 void CWaveRepairDlg::OnPageBack10() {}
 void CWaveRepairDlg::OnPageBack() {}
 void CWaveRepairDlg::OnPageForward() {}
 void CWaveRepairDlg::OnPageForward10() {}
-void CWaveRepairDlg::OnTimer() {}
 void CWaveRepairDlg::OnZoomIn() {}
-void CWaveRepairDlg::OnLButtonDown() {}
-void CWaveRepairDlg::OnMouseMove() {}
-void CWaveRepairDlg::OnLButtonUp() {}
-void CWaveRepairDlg::OnRewind() {}
 void CWaveRepairDlg::OnZoomBack() {}
 void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}

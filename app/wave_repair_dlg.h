@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/column_count.h"
+#include "document/block_copy.h"
 #include "platform/dialog_base.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
@@ -146,6 +148,11 @@ class CWaveRepairDlg : public platform::DialogBase {
     int32_t ReadRiffSize();
     void SetDuration();
 
+    // Versions, undo and saving
+    // Makes a new version in the other working copy, patched during the copy, and makes it
+    // active. Throws FileError, leaving the active copy as it was, when the copy fails.
+    void BeginNewVersion(const BlockPatch& patch = nullptr);
+
     // View window
     int32_t ComputeColumnStep() const;
     double ColumnTimeMs(int32_t c) const;
@@ -164,6 +171,16 @@ class CWaveRepairDlg : public platform::DialogBase {
     void RedrawColumnsAround(int32_t c);
     void EraseColumnLine(int32_t c);
 
+    // Cursor and selection by mouse
+    void PlaceCursor();
+    void DragSelection();
+
+    // Playback and the play cursor
+    void StartPlayback();
+    // One timer step of the running play cursor, ending playback at its end.
+    void AdvancePlayCursor();
+    void EndPlayback();
+
     // Media control
     void CloseMciDevice();
     void StopPlayback();
@@ -177,4 +194,6 @@ class CWaveRepairDlg : public platform::DialogBase {
     void BuildMessageMap();
 
     platform::MediaControl& media_;
+    // The column buffer of every scan, allocated once with the dialog.
+    std::vector<uint8_t> columnBuffer_;
 };

@@ -4,22 +4,10 @@
 #include <cmath>
 
 #include "app/wave_repair_dlg.h"
+#include "document/audio_data_location.h"
 #include "document/block_copy.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
-
-namespace {
-
-// The first bytes of the file at path, zero past what it holds; returns how many were read.
-size_t ReadStart(const std::string& path, std::array<uint8_t, kDataSearchBytes>& bytes) {
-    bytes.fill(0);
-    platform::File file(path, platform::File::Mode::Read);
-    const size_t read = file.Read(bytes.data(), bytes.size());
-    file.Close();
-    return read;
-}
-
-}  // namespace
 
 void CWaveRepairDlg::ImportSource() {
     GetWindow().BeginWaitCursor();
@@ -27,19 +15,27 @@ void CWaveRepairDlg::ImportSource() {
     GetWindow().EndWaitCursor();
     m_nDataBytes = ReadRiffSize();
 
-    std::array<uint8_t, kDataSearchBytes> start;
-    const size_t read = ReadStart(m_szPaths[kWorkingCopyA], start);
-    if (const std::optional<int32_t> tag = FindDataTag(start.data(), read)) {
-        m_nDataOffset = *tag + 8;
+    // The audio is found by its chunk, so that text chunks and tags around it are not taken as
+    // samples.
+    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read);
+    const std::optional<AudioDataLayout> layout = LocateAudioData(copy);
+    copy.Close();
+    if (layout) {
+        m_nDataOffset = layout->dataOffset;
+        m_nDataBytes = layout->dataBytes;
+    } else {
+        // Open refuses such a file before it comes here; the offset stays as it was.
+        m_nDataBytes = m_nDataBytes - m_nDataOffset;
     }
-    m_nDataBytes = m_nDataBytes - m_nDataOffset;
 }
 
 int32_t CWaveRepairDlg::ReadRiffSize() {
-    std::array<uint8_t, kDataSearchBytes> start;
-    ReadStart(m_szPaths[kWorkingCopyA], start);
+    std::array<uint8_t, kDataSearchBytes> start{};
+    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read);
+    const size_t read = copy.Read(start.data(), start.size());
+    copy.Close();
     // Open refuses files whose total length does not fit, so the value is a 32-bit one here.
-    return static_cast<int32_t>(RiffTotalLength(start.data(), start.size()).value_or(0));
+    return static_cast<int32_t>(RiffTotalLength(start.data(), read).value_or(0));
 }
 
 void CWaveRepairDlg::SetDuration() {

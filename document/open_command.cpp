@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/wave_repair_dlg.h"
+#include "document/audio_data_location.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
 #include "playback/mci_commands.h"
@@ -20,43 +21,41 @@ const char* const kNoUsableAudio =
 }  // namespace
 
 void CWaveRepairDlg::OnFileOpen() {
-    // 1.
     platform::FileDialogRequest request;
     request.openMode = true;
     request.defaultExtension = "wav";
     request.flags = platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt;
     request.filter = "WAVE File|*.wav";
-    // 2. Only the first showing starts in the program folder.
+    // Only the first showing starts in the program folder.
     if (!m_bInitialDirSet) {
         m_bInitialDirSet = true;
         request.initialFolder = m_szPaths[kProgramDirectory];
     }
-    // 3.
     const std::optional<std::string> chosen = GetWindow().RunFileDialog(request);
     if (!chosen) {
         return;
     }
-    // 4.
     m_strSourcePath = *chosen;
-    // 5. The first bytes serve the header test and the search for the audio data.
-    std::array<uint8_t, kDataSearchBytes> start{};
+    // The header test reads the first bytes; the audio is then looked for through the same file.
+    std::array<uint8_t, kHeaderTestBytes> header{};
     platform::File source(m_strSourcePath, platform::File::Mode::Read);
-    const size_t read = source.Read(start.data(), start.size());
-    source.Close();
-    // 6. and 7.
-    if (!IsAcceptedHeader(start.data(), std::min(read, kHeaderTestBytes))) {
+    const size_t read = source.Read(header.data(), header.size());
+    if (!IsAcceptedHeader(header.data(), read)) {
+        source.Close();
         GetWindow().MessageBox(kNotCdQuality, kRefusalCaption, platform::kMbOk);
         return;
     }
-    // A file without a "data" tag, or whose length leaves no audio after it, has no data to show.
-    if (!LocateAudioData(start.data(), read)) {
+    // A file without a "data" chunk or tag, or whose length leaves no audio after it, has no
+    // data to show.
+    const bool hasAudio = LocateAudioData(source).has_value();
+    source.Close();
+    if (!hasAudio) {
         GetWindow().MessageBox(kNoUsableAudio, kRefusalCaption, platform::kMbOk);
         return;
     }
-    // 8. and 9.
     ResetViewState();
     ImportSource();
-    // 10.
+    // The page displays start again and the hidden page buttons become available.
     m_nDataBytesShown = m_nDataBytes;
     m_nPage = 0;
     m_nPageShown = 0;
@@ -65,23 +64,21 @@ void CWaveRepairDlg::OnFileOpen() {
         GetWindow().EnableControl(id, true);
     }
     UpdateData(false);
-    // 11.
     GetWindow().SetTitle(m_strSourcePath + " - Tavrin");
-    // 12. The media probe, with the full path of working copy A.
+    // The media probe, with the full path of working copy A; a failure is not reported.
     if (Media().SendString(MciOpenCommand(m_szPaths[kWorkingCopyA])) == 0) {
         m_bMciOpened = 1;
     }
-    // 13.
     SetDuration();
     UpdateData(false);
-    // 14. to 16.
+    // Closing the probe also ends any playback that was still running.
     CloseMciDevice();
     InitViewWindow();
     if (ComputeColumnStep() > 0) {
         ScanLeftChannel();
         ScanRightChannel();
     }
-    // 17.
+    // Playback, rewind, the amplitude buttons and Save As become available; Save and Undo not.
     for (int32_t id : {IDC_PLAY, IDC_REWIND, IDC_AMP_DOWN, IDC_AMP_UP}) {
         GetWindow().EnableControl(id, true);
     }
@@ -90,6 +87,5 @@ void CWaveRepairDlg::OnFileOpen() {
     GetWindow().EnableMenuItem(ID_FILE_SAVE, false);
     GetWindow().EnableMenuItem(ID_UNDO, false);
     GetWindow().DrawMenuBar();
-    // 18.
     m_bFileLoaded = 1;
 }

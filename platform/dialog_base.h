@@ -49,7 +49,7 @@ class DialogBase : public WindowEvents {
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int32_t result);
 
-    // WindowEvents: every delivery runs under the error box.
+    // WindowEvents: every delivery runs under the error box (see Guarded).
     void OnCommandMessage(int32_t id) override;
     void OnPaintMessage() override;
     void OnTimerMessage(int32_t timerId) override;
@@ -85,7 +85,12 @@ class DialogBase : public WindowEvents {
     };
 
     bool Dispatch(MessageKind kind, int32_t id);
-    // Runs step; a FileError escaping it is shown in the error box and the dialog goes on.
+    // Runs step; a FileError escaping it resets the wait cursor, is shown in the error box, and
+    // the dialog goes on with whatever state step left. Any other exception is a fault of the
+    // program, not the framework's to report: it passes through uncaught and without a box, out
+    // of the delivery (or Create, or DoModal) to whoever delivered the message. The headless
+    // window system hands it to the test or the driver; under Qt it leaves the event loop and,
+    // as nothing above catches it, ends the program.
     void Guarded(const std::function<void()>& step);
     void ShowFileErrorBox(const std::string& text);
     // The dialog manager's focus after initialisation: the first control that can take it.

@@ -26,6 +26,27 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// Repeats transfer(done), a read or write of the bytes after the first done, until count bytes
+// have moved or a call moves none; a signal repeats the call, any other failure throws.
+template <typename Transfer>
+size_t Repeat(const std::string& path, size_t count, Transfer transfer) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = transfer(done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Throw(path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 int LockExclusive(int fd) {
     int result;
     do {
@@ -43,6 +64,7 @@ FileErrorCause LockFailureCause(int error) {
 int FlagsOf(File::Mode mode) {
     switch (mode) {
         case File::Mode::Read:
+        case File::Mode::ReadShared:
             return O_RDONLY;
         case File::Mode::CreateWrite:
             return O_WRONLY | O_CREAT;
@@ -70,6 +92,9 @@ File::File(std::string path, Mode mode) : path_(std::move(path)) {
     if (S_ISDIR(info.st_mode)) {
         Close();
         Throw(path_, EISDIR);
+    }
+    if (mode == Mode::ReadShared) {
+        return;
     }
     if (const int error = LockExclusive(fd_); error != 0) {
         Close();
@@ -104,39 +129,28 @@ File& File::operator=(File&& other) noexcept {
 
 size_t File::Read(void* buffer, size_t count) {
     auto* bytes = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd_, bytes + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Throw(path_, errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
+    return Repeat(path_, count,
+                  [&](size_t done) { return ::read(fd_, bytes + done, count - done); });
+}
+
+size_t File::ReadAt(int64_t offset, void* buffer, size_t count) const {
+    if (offset < 0) {
+        throw FileError(FileErrorCause::BadSeek, path_, EINVAL);
     }
-    return done;
+    auto* bytes = static_cast<char*>(buffer);
+    return Repeat(path_, count, [&](size_t done) {
+        return ::pread(fd_, bytes + done, count - done,
+                       static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    });
 }
 
 void File::Write(const void* buffer, size_t count) {
     const auto* bytes = static_cast<const char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd_, bytes + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Throw(path_, errno);
-        }
-        if (n == 0) {
-            // A write that makes no progress has nowhere left to put the bytes.
-            throw FileError(FileErrorCause::DiskFull, path_, ENOSPC);
-        }
-        done += static_cast<size_t>(n);
+    const size_t written =
+        Repeat(path_, count, [&](size_t done) { return ::write(fd_, bytes + done, count - done); });
+    if (written < count) {
+        // A write that makes no progress has nowhere left to put the bytes.
+        throw FileError(FileErrorCause::DiskFull, path_, ENOSPC);
     }
 }
 

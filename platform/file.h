@@ -1,5 +1,6 @@
 #pragma once
-// A file opened for exclusive use in one of three modes; every failure throws FileError.
+// A file opened for exclusive use in one of three modes, or read without a lock as a sound
+// device reads; every failure throws FileError.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,12 @@ class File {
         Read,         // an existing file, read access
         CreateWrite,  // created, or emptied if it exists; write access
         Write,        // an existing file, write access, not emptied
+        ReadShared,   // an existing file, read access, no lock: others may still open it
     };
 
     // Opens path in mode. A file that another opener holds raises SharingViolation and is
-    // left untouched: the exclusive lock is taken before a file is emptied.
+    // left untouched: the exclusive lock is taken before a file is emptied. ReadShared takes
+    // no lock and is refused by no lock.
     File(std::string path, Mode mode);
     ~File();
     File(File&& other) noexcept;
@@ -26,6 +29,9 @@ class File {
 
     // Reads up to count bytes at the current position; returns how many were read (0 at the end).
     size_t Read(void* buffer, size_t count);
+    // Reads up to count bytes at offset and leaves the position alone; returns how many were
+    // read (fewer at the end). A negative offset raises BadSeek.
+    size_t ReadAt(int64_t offset, void* buffer, size_t count) const;
     // Writes all count bytes at the current position.
     void Write(const void* buffer, size_t count);
     // Moves the position to offset bytes from the start; a negative offset raises BadSeek.

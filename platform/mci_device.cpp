@@ -1,58 +1,19 @@
 #include "platform/mci_device.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/wav_chunks.h"
 
 namespace platform {
 namespace {
-
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&&) = delete;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Reads up to count bytes at offset; fewer at the end of the file or on a read error.
-int64_t ReadAt(int fd, int64_t offset, uint8_t* out, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
-}
 
 bool IsSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -87,36 +48,42 @@ std::vector<std::string> Words(const std::string& text) {
 }  // namespace
 
 struct MciDevice::OpenDevice {
-    OpenDevice(const WavLayout& layout, UniqueFd file, std::unique_ptr<AudioSink> sink)
+    OpenDevice(const WavLayout& layout, File file, std::unique_ptr<AudioSink> sink)
         : layout(layout), file(std::move(file)), sink(std::move(sink)) {}
     ~OpenDevice() { Stop(*this); }
 
     void PlayToEnd();
 
     const WavLayout layout;
-    const UniqueFd file;
+    const File file;
     const std::unique_ptr<AudioSink> sink;
     std::atomic<int64_t> position{0};  // bytes from the start of the data, a whole frame
-    std::atomic<bool> stopRequested{false};
+    StopSignal stop;
     std::atomic<bool> playing{false};
     std::thread player;
 };
 
 void MciDevice::OpenDevice::PlayToEnd() {
     const int64_t frame = layout.format.blockAlign;
-    // 4096 frames, about 93 ms at 44.1 kHz (at most 1 MiB): a stop waits for one chunk at most,
-    // and the writes stay few.
+    // 4096 frames, about 93 ms at 44.1 kHz (at most 1 MiB): a stop waits for one chunk's write at
+    // most, and the writes stay few.
     const int64_t chunk = std::clamp<int64_t>((1 << 20) / frame, 1, 4096) * frame;
     std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
     bool failed = false;
-    while (!stopRequested) {
+    while (!stop.Raised()) {
         const int64_t at = position;
         int64_t wanted = std::min(chunk, layout.dataBytes - at);
         wanted -= wanted % frame;
         if (wanted <= 0) {
             break;
         }
-        int64_t got = ReadAt(file.Get(), layout.dataOffset + at, buffer.data(), wanted);
+        int64_t got = 0;
+        try {
+            got = static_cast<int64_t>(
+                file.ReadAt(layout.dataOffset + at, buffer.data(), static_cast<size_t>(wanted)));
+        } catch (const FileError&) {
+            break;  // a file that can no longer be read ends the sound, as its end would
+        }
         got -= got % frame;
         if (got == 0) {
             break;
@@ -130,10 +97,10 @@ void MciDevice::OpenDevice::PlayToEnd() {
             break;  // the file has become shorter since it was opened
         }
     }
-    if (stopRequested || failed) {
+    if (stop.Raised() || failed) {
         sink->Abort();
     } else {
-        sink->Drain();
+        sink->Drain(stop);
     }
     playing = false;
 }
@@ -208,25 +175,24 @@ int MciDevice::Open(const std::string& path, const std::string& alias) {
     if (devices_.count(alias) != 0) {
         return kMciErrDuplicateAlias;
     }
+    // No lock: the working copy stays open to the system's own exclusive opens while it plays.
+    std::optional<File> file;
     std::optional<WavLayout> layout;
     try {
-        layout = ReadWavLayout(path);
+        file.emplace(path, File::Mode::ReadShared);
+        layout = ReadWavLayout(*file);
     } catch (const FileError&) {
         return kMciErrFileNotFound;
     }
     if (!layout) {
         return kMciErrInvalidFile;
     }
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        return kMciErrFileNotFound;
-    }
     std::unique_ptr<AudioSink> sink = sinks_ ? sinks_() : nullptr;
     if (!sink || !sink->Open(layout->format)) {
         return kMciErrNoDevice;
     }
     devices_.emplace(alias,
-                     std::make_unique<OpenDevice>(*layout, std::move(file), std::move(sink)));
+                     std::make_unique<OpenDevice>(*layout, std::move(*file), std::move(sink)));
     return kMciOk;
 }
 
@@ -258,7 +224,7 @@ int MciDevice::Play(OpenDevice& device) {
     if (device.player.joinable()) {
         device.player.join();  // the last playback ended by itself
     }
-    device.stopRequested = false;
+    device.stop.Clear();
     device.playing = true;
     try {
         device.player = std::thread([&device] { device.PlayToEnd(); });
@@ -270,7 +236,7 @@ int MciDevice::Play(OpenDevice& device) {
 }
 
 void MciDevice::Stop(OpenDevice& device) {
-    device.stopRequested = true;
+    device.stop.Raise();  // before the wait: a playback that drains its buffer drops it instead
     if (device.player.joinable()) {
         device.player.join();
     }

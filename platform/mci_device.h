@@ -18,7 +18,7 @@ namespace platform {
 //   open PATH alias NAME   PATH is everything between "open " and the last " alias "
 //   seek NAME to MS        position by the file's own bytes per second
 //   play NAME              from the position to the end, returning at once
-//   stop NAME              halts the sound; the position stays
+//   stop NAME              halts the sound, dropping what the sink still holds; the position stays
 //   close NAME             stops and frees the alias
 // An unknown alias, a second open of an alias, a missing file, a file that is not a WAV file
 // or no sound device gives a non-zero result. Opened files are read without a lock.

@@ -9,7 +9,7 @@ class NullSink : public AudioSink {
   public:
     bool Open(const PcmFormat&) override { return true; }
     bool Write(const uint8_t*, size_t) override { return true; }
-    void Drain() override {}
+    void Drain(const StopSignal&) override {}
     void Abort() override {}
 
     static AudioSinkFactory Factory();

@@ -62,10 +62,10 @@ bool RecordingSink::Write(const uint8_t* bytes, size_t count) {
     return true;
 }
 
-void RecordingSink::Drain() {
+void RecordingSink::Drain(const StopSignal& stop) {
     {
         const std::lock_guard<std::mutex> lock(recording_->mutex_);
-        recording_->ended_ = true;
+        (stop.Raised() ? recording_->aborted_ : recording_->ended_) = true;
     }
     recording_->changed_.notify_all();
 }

@@ -18,7 +18,8 @@ class Recording {
     std::vector<uint8_t> Bytes() const;
     PcmFormat Format() const;
     int OpenCount() const;
-    // Waits until a playback has drained to its end or been aborted; false on timeout.
+    // Waits until a playback has drained to its end or been aborted (or cut short in its
+    // drain); false on timeout.
     bool WaitForEnd(std::chrono::milliseconds timeout) const;
     bool Aborted() const;
     void Clear();
@@ -43,7 +44,8 @@ class RecordingSink : public AudioSink {
     explicit RecordingSink(std::shared_ptr<Recording> recording);
     bool Open(const PcmFormat& format) override;
     bool Write(const uint8_t* bytes, size_t count) override;
-    void Drain() override;
+    // Ends the playback, as aborted when stop is raised.
+    void Drain(const StopSignal& stop) override;
     void Abort() override;
 
     static AudioSinkFactory Factory(std::shared_ptr<Recording> recording);

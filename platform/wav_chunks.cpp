@@ -1,67 +1,15 @@
 #include "platform/wav_chunks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include "platform/file_error.h"
 
 namespace platform {
 namespace {
 
-class ReadOnlyFile {
-  public:
-    explicit ReadOnlyFile(const std::string& path)
-        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            Fail();
-        }
-    }
-    ~ReadOnlyFile() { ::close(fd_); }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    int64_t Length() const {
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0) {
-            Fail();
-        }
-        return status.st_size;
-    }
-
-    // True when all count bytes at offset were read; false when the file ends first.
-    bool ReadAt(int64_t offset, uint8_t* out, size_t count) const {
-        while (count > 0) {
-            const ssize_t got = ::pread(fd_, out, count, offset);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                Fail();
-            }
-            if (got == 0) {
-                return false;
-            }
-            out += got;
-            offset += got;
-            count -= static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-  private:
-    [[noreturn]] void Fail() const {
-        const int error = errno;
-        throw FileError(FileError::CauseFromErrno(error), path_, error);
-    }
-
-    std::string path_;
-    int fd_;
-};
+// True when all count bytes at offset were read; false when the file ends first.
+bool ReadAll(const File& file, int64_t offset, uint8_t* out, size_t count) {
+    return file.ReadAt(offset, out, count) == count;
+}
 
 uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -78,13 +26,11 @@ bool IsId(const uint8_t* p, const char* id) {
 
 }  // namespace
 
-std::optional<WavLayout> ReadWavLayout(const std::string& path) {
-    // No lock: the file stays readable and writable by others, as with a sound device.
-    const ReadOnlyFile file(path);
+std::optional<WavLayout> ReadWavLayout(const File& file) {
     const int64_t length = file.Length();
 
     uint8_t header[12];
-    if (!file.ReadAt(0, header, sizeof header) || !IsId(header, "RIFF") ||
+    if (!ReadAll(file, 0, header, sizeof header) || !IsId(header, "RIFF") ||
         !IsId(header + 8, "WAVE")) {
         return std::nullopt;
     }
@@ -94,14 +40,14 @@ std::optional<WavLayout> ReadWavLayout(const std::string& path) {
     int64_t at = 12;
     while (at + 8 <= length) {
         uint8_t chunk[8];
-        if (!file.ReadAt(at, chunk, sizeof chunk)) {
+        if (!ReadAll(file, at, chunk, sizeof chunk)) {
             return std::nullopt;
         }
         const uint32_t size = Le32(chunk + 4);
         const int64_t body = at + 8;
         if (IsId(chunk, "fmt ")) {
             uint8_t fmt[16];
-            if (size < sizeof fmt || !file.ReadAt(body, fmt, sizeof fmt)) {
+            if (size < sizeof fmt || !ReadAll(file, body, fmt, sizeof fmt)) {
                 return std::nullopt;
             }
             PcmFormat read;

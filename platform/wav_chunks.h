@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/audio_sink.h"
+#include "platform/file.h"
 
 namespace platform {
 
@@ -15,9 +15,9 @@ struct WavLayout {
     int64_t dataBytes = 0;   // the data chunk's size, limited to what the file holds
 };
 
-// The layout of the WAV file at path, or nothing when it is not a playable WAV file
-// (no RIFF/WAVE header, no "fmt " chunk before the "data" chunk, or a format without frames).
-// Throws FileError when the file cannot be read.
-std::optional<WavLayout> ReadWavLayout(const std::string& path);
+// The layout of the open WAV file, or nothing when it is not a playable WAV file (no RIFF/WAVE
+// header, no "fmt " chunk before the "data" chunk, or a format without frames). Reads at
+// offsets, so the file's position stays; throws FileError when the file cannot be read.
+std::optional<WavLayout> ReadWavLayout(const File& file);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // handed to the panel as soon as it is computed.
 
 #include <algorithm>
-#include <vector>
 
 #include "app/wave_repair_dlg.h"
 #include "platform/file.h"
@@ -24,28 +23,25 @@ void CWaveRepairDlg::ScanRightChannel() {
 
 void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
     const bool left = channel == 0;
-    // 1.
+    // Only the left scan stores the step and shows it.
     const int32_t step = TruncateTo4(Trunc(m_nDataBytes * m_dViewFraction * kColumnShare));
     if (left) {
         m_nColumnStep = step;
         m_nColumnStepShown = step;
         UpdateData(false);
     }
-    // 2.
     renderer.Begin(step);
-    // 3.
     platform::File copy(ActiveCopyPath(), platform::File::Mode::Read);
-    // 4. Wrapping arithmetic: a header can claim more bytes than 32 bits count.
+    // Left scan only; wrapping arithmetic: a header can claim more bytes than 32 bits count.
     if (left) {
         m_nViewEnd =
             static_cast<int32_t>(static_cast<uint32_t>(m_nDataOffset) +
                                  static_cast<uint32_t>(kColumns) * static_cast<uint32_t>(step) +
                                  static_cast<uint32_t>(m_nViewStart));
     }
-    // 5. Never negative: a negative step reads nothing.
+    // Never negative: a negative step reads nothing.
     const int32_t len = std::clamp(step, 0, kColumnBufferBytes);
-    std::vector<uint8_t> buffer(static_cast<size_t>(kColumnBufferBytes));
-    // 6.
+    uint8_t* const buffer = columnBuffer_.data();
     int16_t* maxima = m_envelope[left ? 0 : 2];
     int16_t* minima = m_envelope[left ? 1 : 3];
     for (int32_t i = 0; i < kColumns; ++i) {
@@ -54,17 +50,15 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
             const int64_t position =
                 int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
             copy.Seek(position);
-            delivered = static_cast<int32_t>(copy.Read(buffer.data(), static_cast<size_t>(len)));
+            delivered = static_cast<int32_t>(copy.Read(buffer, static_cast<size_t>(len)));
         }
         // Bytes that this read did not deliver are never taken as samples.
         const int32_t examined = std::min(len, delivered);
-        const ColumnEnvelope envelope =
-            ComputeColumnEnvelope(buffer.data(), examined, m_nAmpDivisor);
+        const ColumnEnvelope envelope = ComputeColumnEnvelope(buffer, examined, m_nAmpDivisor);
         maxima[i] = envelope.maximum;
         minima[i] = envelope.minimum;
         renderer.Column(i, envelope);
     }
-    // 7.
     copy.Close();
     renderer.End();
 }

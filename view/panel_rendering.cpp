@@ -9,7 +9,7 @@
 void CWaveRepairDlg::RedrawPanels() {
     {
         PanelSurfaces panels(GetWindow());
-        // 1. Background of both panels, row by row.
+        // Background of both panels, row by row.
         const platform::Pen previousUpper = panels.upper.SelectPen(kBackgroundPen);
         const platform::Pen previousLower = panels.lower.SelectPen(kBackgroundPen);
         for (int32_t y = 0; y < kPanelHeight; ++y) {
@@ -18,16 +18,16 @@ void CWaveRepairDlg::RedrawPanels() {
         }
         panels.upper.SelectPen(previousUpper);
         panels.lower.SelectPen(previousLower);
-        // 2. Waveform of both panels.
+        // Waveform of both panels.
         DrawWaveforms(panels.upper, panels.lower, m_envelope, IsSegmentMode(m_nColumnStep), true);
     }
-    // 3. The cursor line, on surfaces obtained again.
+    // The cursor line, on surfaces obtained again.
     if (m_nCursorCol > 0) {
         PanelSurfaces panels(GetWindow());
         DrawColumnLine(panels.upper, m_nCursorCol, kCursorPen);
         DrawColumnLine(panels.lower, m_nCursorCol, kCursorPen);
     }
-    // 4.
+    // The selection last, so that it covers a cursor line inside it.
     RedrawSelection();
 }
 

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <chrono>
 #include <utility>
 
 namespace platform {
@@ -47,7 +48,14 @@ struct SwParamsFree {
 constexpr unsigned kBufferMicroseconds = 250000;
 constexpr unsigned kPeriodMicroseconds = 50000;
 
-bool Configure(snd_pcm_t* pcm, const PcmFormat& format, snd_pcm_format_t sampleFormat) {
+// The rate and period size that the device settled on.
+struct Timing {
+    unsigned rate = 0;
+    snd_pcm_uframes_t periodFrames = 0;
+};
+
+bool Configure(snd_pcm_t* pcm, const PcmFormat& format, snd_pcm_format_t sampleFormat,
+               Timing& timing) {
     snd_pcm_hw_params_t* rawHw = nullptr;
     if (snd_pcm_hw_params_malloc(&rawHw) < 0) {
         return false;
@@ -75,7 +83,10 @@ bool Configure(snd_pcm_t* pcm, const PcmFormat& format, snd_pcm_format_t sampleF
     }
 
     snd_pcm_uframes_t bufferFrames = 0;
-    if (snd_pcm_hw_params_get_buffer_size(hw.get(), &bufferFrames) < 0) {
+    if (snd_pcm_hw_params_get_buffer_size(hw.get(), &bufferFrames) < 0 ||
+        snd_pcm_hw_params_get_rate(hw.get(), &timing.rate, nullptr) < 0 ||
+        snd_pcm_hw_params_get_period_size(hw.get(), &timing.periodFrames, nullptr) < 0 ||
+        timing.rate == 0) {
         return false;
     }
     snd_pcm_sw_params_t* rawSw = nullptr;
@@ -110,10 +121,13 @@ bool AlsaSink::Open(const PcmFormat& format) {
         return false;
     }
     PcmHandle pcm(raw);
-    if (!Configure(pcm.get(), format, sampleFormat)) {
+    Timing timing;
+    if (!Configure(pcm.get(), format, sampleFormat, timing)) {
         return false;
     }
     frameBytes_ = static_cast<size_t>(format.channels) * (format.bitsPerSample / 8);
+    rate_ = timing.rate;
+    periodFrames_ = timing.periodFrames;
     pcm_ = std::move(pcm);
     return true;
 }
@@ -139,11 +153,31 @@ bool AlsaSink::Write(const uint8_t* bytes, size_t count) {
 }
 
 // Drain and drop leave the PCM stopped; preparing it again lets the next play write at once.
-void AlsaSink::Drain() {
-    if (pcm_) {
-        snd_pcm_drain(pcm_.get());
-        snd_pcm_prepare(pcm_.get());
+void AlsaSink::Drain(const StopSignal& stop) {
+    if (!pcm_) {
+        return;
     }
+    snd_pcm_t* pcm = pcm_.get();
+    snd_pcm_sframes_t queued = 0;
+    if (snd_pcm_delay(pcm, &queued) < 0) {
+        queued = 0;
+    }
+    // A sound shorter than the buffer has not reached the start threshold.
+    if (queued > 0 && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) {
+        snd_pcm_start(pcm);
+    }
+    // All but the last period plays out here, where a stop cuts the wait short; ALSA's own
+    // drain then ends the sound at its last frame.
+    const snd_pcm_sframes_t ahead = queued - static_cast<snd_pcm_sframes_t>(periodFrames_);
+    if (ahead > 0) {
+        stop.WaitFor(std::chrono::microseconds(ahead * 1000000 / rate_));
+    }
+    if (stop.Raised()) {
+        snd_pcm_drop(pcm);
+    } else {
+        snd_pcm_drain(pcm);
+    }
+    snd_pcm_prepare(pcm);
 }
 
 void AlsaSink::Abort() {

@@ -19,7 +19,7 @@ class AlsaSink : public AudioSink {
 
     bool Open(const PcmFormat& format) override;
     bool Write(const uint8_t* bytes, size_t count) override;
-    void Drain() override;
+    void Drain(const StopSignal& stop) override;
     void Abort() override;
 
     static AudioSinkFactory Factory(const std::string& device = "default");
@@ -33,6 +33,8 @@ class AlsaSink : public AudioSink {
     std::string device_;
     PcmHandle pcm_;
     size_t frameBytes_ = 0;
+    unsigned rate_ = 0;
+    unsigned long periodFrames_ = 0;  // frames in a period, as snd_pcm_uframes_t
 };
 
 }  // namespace platform

@@ -119,7 +119,7 @@ TEST_P(AlsaSinkPlayTest, PlaysEveryByteInTheFilesOwnFormat) {
             at += frames * frame;
         }
         ASSERT_EQ(at, played.size());
-        sink.Drain();
+        sink.Drain(platform::StopSignal());
     }
     EXPECT_EQ(Captured(c.alsaFormat, c.rate, c.channels), played);
 }
@@ -155,20 +155,36 @@ TEST_F(AlsaSinkTest, MissingDeviceFailsQuietly) {
     EXPECT_FALSE(sink.Write(Pattern(64, 1).data(), 64));
 }
 
-TEST_F(AlsaSinkTest, AfterAbortTheNextPlayStillArrives) {
+TEST_F(AlsaSinkTest, AfterAStopTheNextPlayStillArrives) {
     const Bytes first = Pattern(8000, 1);
     const Bytes second = Pattern(8000, 2);
-    {
-        AlsaSink sink;
-        ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
-        ASSERT_TRUE(sink.Write(first.data(), first.size()));
-        sink.Abort();
-        ASSERT_TRUE(sink.Write(second.data(), second.size()));
-        sink.Drain();
+    struct Case {
+        const char* name;
+        void (*stop)(AlsaSink&);
+    };
+    const Case cases[] = {
+        {"abort", [](AlsaSink& sink) { sink.Abort(); }},
+        {"drain with a stop raised",
+         [](AlsaSink& sink) {
+             platform::StopSignal stop;
+             stop.Raise();
+             sink.Drain(stop);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AlsaSink sink;
+            ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
+            ASSERT_TRUE(sink.Write(first.data(), first.size()));
+            c.stop(sink);
+            ASSERT_TRUE(sink.Write(second.data(), second.size()));
+            sink.Drain(platform::StopSignal());
+        }
+        const Bytes captured = Captured("S16_LE", 44100, 2);
+        ASSERT_GE(captured.size(), second.size());
+        EXPECT_EQ(Bytes(captured.end() - second.size(), captured.end()), second);
     }
-    const Bytes captured = Captured("S16_LE", 44100, 2);
-    ASSERT_GE(captured.size(), second.size());
-    EXPECT_EQ(Bytes(captured.end() - second.size(), captured.end()), second);
 }
 
 }  // namespace

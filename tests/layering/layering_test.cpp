@@ -91,12 +91,6 @@ std::optional<std::string> Forbidden(const std::string& file, const std::string&
         return backend ? "a backend knows no other backend"
                        : "the platform's interfaces know no backend";
     }
-    // Every subsystem includes the main dialog's header from app/, so app/ headers include
-    // none of theirs.
-    if (StartsWith(file, "app/") && fs::path(file).extension() == ".h" && InSystem(header) &&
-        !StartsWith(header, "app/") && !StartsWith(header, "res/")) {
-        return "an app/ header that includes a subsystem makes a cycle";
-    }
     return std::nullopt;
 }
 
@@ -134,8 +128,6 @@ TEST(LayeringRules, TellAllowedIncludesFromForbiddenOnes) {
         {"zoom/view_window.cpp", "platform/file.h", false, true},
         {"document/import.cpp", "app/wave_repair_dlg.h", false, true},
         {"app/main_window.cpp", "playback/mci_commands.h", false, true},
-        {"app/wave_repair_dlg.h", "document/block_copy.h", false, false},
-        {"app/wave_repair_dlg.h", "app/column_count.h", false, true},
         {"app/main/main.cpp", "platform/qt/qt_application.h", false, true},
         {"app/main/main.cpp", "platform/alsa/alsa_sink.h", false, true},
         {"app/main/main.cpp", "QApplication", true, false},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class TestDialog : public platform::DialogBase {
             GetWindow().BeginWaitCursor();
             throw platform::FileError(platform::FileErrorCause::NotFound, "/music/gone.wav");
         });
+        Route(platform::MessageKind::Command, 13, [] { throw std::logic_error("a fault"); });
         Route(platform::MessageKind::Timer, [this] { calls.push_back("timer"); });
     }
     int32_t value = 7;
@@ -144,6 +146,14 @@ TEST(DialogBaseTest, AnEscapedFileErrorIsShownAndTheDialogGoesOn) {
     EXPECT_EQ(rig.dlg.EndedWith(), 0);
     window.Command(10);
     EXPECT_EQ(rig.dlg.calls, (std::vector<std::string>{"play"}));
+}
+
+TEST(DialogBaseTest, AnyOtherExceptionLeavesTheDeliveryWithoutABox) {
+    Rig rig;
+    platform::HeadlessWindow& window = rig.Start();
+    EXPECT_THROW(window.Command(13), std::logic_error);
+    EXPECT_TRUE(rig.windows.TakeMessageBoxes().empty());
+    EXPECT_EQ(rig.dlg.EndedWith(), 0);
 }
 
 TEST(DialogBaseTest, DoModalReturnsTheAnswerOfItsRun) {

@@ -163,6 +163,82 @@ TEST_F(Drawing, ASlantedLineRoundsToTheNearestPixelOfTheIdealLine) {
                                         {28, 14}}));
 }
 
+// A line whose x and y extents are equal, in each of the four diagonal directions.
+TEST(DrawingDiagonals, PaintOnePixelPerStepFromTheStartAndReportTheirBox) {
+    struct Case {
+        Point to;
+        Pixels pixels;
+        Rect box;
+    };
+    const Case cases[] = {
+        {{13, 13}, {{10, 10}, {11, 11}, {12, 12}}, {10, 10, 13, 13}},
+        {{7, 13}, {{10, 10}, {9, 11}, {8, 12}}, {8, 10, 11, 13}},
+        {{7, 7}, {{10, 10}, {9, 9}, {8, 8}}, {8, 8, 11, 11}},
+        {{13, 7}, {{10, 10}, {11, 9}, {12, 8}}, {10, 8, 13, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.to.x << "," << c.to.y);
+        Surface s(20, 20, kWhite);
+        std::vector<Rect> reported;
+        s.SetChangeListener([&](const Rect& r) { reported.push_back(r); });
+        DrawingContext line(s, Point{0, 0});
+        line.MoveTo(10, 10);
+        line.LineTo(c.to.x, c.to.y);
+        EXPECT_EQ(Painted(s), c.pixels);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0], c.box);
+    }
+}
+
+TEST(DrawingDiagonals, CrossingTheSurfaceTheyPaintOnlyItsDiagonal) {
+    const std::pair<Point, Point> lines[] = {
+        {{-3, -3}, {12, 12}}, {{12, 12}, {-3, -3}}, {{12, -3}, {-3, 12}}, {{-3, 12}, {12, -3}}};
+    for (const auto& [from, to] : lines) {
+        SCOPED_TRACE(testing::Message()
+                     << from.x << "," << from.y << " to " << to.x << "," << to.y);
+        Surface s(10, 10, kWhite);
+        DrawingContext line(s, Point{0, 0});
+        line.MoveTo(from.x, from.y);
+        line.LineTo(to.x, to.y);
+        const bool falling = (to.x - from.x) * (to.y - from.y) > 0;
+        Pixels expected;
+        for (int32_t x = 0; x < 10; ++x) {
+            expected.insert({x, falling ? x : 9 - x});
+        }
+        EXPECT_EQ(Painted(s), expected);
+    }
+}
+
+// Where the ideal line passes halfway between two pixels, the one farther from the start is
+// painted, so a line and its reverse differ there.
+TEST_F(Drawing, HalfwayBetweenTwoPixelsTheOneFartherFromTheStartIsPainted) {
+    const std::pair<Point, Point> lines[] = {
+        {{10, 10}, {14, 12}},
+        {{34, 12}, {30, 10}},
+        {{50, 10}, {52, 14}},
+        {{72, 14}, {70, 10}},
+    };
+    for (const auto& [from, to] : lines) {
+        Line(from, to);
+    }
+    EXPECT_EQ(Painted(surface), (Pixels{{10, 10},
+                                        {11, 11},
+                                        {12, 11},
+                                        {13, 12},
+                                        {34, 12},
+                                        {33, 11},
+                                        {32, 11},
+                                        {31, 10},
+                                        {50, 10},
+                                        {51, 11},
+                                        {51, 12},
+                                        {52, 13},
+                                        {72, 14},
+                                        {71, 13},
+                                        {71, 12},
+                                        {70, 11}}));
+}
+
 TEST_F(Drawing, TheChangeListenerIsToldTheBoxOfThePaintedPixels) {
     Line({10, 20}, {30, 20});
     Line({5, 60}, {5, 50});

@@ -40,7 +40,7 @@ FileError CaughtError(Action action) {
 TEST(FileModes, OpeningAMissingFileForReadOrWriteThrowsNotFoundWithThePath) {
     TempFolder folder;
     const std::string path = folder.File("missing.wav");
-    for (File::Mode mode : {File::Mode::Read, File::Mode::Write}) {
+    for (File::Mode mode : {File::Mode::Read, File::Mode::Write, File::Mode::ReadShared}) {
         const FileError error = CaughtError([&] { File file(path, mode); });
         EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
         EXPECT_EQ(error.Path(), path);
@@ -90,9 +90,31 @@ TEST(FileModes, ReadReturnsAShortCountAtTheEndAndThenZero) {
     EXPECT_EQ(std::string(buffer, 5), "hello");
 }
 
+TEST(FileModes, ReadAtReadsAtItsOffsetAndLeavesThePosition) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "hello world");
+    const File::Mode modes[] = {File::Mode::Read, File::Mode::ReadShared};
+    for (File::Mode mode : modes) {
+        File file(path, mode);
+        file.Seek(2);
+        char buffer[16] = {};
+        EXPECT_EQ(file.ReadAt(6, buffer, sizeof buffer), 5u);
+        EXPECT_EQ(std::string(buffer, 5), "world");
+        EXPECT_EQ(file.ReadAt(11, buffer, sizeof buffer), 0u);
+        EXPECT_EQ(file.ReadAt(0, buffer, 4), 4u);
+        EXPECT_EQ(std::string(buffer, 4), "hell");
+        EXPECT_EQ(file.Read(buffer, 3), 3u);
+        EXPECT_EQ(std::string(buffer, 3), "llo");
+        EXPECT_EQ(CaughtError([&] { file.ReadAt(-1, buffer, 1); }).Cause(),
+                  FileErrorCause::BadSeek);
+    }
+}
+
 TEST(FileModes, AFolderCannotBeOpenedAsAFile) {
     TempFolder folder;
-    for (File::Mode mode : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write}) {
+    for (File::Mode mode :
+         {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write, File::Mode::ReadShared}) {
         EXPECT_EQ(CaughtError([&] { File file(folder.Path(), mode); }).Cause(),
                   FileErrorCause::AccessDenied);
     }
@@ -119,6 +141,24 @@ TEST(FileExclusiveUse, ASecondOpenerInAnyModeGetsSharingViolationAndTheBytesStay
             holder.Close();
             EXPECT_NO_THROW(File(path, second));
         }
+    }
+}
+
+TEST(FileExclusiveUse, ReadSharedNeitherTakesNorHeedsTheLock) {
+    for (File::Mode locked : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write}) {
+        SCOPED_TRACE(static_cast<int>(locked));
+        TempFolder folder;
+        const std::string path = folder.File("a.wav");
+        WriteBytes(path, "original");
+        {
+            File shared(path, File::Mode::ReadShared);
+            File holder(path, locked);
+            File second(path, File::Mode::ReadShared);
+            char c = 0;
+            EXPECT_EQ(second.Read(&c, 1), locked == File::Mode::CreateWrite ? 0u : 1u);
+        }
+        File shared(path, File::Mode::ReadShared);
+        EXPECT_NO_THROW(File::Remove(path));
     }
 }
 

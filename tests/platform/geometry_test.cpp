@@ -21,12 +21,12 @@ TEST(MulDiv, RoundsHalfAwayFromZeroWithAWideIntermediate) {
         {1, 1, 3, 0},                      // 0.33
         {-2, 1, 3, -1},                    // -0.67
         {-1, 1, 3, 0},                     // -0.33
-        {0, 5, 7, 0},                      //
+        {0, 5, 7, 0},                      // 0
         {2000000000, 3, 6, 1000000000},    // the product needs 64 bits
-        {-2000000000, 3, 4, -1500000000},  //
+        {-2000000000, 3, 4, -1500000000},  // the product needs 64 bits
         {5, 9, 0, -1},                     // no divisor
         {2000000000, 2, 1, -1},            // no room in 32 bits
-        {-2000000000, 2, 1, -1},           //
+        {-2000000000, 2, 1, -1},           // no room in 32 bits
     };
     for (const Case& k : cases) {
         EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.expected) << k.a << " * " << k.b << " / " << k.c;

@@ -8,14 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/file_error.h"
+#include "platform/file.h"
 #include "platform/recording_sink.h"
 #include "platform/wav_chunks.h"
 #include "support/temp_folder.h"
@@ -42,6 +48,45 @@ class SlowSink : public RecordingSink {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         return RecordingSink::Write(bytes, count);
     }
+};
+
+// The test's hold on a drain: the sink reports that it has entered its drain, and the drain
+// lasts until the test lets go, as a device playing out a long buffer does, or until a stop.
+class DrainHold {
+  public:
+    void Enter() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+    }
+    bool WaitUntilEntered() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kTimeout, [this] { return entered_; });
+    }
+    void Release() { released_ = true; }
+    bool Released() const { return released_; }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    std::atomic<bool> released_{false};
+};
+
+// A recording sink whose drain a DrainHold keeps.
+class HeldDrainSink : public RecordingSink {
+  public:
+    HeldDrainSink(std::shared_ptr<Recording> recording, std::shared_ptr<DrainHold> hold)
+        : RecordingSink(std::move(recording)), hold_(std::move(hold)) {}
+    void Drain(const platform::StopSignal& stop) override {
+        hold_->Enter();
+        while (!hold_->Released() && !stop.WaitFor(std::chrono::milliseconds(1))) {
+        }
+        RecordingSink::Drain(stop);
+    }
+
+  private:
+    std::shared_ptr<DrainHold> hold_;
 };
 
 class MciDeviceTest : public ::testing::Test {
@@ -133,6 +178,22 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
     }
 }
 
+TEST_F(MciDeviceTest, TheChunkWalkReadsThroughAnOpenFileAndLeavesItsPosition) {
+    // "RIFF" size "WAVE" (12), "fmt " (8 + 16), "LIST" (8 + 5 + a pad byte), "data" (8).
+    const Bytes bytes = WaveBytes(data_, {}, {Chunk{"LIST", PatternBytes(5, 3)}});
+    const std::string path = folder_ + "take.wav";
+    WriteFileBytes(path, bytes);
+    platform::File file(path, platform::File::Mode::Read);
+    file.Seek(7);
+    const std::optional<platform::WavLayout> layout = platform::ReadWavLayout(file);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->dataOffset, 12 + 24 + 14 + 8);
+    EXPECT_EQ(layout->dataBytes, static_cast<int64_t>(data_.size()));
+    uint8_t byte = 0;
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, bytes[7]);
+}
+
 TEST_F(MciDeviceTest, StopHaltsThePlaybackAndPlayResumesWhereItStopped) {
     MciDevice slow([this]() -> std::unique_ptr<platform::AudioSink> {
         return std::make_unique<SlowSink>(recording_);
@@ -161,6 +222,28 @@ TEST_F(MciDeviceTest, StopHaltsThePlaybackAndPlayResumesWhereItStopped) {
     EXPECT_FALSE(slow.IsPlaying("mcitest"));
     EXPECT_TRUE(recording_->Aborted());
     EXPECT_EQ(Tail(data_, 176400), PlayToEnd(slow, "mcitest"));
+}
+
+TEST_F(MciDeviceTest, AStopWhileTheSoundDrainsDropsItWithoutWaitingForIt) {
+    const auto hold = std::make_shared<DrainHold>();
+    MciDevice held([this, hold]() -> std::unique_ptr<platform::AudioSink> {
+        return std::make_unique<HeldDrainSink>(recording_, hold);
+    });
+    const Bytes data = PatternBytes(17640, 6);
+    ASSERT_EQ(0, held.SendString("open " + WriteStereo("take.wav", data) + " alias mcitest"));
+    ASSERT_EQ(0, held.SendString("play mcitest"));
+    ASSERT_TRUE(hold->WaitUntilEntered());
+    EXPECT_EQ(data, recording_->Bytes());
+    EXPECT_TRUE(held.IsPlaying("mcitest"));
+
+    auto stopped =
+        std::async(std::launch::async, [&held] { return held.SendString("stop mcitest"); });
+    EXPECT_EQ(std::future_status::ready, stopped.wait_for(kTimeout))
+        << "the stop waited for the drain";
+    EXPECT_TRUE(recording_->Aborted());
+    EXPECT_FALSE(held.IsPlaying("mcitest"));
+    hold->Release();  // ends the drain of a stop that waits for it, so that the test ends
+    EXPECT_EQ(0, stopped.get());
 }
 
 TEST_F(MciDeviceTest, CloseFreesTheAliasAndASecondOpenLeavesTheFirstAlone) {
@@ -240,7 +323,6 @@ TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
 
     const std::string missing = folder_ + "missing.wav";
     EXPECT_EQ(platform::kMciErrFileNotFound, Send("open " + missing + " alias mcitest"));
-    EXPECT_THROW(platform::ReadWavLayout(missing), platform::FileError);
     EXPECT_EQ(0, recording_->OpenCount());
 }
 

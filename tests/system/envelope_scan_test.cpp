@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "res/resource_ids.h"
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
 #include "view/column_envelope.h"
@@ -45,6 +46,7 @@ struct Scanned : DialogRig {
         Bytes file = WaveBytes(StereoFrames(left, right));
         if (claimedExtraBytes != 0) {
             PutLe32(file, 4, static_cast<uint32_t>(file.size() - 8 + claimedExtraBytes));
+            PutLe32(file, 40, static_cast<uint32_t>(file.size() - 44 + claimedExtraBytes));
         }
         WriteFileBytes(folder.File("take.wav"), file);
         OpenThroughMenu(*this, folder.File("take.wav"));
@@ -60,10 +62,10 @@ std::vector<int16_t> Ramp(size_t count, int32_t first, int32_t step) {
 }
 
 TEST(EnvelopeScanTest, StepOfFourShowsOneFramePerColumn) {
-    Scanned s(Ramp(625, -29000, 90), Ramp(625, 28700, -80));
+    Scanned s(Ramp(kColumns, -29000, 90), Ramp(kColumns, 28700, -80));
     EXPECT_EQ(s.dlg.m_nColumnStep, 4);
     EXPECT_EQ(s.dlg.m_nColumnStepShown, 4);
-    EXPECT_EQ(s.Window().ControlText(1016), "4");
+    EXPECT_EQ(s.Window().ControlText(IDC_COLUMN_STEP), "4");
     for (int32_t c : {0, 1, 311, 312, 624}) {
         const int16_t left = static_cast<int16_t>((-29000 + c * 90) / 410);
         const int16_t right = static_cast<int16_t>((28700 - 80 * c) / 410);
@@ -72,16 +74,17 @@ TEST(EnvelopeScanTest, StepOfFourShowsOneFramePerColumn) {
         EXPECT_EQ(s.dlg.m_envelope[2][c], right) << c;
         EXPECT_EQ(s.dlg.m_envelope[3][c], right) << c;
     }
-    EXPECT_EQ(s.dlg.m_nViewEnd, 44 + 625 * 4);
-    // Polyline mode: the upper panel's line passes through the maxima.
-    EXPECT_EQ(PanelPixel(s, true, 311, 75 - s.dlg.m_envelope[0][311]), kBlue);
+    EXPECT_EQ(s.dlg.m_nViewEnd, 44 + kColumns * 4);
+    // Polyline mode: the upper panel's line passes through the maxima, here at column 311
+    // through 75 - (-29000 + 311 x 90) / 410 = 77.
+    EXPECT_EQ(PanelPixel(s, true, 311, 77), kBlue);
 }
 
 TEST(EnvelopeScanTest, RightChannelReadsTwoBytesLaterAndNeverItsTrailingTwo) {
     // Step 8: two frames a column; the left samples are loud, the right ones small.
-    const size_t frames = 1250;
+    const size_t frames = 2 * kColumns;
     std::vector<int16_t> left(frames, 32767);
-    std::vector<int16_t> right = Ramp(frames, -1250 * 20, 40);
+    std::vector<int16_t> right = Ramp(frames, -2 * kColumns * 20, 40);
     Scanned s(left, right);
     ASSERT_EQ(s.dlg.m_nColumnStep, 8);
     for (int32_t c : {0, 100, 624}) {
@@ -90,6 +93,43 @@ TEST(EnvelopeScanTest, RightChannelReadsTwoBytesLaterAndNeverItsTrailingTwo) {
         EXPECT_EQ(s.dlg.m_envelope[3][c], static_cast<int16_t>(right[2 * c] / 410)) << c;
     }
     EXPECT_TRUE(s.windows.MessageBoxes().empty()) << "the last read runs into the file's end";
+}
+
+TEST(EnvelopeScanTest, AViewStartingInsideTheAudioIsReadFromItsStartAndEndsAfterIt) {
+    // 2500 frames; frame k holds 10 x (k mod 100 - 50) on the left and its negative on the right.
+    std::vector<int16_t> left;
+    std::vector<int16_t> right;
+    for (int32_t k = 0; k < 2500; ++k) {
+        left.push_back(static_cast<int16_t>(10 * (k % 100 - 50)));
+        right.push_back(static_cast<int16_t>(-10 * (k % 100 - 50)));
+    }
+    Scanned s(left, right);
+    // A view from data byte 2040 (frame 510) over 0.6 of the audio.
+    s.dlg.m_nViewStart = 2040;
+    s.dlg.m_dViewFraction = 375 * 0.0016;
+    s.dlg.m_nAmpDivisor = 10;
+    s.dlg.ScanLeftChannel();
+    s.dlg.ScanRightChannel();
+    // 10000 x 0.6 x 0.0016 = 9.6: two frames a column.
+    EXPECT_EQ(s.dlg.m_nColumnStep, 8);
+    EXPECT_EQ(s.dlg.m_nViewEnd, 44 + 2040 + kColumns * 8);
+    // Column c holds frames 510 + 2c and 511 + 2c.
+    struct Column {
+        int32_t c;
+        int16_t leftMax, leftMin, rightMax, rightMin;
+    };
+    const Column columns[] = {
+        {0, -39, -40, 40, 39},
+        {44, 49, 48, -48, -49},
+        {45, -49, -50, 50, 49},
+        {624, 9, 8, -8, -9},
+    };
+    for (const Column& c : columns) {
+        EXPECT_EQ(s.dlg.m_envelope[0][c.c], c.leftMax) << c.c;
+        EXPECT_EQ(s.dlg.m_envelope[1][c.c], c.leftMin) << c.c;
+        EXPECT_EQ(s.dlg.m_envelope[2][c.c], c.rightMax) << c.c;
+        EXPECT_EQ(s.dlg.m_envelope[3][c.c], c.rightMin) << c.c;
+    }
 }
 
 TEST(EnvelopeScanTest, StepOfZeroGivesColumnsWithoutSamplesOnRow149) {
@@ -115,8 +155,8 @@ TEST(EnvelopeScanTest, StepOfZeroGivesColumnsWithoutSamplesOnRow149) {
 }
 
 TEST(EnvelopeScanTest, AShortReadExaminesOnlyWhatWasDelivered) {
-    // 625 frames in the file but the header claims 625 more: a step of 8.
-    Scanned s(Ramp(625, 410 * 10, 0), Ramp(625, -410 * 10, 0), 625 * 4);
+    // One frame a column in the file but the header claims as many more: a step of 8.
+    Scanned s(Ramp(kColumns, 410 * 10, 0), Ramp(kColumns, -410 * 10, 0), kColumns * 4);
     ASSERT_EQ(s.dlg.m_nColumnStep, 8);
     EXPECT_EQ(s.dlg.m_envelope[0][0], 10);
     EXPECT_EQ(s.dlg.m_envelope[0][311], 10);
@@ -128,7 +168,7 @@ TEST(EnvelopeScanTest, AShortReadExaminesOnlyWhatWasDelivered) {
 }
 
 TEST(EnvelopeScanTest, ComputesWithARendererThatDrawsNothing) {
-    Scanned s(Ramp(1250, 0, 20), Ramp(1250, 0, -20));
+    Scanned s(Ramp(2 * kColumns, 0, 20), Ramp(2 * kColumns, 0, -20));
     ASSERT_EQ(PanelPixel(s, true, 10, 74), kBlue);
     s.dlg.m_nAmpDivisor = 10;
     NullColumnRenderer nothing;
@@ -140,8 +180,9 @@ TEST(EnvelopeScanTest, ComputesWithARendererThatDrawsNothing) {
 }
 
 TEST(EnvelopeScanTest, ScanReadsTheActiveCopy) {
-    Scanned s(Ramp(625, 4100, 0), Ramp(625, 4100, 0));
-    WriteFileBytes(s.CopyB(), WaveBytes(StereoFrames(Ramp(625, -4100, 0), Ramp(625, 0, 0))));
+    Scanned s(Ramp(kColumns, 4100, 0), Ramp(kColumns, 4100, 0));
+    WriteFileBytes(s.CopyB(),
+                   WaveBytes(StereoFrames(Ramp(kColumns, -4100, 0), Ramp(kColumns, 0, 0))));
     s.dlg.m_nActiveCopy = 1;
     s.dlg.ScanLeftChannel();
     EXPECT_EQ(s.dlg.m_envelope[0][5], -10);

@@ -17,16 +17,18 @@ struct ImportCase {
 
 TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
     const Bytes frames = PatternBytes(176480);
+    // The header claims more than the file holds: both the RIFF size and the data chunk's.
     Bytes longClaim = WaveBytes(PatternBytes(400));
     PutLe32(longClaim, 4, 100000 - 8);
+    PutLe32(longClaim, 40, 100000 - 44);
     const ImportCase cases[] = {
         {"canonical", WaveBytes(frames), 44, 176480},
-        {"data in a text chunk first", WaveBytes(frames, {}, {Chunk{"LIST", {'d', 'a', 't', 'a'}}}),
-         44 + 8, 176536 - 52},
+        {"the word data in a text chunk first",
+         WaveBytes(frames, {}, {Chunk{"LIST", {'d', 'a', 't', 'a'}}}), 36 + 12 + 8, 176480},
         {"chunk after the data", WaveBytes(frames, {}, {}, {Chunk{"junk", PatternBytes(6)}}), 44,
-         176480 + 14},
-        // A RIFF size beyond the file's end is taken at its word.
-        {"RIFF size beyond the file", longClaim, 44, 100000 - 44},
+         176480},
+        // A size beyond the file's end is taken at its word.
+        {"sizes beyond the file", longClaim, 44, 100000 - 44},
     };
     for (const ImportCase& c : cases) {
         DialogRig rig;

@@ -52,14 +52,14 @@ TEST(PanelRenderingTest, SegmentsLeaveTheMinimumsRowAndShowOnePixelForAFlatColum
     EXPECT_EQ(p.RowsIn(true, 12, kBlue), std::vector<int32_t>{75}) << "a zero column";
     EXPECT_EQ(p.Upper(624, 0), kWhite);
     EXPECT_EQ(p.Lower(0, 149), kWhite);
-    EXPECT_EQ(PanelPixel(p, true, 625, 0), kFace) << "the panel ends at column 624";
+    EXPECT_EQ(PanelPixel(p, true, kColumns, 0), kFace) << "the panel ends at column 624";
 }
 
 TEST(PanelRenderingTest, StepOf44DrawsThePolylineAnd48TheSegments) {
     for (int32_t step : {44, 48}) {
         Panels p;
         p.dlg.m_nColumnStep = step;
-        for (int32_t c = 0; c < 625; ++c) {
+        for (int32_t c = 0; c < kColumns; ++c) {
             p.SetColumn(c, 10, -10, 20, -20);
         }
         p.dlg.RedrawPanels();
@@ -114,7 +114,7 @@ TEST(PanelRenderingTest, CursorLineColumnLinesAndColumnsAroundAnEdge) {
     EXPECT_TRUE(p.RowsIn(true, 622, kBlue).empty());
     EXPECT_EQ(p.RowsIn(true, 623, kBlue), std::vector<int32_t>{72});
     EXPECT_EQ(p.RowsIn(false, 624, kBlue), Range(73, 77));
-    EXPECT_EQ(PanelPixel(p, true, 625, 75), kFace);
+    EXPECT_EQ(PanelPixel(p, true, kColumns, 75), kFace);
 }
 
 TEST(PanelRenderingTest, RedrawSelectionWithoutASelectionPaintsNothing) {

@@ -1,13 +1,20 @@
-// Columns to bytes and milliseconds: the column step, the narrowing of the view, column times.
+// Columns to bytes and milliseconds: the column step, the narrowing of the view, column times,
+// the density. The cases sit where c x 0.0016 and c / 625, or two orders of the same factors,
+// give different doubles, and the values are compared bit for bit.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <string>
 
+#include "res/resource_ids.h"
 #include "support/dialog_rig.h"
 #include "zoom/view_arithmetic.h"
 
 namespace {
+
+// The worked sixty-second recording: 10,584,000 data bytes at 176480 bytes a second.
+constexpr int32_t kSixtySecondsBytes = 10584000;
+const double kSixtySeconds = 10584000 * (1 / 176480.0);
 
 TEST(ViewWindowTest, TruncateTo4MovesTowardZero) {
     const std::pair<int32_t, int32_t> cases[] = {{7, 4},  {6, 4},   {3, 0},   {0, 0},
@@ -19,7 +26,7 @@ TEST(ViewWindowTest, TruncateTo4MovesTowardZero) {
 
 TEST(ViewWindowTest, ColumnStepAtLevelZero) {
     const std::pair<int32_t, int32_t> cases[] = {
-        {1001875, 1600}, {2499, 0}, {2500, 4}, {0, 0}, {10584000, 16932}};
+        {1001875, 1600}, {2499, 0}, {2500, 4}, {0, 0}, {kSixtySecondsBytes, 16932}};
     for (const auto& [bytes, step] : cases) {
         EXPECT_EQ(ColumnStep(bytes, 1.0), step) << bytes;
     }
@@ -27,80 +34,146 @@ TEST(ViewWindowTest, ColumnStepAtLevelZero) {
     EXPECT_EQ(Trunc(-7.9), -7);
 }
 
-// The worked sixty-second recording, at level 0 with its first scan done.
-struct SixtySeconds : DialogRig {
-    SixtySeconds() {
-        Start();
-        dlg.m_nDataBytes = 10584000;
-        dlg.m_nDataOffset = 44;
-        dlg.SetDuration();
-        dlg.m_nColumnStep = dlg.ComputeColumnStep();
-        dlg.m_nViewStart = 0;
-        dlg.m_nViewEnd = dlg.m_nDataOffset + 625 * dlg.m_nColumnStep + dlg.m_nViewStart;
-    }
-    // The view steps of a zoom-in on the selection from..to.
-    void ZoomOn(int32_t from, int32_t to) {
-        dlg.m_nSelStart = from;
-        dlg.m_nSelEnd = to;
-        dlg.m_dLevelStartMs[dlg.m_nZoomLevel] = dlg.ColumnTimeMs(from);
-        dlg.m_nZoomLevel += 1;
-        dlg.m_dViewFraction = (to - from) * kColumnShare * dlg.m_dViewFraction;
+TEST(ViewWindowTest, InitViewWindowStartsAtTheFirstAudioByte) {
+    DialogRig rig;
+    rig.dlg.m_nViewStart = 4000;
+    rig.dlg.InitViewWindow();
+    EXPECT_EQ(rig.dlg.m_nViewStart, 0);
+}
+
+// Each case is the view as a scan left it, just after the zoom-in raised the level.
+TEST(ViewWindowTest, NarrowViewMovesTheStartIntoTheSelectionAndKeepsItsScale) {
+    struct Case {
+        const char* name;
+        int32_t levelBefore;
+        int32_t dataOffset;
+        int32_t viewStart;
+        int32_t viewEnd;
+        int32_t selStart;
+        int32_t selEnd;
+        int32_t newStart;
+    };
+    const Case cases[] = {
+        // 10,582,544 x 0.16 = 1,693,207.04.
+        {"sixty seconds, level 0", 0, 44, 0, 44 + kColumns * 16932, 100, 350, 1693204},
+        // 1,693,204 + 4,232,544 x 0.48 = 3,724,825.12.
+        {"sixty seconds, level 1", 1, 44, 1693204, 44 + 1693204 + kColumns * 6772, 300, 500,
+         3724824},
+        // A 206-byte chunk before the audio: 10,582,750 x 0.688 is 7,280,932 exactly, which
+        // 430 x 0.0016 keeps and 430 / 625 puts 4 bytes lower.
+        {"tagged sixty seconds, level 0", 0, 250, 0, 250 + kColumns * 16932, 430, 443, 7280932},
+        // 3,724,824 + 1,352,544 x 0.0208 = 3,752,956.9152.
+        {"sixty seconds, level 2", 2, 44, 3724824, 44 + 3724824 + kColumns * 2164, 13, 313,
+         3752956},
+        // 3,752,956 + 650,044 x 0.0048 = 3,756,076.2112.
+        {"sixty seconds, level 3", 3, 44, 3752956, 44 + 3752956 + kColumns * 1040, 3, 303, 3756076},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRig rig;
+        CWaveRepairDlg& dlg = rig.dlg;
+        dlg.m_nDataOffset = c.dataOffset;
+        dlg.m_nZoomLevel = c.levelBefore + 1;
+        dlg.m_nViewStart = c.viewStart;
+        dlg.m_nViewEnd = c.viewEnd;
+        dlg.m_nSelStart = c.selStart;
+        dlg.m_nSelEnd = c.selEnd;
+        for (double& scale : dlg.m_dLevelScale) {
+            scale = -1.0;
+        }
         dlg.NarrowView();
-        dlg.m_nColumnStep = dlg.ComputeColumnStep();
-        dlg.m_nViewEnd = dlg.m_nDataOffset + 625 * dlg.m_nColumnStep + dlg.m_nViewStart;
+        EXPECT_EQ(dlg.m_nViewStart, c.newStart);
+        for (int32_t k = 0; k < 4; ++k) {
+            const double expected = k == c.levelBefore ? (c.selEnd - c.selStart) * 0.0016 : -1.0;
+            EXPECT_EQ(dlg.m_dLevelScale[k], expected) << "scale " << k;
+        }
+    }
+}
+
+// The members that ColumnTimeMs reads: the worked recording, and level scales whose products
+// differ by the order in which they are taken.
+struct Times : DialogRig {
+    Times() {
+        dlg.m_dDurationSec = kSixtySeconds;
+        const double scales[4] = {0.4756, 0.6697, 0.6076, 0.4};
+        const double starts[4] = {1234.5, 2345.25, 3456.125, 0.0};
+        for (int32_t k = 0; k < 4; ++k) {
+            dlg.m_dLevelScale[k] = scales[k];
+            dlg.m_dLevelStartMs[k] = starts[k];
+        }
     }
 };
 
-TEST(ViewWindowTest, NarrowingOnTheWorkedSelections) {
-    SixtySeconds s;
-    EXPECT_EQ(s.dlg.m_nColumnStep, 16932);
-    EXPECT_EQ(s.dlg.m_nViewEnd, 10582544);
-    EXPECT_EQ(s.dlg.ColumnTimeMs(0), 0.0);
-
-    s.ZoomOn(100, 350);
-    EXPECT_DOUBLE_EQ(s.dlg.m_dViewFraction, 0.4);
-    EXPECT_EQ(s.dlg.m_nViewStart, 1693204);
-    EXPECT_DOUBLE_EQ(s.dlg.m_dLevelScale[0], 0.4);
-    EXPECT_EQ(s.dlg.m_nColumnStep, 6772);
-    EXPECT_NEAR(s.dlg.m_dLevelStartMs[0], 9595.648, 0.001);
-    EXPECT_NEAR(s.dlg.ColumnTimeMs(200), 17272.17, 0.01);
-    EXPECT_EQ(Trunc(s.dlg.ColumnTimeMs(200)), 17272);
-    EXPECT_EQ(s.dlg.ColumnTimeMs(0), s.dlg.m_dLevelStartMs[0]);
-
-    EXPECT_EQ(s.dlg.m_nViewEnd, 5925748);
-    s.ZoomOn(300, 500);
-    EXPECT_DOUBLE_EQ(s.dlg.m_dViewFraction, 0.128);
-    EXPECT_EQ(s.dlg.m_nViewStart, 3724824);
-    EXPECT_EQ(s.dlg.m_nColumnStep, 2164);
-    EXPECT_NEAR(s.dlg.m_dLevelStartMs[1], 21110.43, 0.01);
+TEST(ViewWindowTest, ColumnTimesMultiplyTheColumnShareAndTheScalesFromTheHighestLevelDown) {
+    struct Case {
+        int32_t level;
+        int32_t column;
+        double expected;
+    };
+    const double d = kSixtySeconds;
+    const Case cases[] = {
+        {0, 0, 0.0},
+        {0, 3, 3 * 0.0016 * d * 1000},
+        {0, 13, 13 * 0.0016 * d * 1000},
+        {0, 300, 300 * 0.0016 * d * 1000},
+        {1, 3, 3 * 0.0016 * 0.4756 * d * 1000 + 1234.5},
+        {1, 300, 300 * 0.0016 * 0.4756 * d * 1000 + 1234.5},
+        {2, 200, 200 * 0.0016 * 0.6697 * 0.4756 * d * 1000 + 2345.25},
+        {3, 3, 3 * 0.0016 * 0.6076 * 0.6697 * 0.4756 * d * 1000 + 3456.125},
+        {3, 300, 300 * 0.0016 * 0.6076 * 0.6697 * 0.4756 * d * 1000 + 3456.125},
+        {4, 13, 13 * 0.0016 * 0.4 * 0.6076 * 0.6697 * 0.4756 * d * 1000 + 0.0},
+        {4, 200, 200 * 0.0016 * 0.4 * 0.6076 * 0.6697 * 0.4756 * d * 1000 + 0.0},
+    };
+    Times t;
+    for (const Case& c : cases) {
+        t.dlg.m_nZoomLevel = c.level;
+        EXPECT_EQ(t.dlg.ColumnTimeMs(c.column), c.expected)
+            << "level " << c.level << ", column " << c.column;
+    }
 }
 
-TEST(ViewWindowTest, ColumnTimesMultiplyTheScalesFromTheHighestLevelDown) {
-    SixtySeconds s;
-    s.dlg.m_nZoomLevel = 3;
-    s.dlg.m_dLevelScale[0] = 0.4;
-    s.dlg.m_dLevelScale[1] = 0.3;
-    s.dlg.m_dLevelScale[2] = 0.7;
-    s.dlg.m_dLevelStartMs[2] = 1234.5;
-    const double expected = 77 * 0.0016 * 0.7 * 0.3 * 0.4 * s.dlg.m_dDurationSec * 1000 + 1234.5;
-    EXPECT_EQ(s.dlg.ColumnTimeMs(77), expected);
+TEST(ViewWindowTest, PlaybackFromColumn200OfTheFirstZoomSeeksTo17272Ms) {
+    DialogRig rig;
+    CWaveRepairDlg& dlg = rig.dlg;
+    dlg.m_dDurationSec = kSixtySeconds;
+    dlg.m_nZoomLevel = 1;
+    dlg.m_dLevelScale[0] = 250 * 0.0016;
+    // Column 100 of level 0, where the zoom on the selection 100..350 began.
+    const double start = 100 * 0.0016 * kSixtySeconds * 1000;
+    dlg.m_dLevelStartMs[0] = start;
+    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySeconds * 1000 + start;
+    EXPECT_EQ(dlg.ColumnTimeMs(200), expected);
+    EXPECT_EQ(Trunc(dlg.ColumnTimeMs(200)), 17272);
+    EXPECT_EQ(dlg.ColumnTimeMs(0), start);
 }
 
 TEST(ViewWindowTest, DensityIsTheStepThatAZoomInWouldGiveAndIsShown) {
-    SixtySeconds s;
-    s.dlg.m_nSelStart = 100;
-    s.dlg.m_nSelEnd = 350;
-    s.dlg.m_dViewFraction = 1.0;
-    s.dlg.UpdateDensity();
-    EXPECT_EQ(s.dlg.m_nDensity, 6772);
-    EXPECT_EQ(s.Window().ControlText(1026), "6772");
-}
-
-TEST(ViewWindowTest, InitViewWindowStartsAtTheFirstAudioByte) {
-    SixtySeconds s;
-    s.dlg.m_nViewStart = 4000;
-    s.dlg.InitViewWindow();
-    EXPECT_EQ(s.dlg.m_nViewStart, 0);
+    struct Case {
+        int32_t selStart;
+        int32_t selEnd;
+        double viewFraction;
+        int32_t dataBytes;
+        int32_t density;
+    };
+    const Case cases[] = {
+        // 250 x 0.0016 x 1 x 10,584,000 x 0.0016 = 6773.76.
+        {100, 350, 1.0, kSixtySecondsBytes, 6772},
+        // 155 x 0.6 x 23,437,500 / 390,625 is 5580 exactly. Width, 0.0016, fraction, bytes,
+        // 0.0016 in this order come to just below it; every order that does not start with the
+        // product of width and 0.0016 reaches 5580.
+        {200, 355, 375 * 0.0016, 23437500, 5576},
+    };
+    for (const Case& c : cases) {
+        DialogRig rig;
+        rig.Start();
+        rig.dlg.m_nSelStart = c.selStart;
+        rig.dlg.m_nSelEnd = c.selEnd;
+        rig.dlg.m_dViewFraction = c.viewFraction;
+        rig.dlg.m_nDataBytes = c.dataBytes;
+        rig.dlg.UpdateDensity();
+        EXPECT_EQ(rig.dlg.m_nDensity, c.density) << c.dataBytes;
+        EXPECT_EQ(rig.Window().ControlText(IDC_DENSITY), std::to_string(c.density));
+    }
 }
 
 }  // namespace
