@@ -18,17 +18,20 @@ namespace {
 long PeakKibOfOpen(int32_t seconds) {
     const pid_t child = fork();
     if (child == 0) {
-        DialogRig rig;
-        const std::string recording = rig.folder.File("recording.wav");
-        WriteRecording(recording, seconds);
-        struct rusage before {};
-        getrusage(RUSAGE_SELF, &before);
-        rig.Start();
-        OpenThroughMenu(rig, recording);
-        std::printf("  %5d s: data %d bytes, column step %d\n", seconds, rig.dlg.m_nDataBytes,
-                    rig.dlg.m_nColumnStep);
-        std::fflush(stdout);
-        _exit(rig.dlg.m_bFileLoaded == 1 ? 0 : 1);
+        int result = 1;
+        {
+            // The rig goes before the child exits, so that its folder and recording go too.
+            DialogRig rig;
+            const std::string recording = rig.folder.File("recording.wav");
+            WriteRecording(recording, seconds);
+            rig.Start();
+            OpenThroughMenu(rig, recording);
+            std::printf("  %5d s: data %d bytes, column step %d\n", seconds, rig.dlg.m_nDataBytes,
+                        rig.dlg.m_nColumnStep);
+            std::fflush(stdout);
+            result = rig.dlg.m_bFileLoaded == 1 ? 0 : 1;
+        }
+        _exit(result);
     }
     int status = 0;
     waitpid(child, &status, 0);
