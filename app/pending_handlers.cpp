@@ -12,6 +12,5 @@ void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}
 void CWaveRepairDlg::OnRepair() {}
-void CWaveRepairDlg::OnUndo() {}
 void CWaveRepairDlg::OnFileSaveAs() {}
 void CWaveRepairDlg::OnFileSave() {}
