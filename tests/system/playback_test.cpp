@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "res/resource_ids.h"
+#include "rig/work_folder.h"
 #include "support/opened_recording.h"
 
 namespace {
@@ -201,6 +202,26 @@ TEST(PlaybackTest, AFileWithoutAudioStillEndsItsPlayCursor) {
     p.Ticks(1);
     EXPECT_LT(p.dlg.m_dPlayX, 0.0);
     EXPECT_EQ(p.dlg.m_bPlaying, 0);
+}
+
+TEST(PlaybackTest, WithoutAShortPathTheDeviceIsNotStartedAndThePlayCursorStillRuns) {
+    // A program folder whose working copies' paths need more than 199 characters.
+    const WorkFolder parent;
+    const std::string folder = parent.Path() + std::string(200 - parent.Path().size(), 'd') + "/";
+    DialogRig rig(RigOptions{folder});
+    rig.Start();
+    WriteFileBytes(rig.folder.File("take.wav"), WaveBytes(PatternBytes(176400)));
+    OpenThroughMenu(rig, rig.folder.File("take.wav"));
+    ASSERT_EQ(rig.dlg.m_bFileLoaded, 1);
+    rig.media.Take();
+    rig.Window().Command(IDC_PLAY);
+    EXPECT_TRUE(rig.media.Take().empty());
+    EXPECT_EQ(rig.dlg.m_bPlaying, 1);
+    for (int i = 0; i < 10 && rig.dlg.m_bPlaying == 1; ++i) {
+        rig.system.Advance(100);
+        rig.Window().Tick();
+    }
+    EXPECT_EQ(rig.dlg.m_bPlaying, 0) << "one second of audio ends within ten ticks";
 }
 
 TEST(TimerTest, AvailabilityFollowsTheSelectionTheColumnStepAndTheLevel) {
