@@ -144,6 +144,15 @@ TEST(QtMainDialogInput, MouseOverTheDialogItselfArrivesAsMouseMessages) {
     }
 }
 
+// The dialog's window class takes no double clicks: the second press is a press too.
+TEST(QtMainDialogInput, ADoubleClickArrivesAsTwoPressesAndTwoReleases) {
+    QtDialogRig rig;
+    const QPoint at = rig.Window().ClientWidget().mapTo(&rig.Dialog(), QPoint(300, 100));
+    QTest::mouseMove(rig.Dialog().windowHandle(), at);
+    QTest::mouseDClick(rig.Dialog().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(rig.dlg.mouse, (std::vector<std::string>{"move", "down", "up", "down", "up"}));
+}
+
 TEST(QtMainDialogInput, PointerPositionIsInClientPixels) {
     QtDialogRig rig;
     QCursor::setPos(rig.Window().ClientWidget().mapToGlobal(QPoint(321, 123)));
