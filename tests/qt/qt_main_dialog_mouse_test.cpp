@@ -131,10 +131,12 @@ TEST(QtMainDialogMouse, ADragGoesOnAfterThePointerWasAwayFromTheDialog) {
         {"push button", {40, 30}, false, 220},
         // The dialog itself hears the pointer beside the panels, and the drag ends there.
         {"beside the panels", {100, 100}, false, 200},
+        {"disabled push button", {40, 145}, false, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         OpenedDialog rig;
+        ASSERT_FALSE(rig.Window().IsControlEnabled(IDC_ZOOM_BACK));
         rig.Move(300);
         rig.Press(300);
         rig.Move(320);
