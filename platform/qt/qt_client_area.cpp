@@ -32,28 +32,41 @@ void ClientArea::paintEvent(QPaintEvent* event) {
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* event) {
-    if (ReachesDialog(*event)) {
-        onMouse_(MouseMessage::Move);
-    }
+    Deliver(MouseMessage::Move, *event);
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && ReachesDialog(*event)) {
-        onMouse_(MouseMessage::LeftDown);
+    if (event->button() == Qt::LeftButton) {
+        Deliver(MouseMessage::LeftDown, *event);
     }
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && ReachesDialog(*event)) {
-        onMouse_(MouseMessage::LeftUp);
+    if (event->button() == Qt::LeftButton) {
+        Deliver(MouseMessage::LeftUp, *event);
     }
 }
 
-// The dialog window class takes double clicks, so the second press of one is no button-down.
-void ClientArea::mouseDoubleClickEvent(QMouseEvent*) {}
+// The dialog's window class takes no double clicks: Qt's stand-in for the second press is a
+// button-down like the first.
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Deliver(MouseMessage::LeftDown, *event);
+    }
+}
 
-bool ClientArea::ReachesDialog(const QMouseEvent& event) const {
+void ClientArea::Deliver(MouseMessage message, const QMouseEvent& event) {
     const QPoint at = event.position().toPoint();
+    if (!ReachesDialog(at)) {
+        return;
+    }
+    // A handler may run a nested event loop that delivers more; the outer position comes back.
+    const std::optional<QPoint> outer = std::exchange(delivering_, at);
+    onMouse_(message);
+    delivering_ = outer;
+}
+
+bool ClientArea::ReachesDialog(QPoint at) const {
     return rect().contains(at) && childAt(at) == nullptr;
 }
 

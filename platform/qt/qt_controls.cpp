@@ -1,5 +1,6 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,22 @@
 
 namespace platform {
 namespace {
+
+// A disabled control takes no mouse: the dialog beneath it hears the pointer. Qt's disabled
+// buttons would swallow the mouse, so a control lets it through while it is disabled.
+class MouseThroughWhileDisabled : public QObject {
+  public:
+    explicit MouseThroughWhileDisabled(QWidget* control) : QObject(control) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* control = static_cast<QWidget*>(watched);
+            control->setAttribute(Qt::WA_TransparentForMouseEvents, !control->isEnabled());
+        }
+        return false;
+    }
+};
 
 Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
     return control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
@@ -72,6 +89,9 @@ ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
     QWidget* previousTabStop = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = Build(control, parent);
+        if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            new MouseThroughWhileDisabled(widget);
+        }
         widget->setGeometry(ToQRect(DluToPixels(control.rect)));
         widget->setEnabled(!control.disabled);
         if (!control.visible) {

@@ -151,8 +151,11 @@ void QtWindow::SetIcon(const IconResource& icon, bool large) {
     widget_->setWindowIcon(IconOf({largeIcon_, smallIcon_}));
 }
 
+// While a mouse message is handled, the pointer is where its event happened; otherwise it is
+// read from the screen now.
 Point QtWindow::PointerPosition() const {
-    const QPoint at = client_->mapFromGlobal(QCursor::pos());
+    const std::optional<QPoint> delivered = client_->DeliveredPointer();
+    const QPoint at = delivered ? *delivered : client_->mapFromGlobal(QCursor::pos());
     return Point{at.x(), at.y()};
 }
 

@@ -125,15 +125,24 @@ TEST(QtMainDialogInput, MouseOverTheDialogItselfArrivesAsMouseMessages) {
         const char* where;
         QPoint client;
         bool reachesDialog;
+        int32_t disabled = 0;  // a control disabled first
     };
     const Case cases[] = {
-        {"panel", {300, 100}, true}, {"anchor control", {130, 15}, true},
-        {"label", {20, 305}, true},  {"push button", {40, 55}, false},
+        {"panel", {300, 100}, true},
+        {"anchor control", {130, 15}, true},
+        {"label", {20, 305}, true},
+        {"push button", {40, 55}, false},
         {"edit", {540, 330}, false},
+        // A disabled control takes no mouse: the dialog beneath it does.
+        {"disabled push button", {40, 55}, true, 1019},
+        {"disabled edit", {540, 330}, true, 1015},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         QtDialogRig rig;
+        if (c.disabled != 0) {
+            rig.Window().EnableControl(c.disabled, false);
+        }
         const QPoint at = rig.Window().ClientWidget().mapTo(&rig.Dialog(), c.client);
         QWindow* native = rig.Dialog().windowHandle();
         QTest::mouseMove(native, at);
@@ -144,6 +153,15 @@ TEST(QtMainDialogInput, MouseOverTheDialogItselfArrivesAsMouseMessages) {
                             : std::vector<std::string>{};
         EXPECT_EQ(rig.dlg.mouse, expected);
     }
+}
+
+// The dialog's window class takes no double clicks: the second press is a press too.
+TEST(QtMainDialogInput, ADoubleClickArrivesAsTwoPressesAndTwoReleases) {
+    QtDialogRig rig;
+    const QPoint at = rig.Window().ClientWidget().mapTo(&rig.Dialog(), QPoint(300, 100));
+    QTest::mouseMove(rig.Dialog().windowHandle(), at);
+    QTest::mouseDClick(rig.Dialog().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(rig.dlg.mouse, (std::vector<std::string>{"move", "down", "up", "down", "up"}));
 }
 
 TEST(QtMainDialogInput, PointerPositionIsInClientPixels) {

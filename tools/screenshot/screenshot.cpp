@@ -1,7 +1,9 @@
-// tavrin-screenshot OUTPUT.png [RECORDING.wav]: runs the main dialog on the Qt window system (the
-// platform that QT_QPA_PLATFORM names), opens RECORDING.wav through File > Open when given, lets
-// the timer tick, grabs the whole dialog with its menu bar into OUTPUT.png and ends the dialog
-// through its Exit command.
+// tavrin-screenshot [--playing] OUTPUT.png [RECORDING.wav]: runs the main dialog on the Qt window
+// system (the platform that QT_QPA_PLATFORM names), opens RECORDING.wav through File > Open when
+// given, lets the timer tick, grabs the whole dialog with its menu bar into OUTPUT.png and ends
+// the dialog through its Exit command. With --playing it first drags a selection over the panels
+// and presses the Play button with the mouse, and grabs while the play cursor runs; the sound
+// goes nowhere.
 
 #include <QApplication>
 #include <QDialog>
@@ -11,8 +13,11 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QString>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -34,8 +39,9 @@ constexpr int kPollMs = 20;
 // the dialog is on the screen, each after the previous one has settled.
 class ScriptedApp : public CWaveRepairApp {
   public:
-    void AddStep(std::function<void(platform::QtWindow&)> step) {
-        steps_.push_back(std::move(step));
+    // The next step runs settleMs after this one.
+    void AddStep(std::function<void(platform::QtWindow&)> step, int settleMs = kSettleMs) {
+        steps_.push_back({std::move(step), settleMs});
     }
 
     bool InitInstance() override {
@@ -65,15 +71,19 @@ class ScriptedApp : public CWaveRepairApp {
         if (!window || steps_.empty()) {
             return;
         }
-        const auto step = std::move(steps_.front());
+        const Step step = std::move(steps_.front());
         steps_.pop_front();
-        step(*window);
+        step.run(*window);
         if (!steps_.empty()) {
-            QTimer::singleShot(kSettleMs, [this] { RunNextStep(); });
+            QTimer::singleShot(step.settleMs, [this] { RunNextStep(); });
         }
     }
 
-    std::deque<std::function<void(platform::QtWindow&)>> steps_;
+    struct Step {
+        std::function<void(platform::QtWindow&)> run;
+        int settleMs;
+    };
+    std::deque<Step> steps_;
 };
 
 // Types path into the file dialog that is about to open and accepts it, as a user would; the
@@ -95,29 +105,65 @@ void AnswerFileDialog(const QString& path, bool answered = false) {
     QTimer::singleShot(kSettleMs / 2, [path] { AnswerFileDialog(path, true); });
 }
 
+// How long the play cursor runs before the grab: about a second of the recording's columns.
+constexpr int kPlayingMs = 1200;
+// The selection dragged before playing, in client pixels over the upper panel.
+constexpr int kDragFromX = 330;
+constexpr int kDragToX = 560;
+constexpr int kDragY = 80;
+constexpr int kDragSteps = 10;
+
+// Drags from one x to another over the panels with the left button, as a hand would.
+void DragSelection(platform::QtWindow& window) {
+    QWindow* native = window.Dialog().windowHandle();
+    const auto at = [&window](int x) {
+        return window.ClientWidget().mapTo(&window.Dialog(), QPoint(x, kDragY));
+    };
+    QTest::mouseMove(native, at(kDragFromX));
+    QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, at(kDragFromX));
+    for (int step = 1; step <= kDragSteps; ++step) {
+        QTest::mouseMove(native, at(kDragFromX + (kDragToX - kDragFromX) * step / kDragSteps));
+    }
+    QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, at(kDragToX));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tavrin-screenshot OUTPUT.png [RECORDING.wav]\n");
+    const bool playing = argc > 1 && std::strcmp(argv[1], "--playing") == 0;
+    const int first = playing ? 2 : 1;
+    const int given = argc - first;
+    if (given < (playing ? 2 : 1) || given > 2) {
+        std::fprintf(stderr,
+                     "usage: tavrin-screenshot [--playing] OUTPUT.png [RECORDING.wav]\n"
+                     "       (--playing needs the recording)\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[first]);
     bool saved = false;
     ScriptedApp app;
-    if (argc == 3) {
-        const QString recording = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    if (given == 2) {
+        const QString recording =
+            QFileInfo(QString::fromLocal8Bit(argv[first + 1])).absoluteFilePath();
         app.AddStep([&app, recording](platform::QtWindow&) {
             QTimer::singleShot(kPollMs, [recording] { AnswerFileDialog(recording); });
             app.m_pMainWnd->OnCommandMessage(ID_FILE_OPEN);
         });
+    }
+    if (playing) {
+        app.AddStep(DragSelection);
+        app.AddStep(
+            [](platform::QtWindow& window) {
+                QTest::mouseClick(&window.ControlWidget(IDC_PLAY), Qt::LeftButton);
+            },
+            kPlayingMs);
     }
     app.AddStep(
         [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); });
     app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
     platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
     if (!saved) {
-        std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[1]);
+        std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[first]);
         return 1;
     }
     return 0;
