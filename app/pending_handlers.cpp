@@ -12,5 +12,3 @@ void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}
 void CWaveRepairDlg::OnRepair() {}
-void CWaveRepairDlg::OnFileSaveAs() {}
-void CWaveRepairDlg::OnFileSave() {}

@@ -1,0 +1,69 @@
+#pragma once
+// Two ways to a full disk in a test: a file-size limit on this process, for any user, and a
+// small tmpfs, for a user who may mount one.
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+
+// While it lives, no file of this process grows past bytes: a write beyond fails with EFBIG, as
+// on a full disk, and SIGXFSZ, which would end the process, is ignored. The soft limit and the
+// signal's handling are restored at the end. Keep it around the one step that is to fail: it
+// holds for every file the process writes, the test's own output included.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &savedAction_);
+        struct rlimit lowered = saved_;
+        // Only the soft limit moves, so that a user without privileges can put it back.
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::sigaction(SIGXFSZ, &savedAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    struct rlimit saved_ {};
+    struct sigaction savedAction_ {};
+};
+
+// A tmpfs of kilobytes KiB mounted on the new folder parent/name, unmounted at the end. Mounted()
+// is false where it cannot be had (no root, or a container that may not mount); a test then
+// skips. Make it after the folder that holds it and before anything that writes into it.
+class SmallTmpfs {
+  public:
+    SmallTmpfs(const std::string& parent, int kilobytes, const std::string& name = "small-disk")
+        : path_(parent + name) {
+        ::mkdir(path_.c_str(), 0755);
+        const std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0755";
+        mounted_ = ::mount("tavrin-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           options.c_str()) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) {
+            // Detached, so that a file left open by a failed test does not keep it mounted.
+            ::umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    // The mount point, ending with '/'.
+    std::string Path() const { return path_ + "/"; }
+    std::string File(const std::string& name) const { return Path() + name; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};

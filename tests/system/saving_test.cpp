@@ -1,0 +1,338 @@
+// Save As and Save: the save dialog, the order of their steps, what they leave alone, and the
+// target replaced whole only when the copy succeeded, with its permission bits and its links.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/window_system.h"
+#include "res/resource_ids.h"
+#include "support/full_disk.h"
+#include "support/temp_folder.h"
+#include "support/versions_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kCloseCommands = {"stop mcitest", "close mcitest"};
+
+struct Saving : VersionsRig {
+    using VersionsRig::VersionsRig;
+    void SaveAs(const std::optional<std::string>& path) {
+        windows.QueueFileDialogAnswer(path);
+        Window().Command(ID_FILE_SAVE_AS);
+    }
+    void Save() { Window().Command(ID_FILE_SAVE); }
+    // The names in folder, so that a file left behind shows.
+    static std::set<std::string> Names(const std::string& folder) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::set<std::string> ProgramFolderWith(const std::string& name) const {
+        return {"take.wav", "qvt21937.wav", "qvt78914.wav", name};
+    }
+};
+
+uint32_t ModeBits(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+uint32_t CurrentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+TEST(SaveAsTest, AsksWithTheSaveDialogAndWritesTheActiveCopyByteForByte) {
+    Saving s;
+    s.Repair(ZeroBytes(5000, 70000));
+    ASSERT_EQ(s.dlg.m_nActiveCopy, 1);
+    s.Window().Command(IDC_PLAY);
+    s.media.Take();
+    const double playX = s.dlg.m_dPlayX;
+    const int redraws = s.Window().MenuBarRedraws();
+    const int waits = s.Window().WaitCursorShows();
+    ASSERT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+
+    const std::string out = s.folder.File("saved take.wav");
+    s.SaveAs(out);
+    ASSERT_EQ(s.windows.FileDialogs().size(), 2u);
+    const platform::FileDialogRequest& asked = s.windows.FileDialogs()[1];
+    EXPECT_FALSE(asked.openMode);
+    EXPECT_EQ(asked.defaultExtension, "wav");
+    EXPECT_EQ(asked.initialFileName, "");
+    EXPECT_EQ(asked.flags, platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt);
+    EXPECT_EQ(asked.filter, "WAVE File|*.wav");
+    EXPECT_FALSE(asked.initialFolder.has_value());
+
+    EXPECT_EQ(s.dlg.m_strSavePath, out);
+    const Bytes saved = ReadFileBytes(out);
+    EXPECT_EQ(saved, ReadFileBytes(s.CopyB()));
+    ASSERT_GE(saved.size(), kHeaderBytes);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + kHeaderBytes),
+              Bytes(s.opened.begin(), s.opened.begin() + kHeaderBytes))
+        << "the header of the opened file";
+    // The device is stopped and closed; the play state is not reset.
+    EXPECT_EQ(s.media.TakeCommands(), kCloseCommands);
+    EXPECT_EQ(s.dlg.m_bPlaying, 1);
+    EXPECT_EQ(s.dlg.m_dPlayX, playX);
+    EXPECT_EQ(s.Window().ControlText(IDC_PLAY), "停止");
+    EXPECT_EQ(s.Window().WaitCursorShows(), waits + 1);
+    EXPECT_EQ(s.Window().WaitCursorCount(), 0);
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_EQ(s.Window().MenuBarRedraws(), redraws) << "Save sits in a popup";
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("saved take.wav"));
+    EXPECT_TRUE(s.windows.MessageBoxes().empty());
+    // The working copies are read, never written.
+    EXPECT_EQ(ReadFileBytes(s.CopyA()), s.opened);
+    EXPECT_EQ(s.dlg.m_nActiveCopy, 1);
+}
+
+TEST(SaveAsTest, CancellingTheDialogChangesNothing) {
+    Saving s;
+    s.SaveAs(std::nullopt);
+    EXPECT_EQ(s.dlg.m_strSavePath, "");
+    EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+
+    const std::string out = s.folder.File("out.wav");
+    s.SaveAs(out);
+    s.Repair(ZeroBytes(0, 40000));
+    s.Window().Command(IDC_PLAY);
+    s.media.Take();
+    const double playX = s.dlg.m_dPlayX;
+    const int waits = s.Window().WaitCursorShows();
+    s.SaveAs(std::nullopt);
+    EXPECT_EQ(s.dlg.m_strSavePath, out);
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_EQ(ReadFileBytes(out), s.opened);
+    EXPECT_TRUE(s.media.Take().empty()) << "the device is left playing";
+    EXPECT_EQ(s.dlg.m_bPlaying, 1);
+    EXPECT_EQ(s.dlg.m_dPlayX, playX);
+    EXPECT_EQ(s.Window().WaitCursorShows(), waits);
+    EXPECT_TRUE(s.windows.MessageBoxes().empty());
+}
+
+TEST(SaveTest, AfterSaveAsWritesTheSamePathAgainWithoutADialog) {
+    Saving s;
+    const std::string out = s.folder.File("out.wav");
+    s.SaveAs(out);
+    ASSERT_EQ(ReadFileBytes(out), s.opened);
+    s.Repair(ZeroBytes(30000, 90000));
+    s.Window().Command(IDC_PLAY);
+    s.media.Take();
+    const size_t dialogs = s.windows.FileDialogs().size();
+    const int waits = s.Window().WaitCursorShows();
+
+    s.Save();
+    EXPECT_EQ(ReadFileBytes(out), Zeroed(s.opened, 30000, 90000));
+    EXPECT_EQ(s.windows.FileDialogs().size(), dialogs);
+    EXPECT_TRUE(s.windows.MessageBoxes().empty()) << "no confirmation";
+    EXPECT_TRUE(s.media.Take().empty()) << "the device is left alone";
+    EXPECT_EQ(s.dlg.m_bPlaying, 1);
+    EXPECT_EQ(s.Window().WaitCursorShows(), waits + 1);
+    EXPECT_EQ(s.Window().WaitCursorCount(), 0);
+    EXPECT_EQ(s.dlg.m_strSavePath, out);
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+
+    // Undo, Save: the file holds the audio as it was before the repair.
+    s.Window().Command(ID_UNDO);
+    s.Save();
+    EXPECT_EQ(ReadFileBytes(out), s.opened);
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+}
+
+TEST(SaveAsTest, OntoTheOpenedFileOverwritesItWithTheCurrentVersion) {
+    Saving s;
+    s.Repair(ZeroBytes(44, 20044));
+    s.SaveAs(s.source);
+    EXPECT_EQ(ReadFileBytes(s.source), Zeroed(s.opened, 44, 20044));
+    EXPECT_EQ(ReadFileBytes(s.CopyA()), s.opened) << "the working copies are separate files";
+    EXPECT_TRUE(s.windows.MessageBoxes().empty());
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("take.wav"));
+}
+
+// A failed save: the error box names the file the user chose, the wait cursor is gone, and
+// target holds what it held.
+void ExpectTheFailureReported(Saving& s, const std::string& target, const Bytes& held) {
+    const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_NE(boxes[0].text.find(target), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("ディスクに空きがありません"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(s.Window().WaitCursorCount(), 0);
+    EXPECT_EQ(ReadFileBytes(target), held) << "the target is as it was";
+}
+
+TEST(SaveAsTest, ACopyStoppedByAFileSizeLimitLeavesTheTargetAsItWas) {
+    Saving s;
+    const std::string out = s.folder.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    WriteFileBytes(out, old);
+    {
+        FileSizeLimit limit(50000);
+        s.SaveAs(out);
+    }
+    ExpectTheFailureReported(s, out, old);
+    // As written: the path is kept, and Save stays grayed.
+    EXPECT_EQ(s.dlg.m_strSavePath, out);
+    EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"))
+        << "the new file is removed";
+    EXPECT_EQ(s.media.TakeCommands(), kCloseCommands);
+}
+
+TEST(SaveTest, ACopyStoppedByAFileSizeLimitLeavesTheSavedFileAsItWas) {
+    Saving s;
+    const std::string out = s.folder.File("out.wav");
+    s.SaveAs(out);
+    s.Repair(ZeroBytes(20000, 40000));
+    {
+        FileSizeLimit limit(50000);
+        s.Save();
+    }
+    ExpectTheFailureReported(s, out, s.opened);
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    // Once there is room, the next Save writes the whole current version.
+    s.Save();
+    EXPECT_EQ(ReadFileBytes(out), Zeroed(s.opened, 20000, 40000));
+}
+
+TEST(SaveAsTest, ACopyOntoAFullTmpfsLeavesTheTargetAsItWas) {
+    TempFolder outside;
+    // 16 pages: room for the old file of 1000 bytes, not for the 100,044 bytes of the new one.
+    SmallTmpfs disk(outside.Path(), 64);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+    }
+    Saving s;
+    const std::string out = disk.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    WriteFileBytes(out, old);
+    s.SaveAs(out);
+    ExpectTheFailureReported(s, out, old);
+    EXPECT_EQ(Saving::Names(disk.Path()), (std::set<std::string>{"out.wav"}));
+    EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+}
+
+TEST(SaveAsTest, AnExistingTargetKeepsItsPermissionBitsAndANewOneGetsACreatedFilesBits) {
+    for (uint32_t bits : {0640u, 0604u, 0755u, 0600u}) {
+        Saving s;
+        const std::string out = s.folder.File("out.wav");
+        WriteFileBytes(out, PatternBytes(10));
+        ASSERT_EQ(::chmod(out.c_str(), bits), 0);
+        s.SaveAs(out);
+        EXPECT_EQ(ReadFileBytes(out), s.opened);
+        EXPECT_EQ(ModeBits(out), bits) << std::oct << bits;
+        s.Repair(ZeroBytes(0, 10));
+        s.Save();
+        EXPECT_EQ(ModeBits(out), bits) << std::oct << bits;
+    }
+    Saving s;
+    const std::string fresh = s.folder.File("fresh.wav");
+    s.SaveAs(fresh);
+    EXPECT_EQ(ReadFileBytes(fresh), s.opened);
+    EXPECT_EQ(ModeBits(fresh), 0644u & ~CurrentUmask());
+}
+
+TEST(SaveAsTest, ThroughASymbolicLinkWritesTheFileItNamesAndTheLinkStays) {
+    Saving s;
+    fs::create_directory(s.folder.File("real"));
+    const std::string real = s.folder.File("real/out.wav");
+    WriteFileBytes(real, PatternBytes(10));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = s.folder.File("link.wav");
+    fs::create_symlink("real/out.wav", link);
+    s.Repair(ZeroBytes(100, 200));
+
+    s.SaveAs(link);
+    EXPECT_TRUE(s.windows.MessageBoxes().empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real/out.wav");
+    EXPECT_EQ(ReadFileBytes(real), Zeroed(s.opened, 100, 200));
+    EXPECT_EQ(ModeBits(real), 0640u);
+    EXPECT_EQ(Saving::Names(s.folder.File("real")), (std::set<std::string>{"out.wav"}));
+
+    // A link to a file that is not there yet: the file is made where the link points.
+    const std::string dangling = s.folder.File("dangling.wav");
+    fs::create_symlink("real/new.wav", dangling);
+    s.SaveAs(dangling);
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(ReadFileBytes(s.folder.File("real/new.wav")), Zeroed(s.opened, 100, 200));
+}
+
+TEST(SaveAsTest, ATargetHeldByAnotherOpenerIsRefusedAndKeepsItsBytes) {
+    Saving s;
+    const std::string out = s.folder.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    WriteFileBytes(out, old);
+    platform::File holder(out, platform::File::Mode::Read);
+    s.SaveAs(out);
+    const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(out + " は他のプログラムが使用中です"), std::string::npos)
+        << boxes[0].text;
+    holder.Close();
+    EXPECT_EQ(ReadFileBytes(out), old);
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+}
+
+TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
+    Saving s;
+    const std::string folder = s.folder.File("folder.wav");
+    fs::create_directory(folder);
+    const std::string pipe = s.folder.File("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // A reader, so that an open for writing cannot wait for one.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const std::string& target : {folder, pipe}) {
+        s.SaveAs(target);
+        const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << target;
+        EXPECT_NE(boxes[0].text.find(target), std::string::npos) << boxes[0].text;
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+    ::close(reader);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+}
+
+TEST(SaveAsTest, AReadOnlyTargetIsRefusedForAUserWithoutPrivileges) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    Saving s;
+    const std::string out = s.folder.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    WriteFileBytes(out, old);
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    s.SaveAs(out);
+    const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(out + " へのアクセスが拒否されました"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(ReadFileBytes(out), old);
+    EXPECT_EQ(ModeBits(out), 0444u);
+    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+}
+
+}  // namespace
