@@ -6,8 +6,6 @@ void CWaveRepairDlg::OnPageBack10() {}
 void CWaveRepairDlg::OnPageBack() {}
 void CWaveRepairDlg::OnPageForward() {}
 void CWaveRepairDlg::OnPageForward10() {}
-void CWaveRepairDlg::OnZoomIn() {}
-void CWaveRepairDlg::OnZoomBack() {}
 void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}
