@@ -2,10 +2,6 @@
 
 #include "app/wave_repair_dlg.h"
 
-void CWaveRepairDlg::OnPageBack10() {}
-void CWaveRepairDlg::OnPageBack() {}
-void CWaveRepairDlg::OnPageForward() {}
-void CWaveRepairDlg::OnPageForward10() {}
 void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}

@@ -160,6 +160,9 @@ class CWaveRepairDlg : public platform::DialogBase {
     void NarrowView();
     void UpdateDensity();
 
+    // Zoom commands: the page index shown after a page button's move.
+    void TurnToPage(int32_t page);
+
     // Envelope scan and panel rendering
     void ScanLeftChannel();
     void ScanRightChannel();

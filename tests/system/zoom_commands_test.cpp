@@ -1,5 +1,5 @@
 // Zoom in on a selection, the rollback of a zoom-in that leaves less than one frame per column,
-// and zoom back level by level with the zoom stack.
+// zoom back level by level with the zoom stack, and the hidden page buttons.
 
 #include <gtest/gtest.h>
 
@@ -301,6 +301,66 @@ TEST(ZoomBackTest, PlaybackRunningDuringAZoomBackGoesOnAtItsSpeed) {
     z.Ticks(1);
     EXPECT_EQ(z.dlg.m_dPlayX, 100 * columnsPerByte * 177 + playX);
     EXPECT_EQ(z.dlg.m_bPlaying, 1);
+}
+
+// The hidden page buttons move the page by one or ten pages of 4096 bytes, within limits that
+// the data byte count sets; every press closes the media device.
+TEST(PageNavigationTest, PagesMoveWithinTheLimitsOfTheDataAndOnlyThePageDisplaysChange) {
+    struct Case {
+        const char* name;
+        int32_t dataBytes;
+        std::vector<int32_t> presses;
+        int32_t page;
+    };
+    const int32_t back10 = IDC_PAGE_BACK10;
+    const int32_t back = IDC_PAGE_BACK;
+    const int32_t forward = IDC_PAGE_FORWARD;
+    const int32_t forward10 = IDC_PAGE_FORWARD10;
+    // ">" needs page < n1 - 1 with n1 the least n1 x 4096 >= bytes - 4096; ">>" page < n2 - 10
+    // with n2 the least n2 x 4096 >= bytes.
+    const auto presses = [](size_t count, int32_t id, std::vector<int32_t> then = {}) {
+        std::vector<int32_t> ids(count, id);
+        ids.insert(ids.end(), then.begin(), then.end());
+        return ids;
+    };
+    const Case cases[] = {
+        {"40,964 bytes: n1 = 10, \">\" stops at 9", 40964, presses(10, forward), 9},
+        {"40,960 bytes: n1 = 9, \">\" stops at 8", 40960, presses(9, forward), 8},
+        {"less than a page: n1 = 0", 3000, presses(1, forward), 0},
+        {"40,964 bytes: n2 = 11, \">>\" once", 40964, presses(2, forward10), 10},
+        {"40,960 bytes: n2 = 10, \">>\" never", 40960, presses(1, forward10), 0},
+        {"\">>\" needs page < n2 - 10", 40964, presses(1, forward, {forward10}), 1},
+        {"\"<<\" from 10", 40964, presses(1, forward10, {back10}), 0},
+        {"\"<<\" needs ten pages", 40964, presses(9, forward, {back10}), 9},
+        {"\"<\" from 2", 40964, presses(2, forward, {back}), 1},
+        {"\"<\" at 0", 40964, presses(1, back), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zooming z(c.dataBytes);
+        z.Select(100, 200);
+        z.Play();
+        z.media.Take();
+        const ViewAndSelection before = Current(z.dlg);
+        const double playX = z.dlg.m_dPlayX;
+        const std::string column = z.Column(150);
+        std::vector<std::string> expected;
+        for (int32_t id : c.presses) {
+            z.Window().Command(id);
+            expected.insert(expected.end(), kStopCommands.begin(), kStopCommands.end());
+        }
+        EXPECT_EQ(z.dlg.m_nPage, c.page);
+        EXPECT_EQ(z.dlg.m_nPageShown, c.page);
+        EXPECT_EQ(z.dlg.m_nPageOffsetShown, c.page * 4096);
+        EXPECT_EQ(z.Window().ControlText(IDC_PAGE), std::to_string(c.page));
+        EXPECT_EQ(z.Window().ControlText(IDC_PAGE_OFFSET), std::to_string(c.page * 4096));
+        EXPECT_EQ(z.media.TakeCommands(), expected);
+        // The playback state, the view and the panels stay.
+        EXPECT_EQ(z.dlg.m_bPlaying, 1);
+        EXPECT_EQ(z.dlg.m_dPlayX, playX);
+        ExpectSame(Current(z.dlg), before);
+        EXPECT_EQ(z.Column(150), column);
+    }
 }
 
 }  // namespace
