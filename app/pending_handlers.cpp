@@ -2,8 +2,6 @@
 
 #include "app/wave_repair_dlg.h"
 
-void CWaveRepairDlg::OnAmpDown() {}
-void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}
 void CWaveRepairDlg::OnRepair() {}
 void CWaveRepairDlg::OnFileSaveAs() {}
