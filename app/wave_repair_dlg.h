@@ -160,6 +160,12 @@ class CWaveRepairDlg : public platform::DialogBase {
     void NarrowView();
     void UpdateDensity();
 
+    // Zoom commands and amplitude scale: the page index shown after a page button's move, and one
+    // step of the amplitude scale, direction -1 for "<" and 1 for ">".
+    void TurnToPage(int32_t page);
+    void StepAmplitude(int32_t direction);
+    void ApplyAmpStep(int32_t direction);
+
     // Envelope scan and panel rendering
     void ScanLeftChannel();
     void ScanRightChannel();

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "res/resource_ids.h"
-#include "support/dialog_rig.h"
+#include "support/opened_recording.h"
 #include "zoom/view_arithmetic.h"
 
 namespace {
 
 // The worked sixty-second recording: 10,584,000 data bytes at 176480 bytes a second.
-constexpr int32_t kSixtySecondsBytes = 10584000;
 const double kSixtySeconds = 10584000 * (1 / 176480.0);
 
 TEST(ViewWindowTest, TruncateTo4MovesTowardZero) {
@@ -145,6 +144,21 @@ TEST(ViewWindowTest, PlaybackFromColumn200OfTheFirstZoomSeeksTo17272Ms) {
     EXPECT_EQ(dlg.ColumnTimeMs(200), expected);
     EXPECT_EQ(Trunc(dlg.ColumnTimeMs(200)), 17272);
     EXPECT_EQ(dlg.ColumnTimeMs(0), start);
+}
+
+// The same, with the first zoom made by the zoom-in command on the recording itself.
+TEST(ViewWindowTest, PlaybackFromColumn200AfterZoomingOn100To350SeeksTo17272Ms) {
+    OpenedRecording rig;
+    rig.Drag(100 + 122, 350 + 120);
+    rig.Window().Command(IDC_ZOOM_IN);
+    ASSERT_EQ(rig.dlg.m_nZoomLevel, 1);
+    rig.Click(200 + 123);
+    rig.media.Take();
+    rig.Window().Command(IDC_PLAY);
+    const double start = 100 * 0.0016 * kSixtySeconds * 1000;
+    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySeconds * 1000 + start;
+    EXPECT_EQ(rig.dlg.m_dPlayStartMs, expected);
+    EXPECT_EQ(rig.media.TakeCommands()[1], "seek mcitest to 17272");
 }
 
 TEST(ViewWindowTest, DensityIsTheStepThatAZoomInWouldGiveAndIsShown) {
