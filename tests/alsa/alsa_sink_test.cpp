@@ -229,6 +229,15 @@ class FakeDeviceTest : public ::testing::Test {
 
 constexpr size_t kSecondStereo = 176400;
 
+TEST_F(FakeDeviceTest, SoundStartsBeforeATenthOfASecondIsQueued) {
+    AlsaSink sink;
+    ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
+    ASSERT_TRUE(WriteInPieces(sink, Pattern(kSecondStereo / 10, 1)));
+    const std::vector<long> starts = Starts();
+    ASSERT_EQ(starts.size(), 1u) << "the device waits for more before it plays";
+    EXPECT_LT(starts[0], 4410) << "frames queued when the sound started";
+}
+
 class UnderrunTest : public FakeDeviceTest {
   protected:
     // The device runs dry once half a second has been played.
