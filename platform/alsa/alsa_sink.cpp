@@ -114,11 +114,16 @@ bool AlsaSink::Open(const PcmFormat& format) {
         !SampleFormat(format.bitsPerSample, sampleFormat)) {
         return false;
     }
+    // A device that another program holds fails at once instead of blocking the open until it
+    // is free; the writes then block as usual.
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (snd_pcm_open(&raw, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         return false;
     }
     PcmHandle pcm(raw);
+    if (snd_pcm_nonblock(pcm.get(), 0) < 0) {
+        return false;
+    }
     Timing timing;
     if (!Configure(pcm.get(), format, sampleFormat, timing)) {
         return false;

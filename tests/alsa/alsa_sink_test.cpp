@@ -294,4 +294,20 @@ INSTANTIATE_TEST_SUITE_P(Errors, LostDeviceTest,
                              return std::string(info.param.name);
                          });
 
+class BusyDeviceTest : public FakeDeviceTest {
+  protected:
+    // The device is held by another program until the release file exists.
+    BusyDeviceTest() : FakeDeviceTest("fault \"busy\"\n    release \"@/release\"") {}
+};
+
+TEST_F(BusyDeviceTest, ADeviceInUseFailsToOpenWithoutWaitingForIt) {
+    AlsaSink sink;
+    auto opened =
+        std::async(std::launch::async, [&sink] { return sink.Open(Format(44100, 2, 16)); });
+    EXPECT_EQ(std::future_status::ready, opened.wait_for(std::chrono::seconds(10)))
+        << "the open waits for the other program";
+    std::ofstream(folder_.File("release"));  // lets a waiting open end, so that the test ends
+    EXPECT_FALSE(opened.get());
+}
+
 }  // namespace

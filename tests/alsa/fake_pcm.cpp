@@ -1,7 +1,7 @@
-// An ALSA PCM of the tests' own, which ALSA loads from a test configuration. It plays every frame
-// at once into a file and logs each start with the frames queued at that moment; on cue it fails
-// as real devices do where the null plugin never fails: an underrun, a device that is gone, a
-// device that another program holds.
+// An ALSA PCM of the tests' own, which ALSA loads from a test configuration. It keeps every frame
+// written in a file, plays out a little more at each look at its position, and logs each start
+// with the frames queued at that moment; on cue it fails as real devices do where the null plugin
+// never fails: an underrun, a device that is gone, a device that another program holds.
 //
 //   pcm_type.tavrin_fake { lib "path of this module" }
 //   pcm.NAME { type tavrin_fake  played "file"  log "file"
@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -79,7 +80,8 @@ int Stop(snd_pcm_ioplug_t* io) {
     return 0;
 }
 
-// Everything written is heard at once while running: the position is the application's.
+// While running, each look at the position finds 64 more frames played, up to what was written:
+// the buffer fills when writes outrun it, and a wait for room is short.
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
     FakePcm& fake = Fake(io);
     if (Lost(fake)) {
@@ -91,7 +93,11 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
         fake.running = false;
         return -EPIPE;
     }
-    return static_cast<snd_pcm_sframes_t>(fake.running ? io->appl_ptr : io->hw_ptr);
+    if (!fake.running) {
+        return static_cast<snd_pcm_sframes_t>(io->hw_ptr);
+    }
+    const snd_pcm_uframes_t written = io->appl_ptr;
+    return static_cast<snd_pcm_sframes_t>(std::min(written, io->hw_ptr + 64));
 }
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
@@ -202,7 +208,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(tavrin_fake) {
         return -EBUSY;
     }
     fake->played.reset(std::fopen(played.c_str(), "ab"));
-    // Always ready: a wait for room never blocks, since the device never holds a frame.
+    // Always ready: a wait for room returns at once and looks at the position again.
     fake->pollFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (!fake->played || fake->pollFd < 0) {
         return -ENOENT;
