@@ -41,12 +41,13 @@ Bytes Tail(const Bytes& bytes, size_t from) {
     return Bytes(bytes.begin() + from, bytes.end());
 }
 
-// Plays as slowly as a real device, so that a stop comes while the sound is still going.
+// Plays slowly, 15 ms for each 16 KiB whatever the size of the writes, so that a stop comes
+// while the sound is still going.
 class SlowSink : public RecordingSink {
   public:
     using RecordingSink::RecordingSink;
     bool Write(const uint8_t* bytes, size_t count) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        std::this_thread::sleep_for(std::chrono::microseconds(count * 15000 / 16384));
         return RecordingSink::Write(bytes, count);
     }
 };
