@@ -65,9 +65,10 @@ struct MciDevice::OpenDevice {
 
 void MciDevice::OpenDevice::PlayToEnd() {
     const int64_t frame = layout.format.blockAlign;
-    // 4096 frames, about 93 ms at 44.1 kHz (at most 1 MiB): a stop waits for one chunk's write at
-    // most, and the writes stay few.
-    const int64_t chunk = std::clamp<int64_t>((1 << 20) / frame, 1, 4096) * frame;
+    // 20 ms of sound a write (at most 1 MiB), less than the sink's period: a write into a full
+    // sink waits for one period's room at most, and so does a stop.
+    const int64_t chunk =
+        std::clamp<int64_t>(layout.format.samplesPerSec / 50, 1, (1 << 20) / frame) * frame;
     std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
     bool failed = false;
     while (!stop.Raised()) {

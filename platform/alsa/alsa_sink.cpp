@@ -82,9 +82,7 @@ bool Configure(snd_pcm_t* pcm, const PcmFormat& format, snd_pcm_format_t sampleF
         return false;
     }
 
-    snd_pcm_uframes_t bufferFrames = 0;
-    if (snd_pcm_hw_params_get_buffer_size(hw.get(), &bufferFrames) < 0 ||
-        snd_pcm_hw_params_get_rate(hw.get(), &timing.rate, nullptr) < 0 ||
+    if (snd_pcm_hw_params_get_rate(hw.get(), &timing.rate, nullptr) < 0 ||
         snd_pcm_hw_params_get_period_size(hw.get(), &timing.periodFrames, nullptr) < 0 ||
         timing.rate == 0) {
         return false;
@@ -94,9 +92,9 @@ bool Configure(snd_pcm_t* pcm, const PcmFormat& format, snd_pcm_format_t sampleF
         return false;
     }
     const std::unique_ptr<snd_pcm_sw_params_t, SwParamsFree> sw(rawSw);
-    // Sound starts once the buffer is full, so playback begins with the whole margin queued.
+    // Sound starts once a period is queued, not a whole buffer: no audible wait after "play".
     return snd_pcm_sw_params_current(pcm, sw.get()) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm, sw.get(), bufferFrames) >= 0 &&
+           snd_pcm_sw_params_set_start_threshold(pcm, sw.get(), timing.periodFrames) >= 0 &&
            snd_pcm_sw_params(pcm, sw.get()) >= 0;
 }
 
@@ -116,11 +114,16 @@ bool AlsaSink::Open(const PcmFormat& format) {
         !SampleFormat(format.bitsPerSample, sampleFormat)) {
         return false;
     }
+    // A device that another program holds fails at once instead of blocking the open until it
+    // is free; the writes then block as usual.
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (snd_pcm_open(&raw, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         return false;
     }
     PcmHandle pcm(raw);
+    if (snd_pcm_nonblock(pcm.get(), 0) < 0) {
+        return false;
+    }
     Timing timing;
     if (!Configure(pcm.get(), format, sampleFormat, timing)) {
         return false;
@@ -162,7 +165,7 @@ void AlsaSink::Drain(const StopSignal& stop) {
     if (snd_pcm_delay(pcm, &queued) < 0) {
         queued = 0;
     }
-    // A sound shorter than the buffer has not reached the start threshold.
+    // A sound shorter than a period has not reached the start threshold.
     if (queued > 0 && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) {
         snd_pcm_start(pcm);
     }

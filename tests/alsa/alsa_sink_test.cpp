@@ -6,16 +6,21 @@
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "alsa/alsa_config.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -47,28 +52,6 @@ Bytes Pattern(size_t count, uint32_t seed) {
 
 class AlsaSinkTest : public ::testing::Test {
   protected:
-    AlsaSinkTest() {
-        const std::string config = folder_.File("asound.conf");
-        std::ofstream(config) << "pcm.sink {\n"
-                                 "    type null\n"
-                                 "}\n"
-                                 "pcm.!default {\n"
-                                 "    type file\n"
-                                 "    slave.pcm \"sink\"\n"
-                                 "    file \""
-                              << folder_.File("captured-%f-%r-%c.raw")
-                              << "\"\n"
-                                 "    format \"raw\"\n"
-                                 "}\n";
-        // ALSA keeps its configuration once read; it must read ours afresh.
-        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-        snd_config_update_free_global();
-    }
-    ~AlsaSinkTest() override {
-        snd_config_update_free_global();
-        unsetenv("ALSA_CONFIG_PATH");
-    }
-
     // What the file plugin wrote for a stream in sampleFormat, rate and channels.
     Bytes Captured(const std::string& sampleFormat, uint32_t rate, uint16_t channels) const {
         const std::string path =
@@ -89,6 +72,8 @@ class AlsaSinkTest : public ::testing::Test {
     }
 
     TempFolder folder_;
+    const AlsaConfig config_{folder_.File("asound.conf"),
+                             FilePluginConfig(folder_.File("captured-%f-%r-%c.raw"))};
 };
 
 struct PlayCase {
@@ -185,6 +170,144 @@ TEST_F(AlsaSinkTest, AfterAStopTheNextPlayStillArrives) {
         ASSERT_GE(captured.size(), second.size());
         EXPECT_EQ(Bytes(captured.end() - second.size(), captured.end()), second);
     }
+}
+
+// The default PCM as the tests' own fake device (fake_pcm.cpp), with fields of its definition
+// that tell it how to fail; what it played goes into played.raw, its starts into starts.txt.
+class FakeDeviceTest : public ::testing::Test {
+  protected:
+    // In fields, "@/" stands for the test's folder.
+    explicit FakeDeviceTest(const std::string& fields = "")
+        : config_(folder_.File("asound.conf"), Definition(fields)) {}
+
+    Bytes Played() const {
+        std::ifstream in(folder_.File("played.raw"), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The frames that were queued at each start of the device.
+    std::vector<long> Starts() const {
+        std::vector<long> starts;
+        std::ifstream in(folder_.File("starts.txt"));
+        std::string word;
+        long queued = 0;
+        while (in >> word >> queued) {
+            starts.push_back(queued);
+        }
+        return starts;
+    }
+
+    // Writes bytes in pieces of 20 ms, as the media device does; false when a write fails.
+    static bool WriteInPieces(AlsaSink& sink, const Bytes& bytes) {
+        const size_t piece = 882 * 4;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            if (!sink.Write(bytes.data() + at, std::min(piece, bytes.size() - at))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TempFolder folder_;
+    const AlsaConfig config_;
+
+  private:
+    std::string Definition(std::string fields) const {
+        for (size_t at = fields.find("@/"); at != std::string::npos; at = fields.find("@/", at)) {
+            fields.replace(at, 2, folder_.Path());
+        }
+        return "pcm_type.tavrin_fake {\n"
+               "    lib \"" TAVRIN_FAKE_PCM
+               "\"\n"
+               "}\n"
+               "pcm.!default {\n"
+               "    type tavrin_fake\n"
+               "    played \"" +
+               folder_.File("played.raw") + "\"\n    log \"" + folder_.File("starts.txt") +
+               "\"\n    " + fields + "\n}\n";
+    }
+};
+
+constexpr size_t kSecondStereo = 176400;
+
+TEST_F(FakeDeviceTest, SoundStartsBeforeATenthOfASecondIsQueued) {
+    AlsaSink sink;
+    ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
+    ASSERT_TRUE(WriteInPieces(sink, Pattern(kSecondStereo / 10, 1)));
+    const std::vector<long> starts = Starts();
+    ASSERT_EQ(starts.size(), 1u) << "the device waits for more before it plays";
+    EXPECT_LT(starts[0], 4410) << "frames queued when the sound started";
+}
+
+class UnderrunTest : public FakeDeviceTest {
+  protected:
+    // The device runs dry once half a second has been played.
+    UnderrunTest() : FakeDeviceTest("fault \"underrun\"\n    at 22050") {}
+};
+
+TEST_F(UnderrunTest, PlaysOnAfterAnUnderrunWithEveryFrameOnce) {
+    const Bytes sound = Pattern(kSecondStereo, 2);
+    {
+        AlsaSink sink;
+        ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
+        ASSERT_TRUE(WriteInPieces(sink, sound));
+        sink.Drain(platform::StopSignal());
+    }
+    EXPECT_EQ(Starts().size(), 2u) << "started again after the underrun";
+    EXPECT_EQ(Played(), sound);
+}
+
+struct LostCase {
+    const char* name;
+    int error;
+};
+
+class LostDeviceTest : public FakeDeviceTest, public ::testing::WithParamInterface<LostCase> {
+  protected:
+    // The device is gone once a tenth of a second has been played.
+    LostDeviceTest()
+        : FakeDeviceTest("fault \"lost\"\n    at 4410\n    error " +
+                         std::to_string(GetParam().error)) {}
+};
+
+TEST_P(LostDeviceTest, WritesFailAndTheSinkLetsGoAtOnce) {
+    const Bytes sound = Pattern(kSecondStereo, 3);
+    AlsaSink sink;
+    ASSERT_TRUE(sink.Open(Format(44100, 2, 16)));
+    auto ended = std::async(std::launch::async, [&sink, &sound] {
+        const bool wrote = WriteInPieces(sink, sound);
+        sink.Drain(platform::StopSignal());
+        sink.Abort();
+        return wrote;
+    });
+    ASSERT_EQ(std::future_status::ready, ended.wait_for(std::chrono::seconds(10)))
+        << "the sink holds on to a lost device";
+    EXPECT_FALSE(ended.get());
+    const Bytes played = Played();
+    ASSERT_LT(played.size(), sound.size());
+    EXPECT_EQ(Bytes(sound.begin(), sound.begin() + played.size()), played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, LostDeviceTest,
+                         ::testing::Values(LostCase{"ENODEV", -ENODEV}, LostCase{"EBADFD", -EBADFD},
+                                           LostCase{"EIO", -EIO}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class BusyDeviceTest : public FakeDeviceTest {
+  protected:
+    // The device is held by another program until the release file exists.
+    BusyDeviceTest() : FakeDeviceTest("fault \"busy\"\n    release \"@/release\"") {}
+};
+
+TEST_F(BusyDeviceTest, ADeviceInUseFailsToOpenWithoutWaitingForIt) {
+    AlsaSink sink;
+    auto opened =
+        std::async(std::launch::async, [&sink] { return sink.Open(Format(44100, 2, 16)); });
+    EXPECT_EQ(std::future_status::ready, opened.wait_for(std::chrono::seconds(10)))
+        << "the open waits for the other program";
+    std::ofstream(folder_.File("release"));  // lets a waiting open end, so that the test ends
+    EXPECT_FALSE(opened.get());
 }
 
 }  // namespace

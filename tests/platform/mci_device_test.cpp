@@ -35,17 +35,19 @@ using platform::RecordingSink;
 
 constexpr std::chrono::seconds kTimeout(10);
 constexpr size_t kTwoSecondsStereo = 2 * 176400;
+constexpr size_t kLossAfter = 17640;  // a tenth of a second
 
 Bytes Tail(const Bytes& bytes, size_t from) {
     return Bytes(bytes.begin() + from, bytes.end());
 }
 
-// Plays as slowly as a real device, so that a stop comes while the sound is still going.
+// Plays slowly, 15 ms for each 16 KiB whatever the size of the writes, so that a stop comes
+// while the sound is still going.
 class SlowSink : public RecordingSink {
   public:
     using RecordingSink::RecordingSink;
     bool Write(const uint8_t* bytes, size_t count) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        std::this_thread::sleep_for(std::chrono::microseconds(count * 15000 / 16384));
         return RecordingSink::Write(bytes, count);
     }
 };
@@ -88,6 +90,46 @@ class HeldDrainSink : public RecordingSink {
   private:
     std::shared_ptr<DrainHold> hold_;
 };
+
+// A device that disappears after lossAfter bytes: the write that crosses it and every later one
+// fail, as writes to an ALSA device that is gone do (-ENODEV, -EBADFD, -EIO).
+class LostDeviceSink : public RecordingSink {
+  public:
+    LostDeviceSink(std::shared_ptr<Recording> recording, size_t lossAfter)
+        : RecordingSink(std::move(recording)), lossAfter_(lossAfter) {}
+    bool Write(const uint8_t* bytes, size_t count) override {
+        if (played_ + count > lossAfter_) {
+            lossAfter_ = 0;
+            return false;
+        }
+        played_ += count;
+        return RecordingSink::Write(bytes, count);
+    }
+
+  private:
+    size_t lossAfter_;
+    size_t played_ = 0;
+};
+
+// Waits until alias has no playback thread sending sound; false on timeout.
+bool BecomesIdle(const MciDevice& mci, const std::string& alias) {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (mci.IsPlaying(alias)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Sends command from another thread, so that a command that hangs fails the test.
+int SendPromptly(MciDevice& mci, const std::string& command) {
+    auto result =
+        std::async(std::launch::async, [&mci, command] { return mci.SendString(command); });
+    EXPECT_EQ(std::future_status::ready, result.wait_for(kTimeout)) << command << " hangs";
+    return result.get();
+}
 
 class MciDeviceTest : public ::testing::Test {
   protected:
@@ -244,6 +286,33 @@ TEST_F(MciDeviceTest, AStopWhileTheSoundDrainsDropsItWithoutWaitingForIt) {
     EXPECT_FALSE(held.IsPlaying("mcitest"));
     hold->Release();  // ends the drain of a stop that waits for it, so that the test ends
     EXPECT_EQ(0, stopped.get());
+}
+
+TEST_F(MciDeviceTest, ADeviceLostWhilePlayingEndsThePlaybackAndLaterCommandsWork) {
+    int sinksMade = 0;
+    // The device of the first open is lost while it plays; the one opened next works.
+    MciDevice lossy([this, &sinksMade]() -> std::unique_ptr<platform::AudioSink> {
+        if (sinksMade++ == 0) {
+            return std::make_unique<LostDeviceSink>(recording_, kLossAfter);
+        }
+        return std::make_unique<RecordingSink>(recording_);
+    });
+    const std::string path = WriteStereo("take.wav", data_);
+    ASSERT_EQ(0, lossy.SendString("open " + path + " alias mcitest"));
+
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play == 0 ? "the play that loses the device" : "a play on the lost device");
+        EXPECT_EQ(0, SendPromptly(lossy, "play mcitest"));
+        EXPECT_TRUE(BecomesIdle(lossy, "mcitest")) << "the playback thread goes on";
+        const Bytes played = recording_->Bytes();
+        ASSERT_LE(played.size(), kLossAfter);
+        EXPECT_EQ(Bytes(data_.begin(), data_.begin() + played.size()), played);
+    }
+
+    EXPECT_EQ(0, SendPromptly(lossy, "stop mcitest"));
+    EXPECT_EQ(0, SendPromptly(lossy, "close mcitest"));
+    ASSERT_EQ(0, SendPromptly(lossy, "open " + path + " alias mcitest"));
+    EXPECT_EQ(data_, PlayToEnd(lossy, "mcitest"));
 }
 
 TEST_F(MciDeviceTest, CloseFreesTheAliasAndASecondOpenLeavesTheFirstAlone) {
