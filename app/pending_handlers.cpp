@@ -11,6 +11,5 @@ void CWaveRepairDlg::OnZoomBack() {}
 void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
 void CWaveRepairDlg::OnSilence() {}
-void CWaveRepairDlg::OnRepair() {}
 void CWaveRepairDlg::OnFileSaveAs() {}
 void CWaveRepairDlg::OnFileSave() {}
