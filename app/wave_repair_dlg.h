@@ -190,6 +190,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     void MapSelectionToOffsets();
     // Rewrites one channel (0 left, 1 right) of the middle third of the window in m_repairBuf.
     void CrossfadeChannel(int channel);
+    // Stops the media device and ends playback before an edit writes a new version.
+    void EndPlaybackForEdit();
 
     // The path of the working copy that holds the current version.
     const char* ActiveCopyPath() const;

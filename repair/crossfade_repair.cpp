@@ -47,6 +47,7 @@ void CWaveRepairDlg::OnRepair() {
         GetWindow().MessageBox(kWindowTooLarge, "", platform::kMbOk);
         return;
     }
+    EndPlaybackForEdit();
     BeginNewVersion();
 
     // The window: the selection with a third of its length before and after it. A window that

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "res/resource_ids.h"
@@ -307,6 +308,29 @@ TEST(RepairTest, APressAfterTheSelectionWasClearedRepairsNothing) {
     EXPECT_EQ(ReadFileBytes(r.CopyB()), copyB);
     EXPECT_EQ(r.Window().WaitCursorShows(), shows);
     EXPECT_TRUE(r.windows.TakeMessageBoxes().empty());
+}
+
+TEST(RepairTest, ARepairEndsPlaybackBeforeItWritesButARefusalLetsItPlayOn) {
+    // After repair, play and Undo, the device plays copy B, which the next repair overwrites.
+    Repairing r(kShortTake);
+    r.Repair(300, 310);
+    r.Window().Command(IDC_PLAY);
+    r.Window().Command(ID_UNDO);
+    ASSERT_EQ(r.dlg.m_nActiveCopy, 0);
+    r.media.Take();
+    r.Repair(109, 171);
+    ExpectTooLargeBox(r);
+    EXPECT_TRUE(r.media.Take().empty());
+    EXPECT_EQ(r.dlg.m_bPlaying, 1);
+    r.Repair(320, 330);
+    EXPECT_EQ(r.media.TakeCommands(), (std::vector<std::string>{"stop mcitest", "close mcitest"}));
+    EXPECT_FALSE(r.device.IsPlaying("mcitest"));
+    EXPECT_EQ(r.dlg.m_bPlaying, 0);
+    EXPECT_EQ(r.dlg.m_dPlayX, -0.1);
+    EXPECT_EQ(r.Window().ControlText(IDC_PLAY), "再生");
+    EXPECT_EQ(r.dlg.m_nActiveCopy, 1);
+    EXPECT_EQ(r.Active(), Crossfaded(r.original, ColumnOffset(320, kShortSpan),
+                                     ColumnOffset(330, kShortSpan), {0, 1}));
 }
 
 }  // namespace
