@@ -10,6 +10,5 @@ void CWaveRepairDlg::OnZoomIn() {}
 void CWaveRepairDlg::OnZoomBack() {}
 void CWaveRepairDlg::OnAmpDown() {}
 void CWaveRepairDlg::OnAmpUp() {}
-void CWaveRepairDlg::OnSilence() {}
 void CWaveRepairDlg::OnFileSaveAs() {}
 void CWaveRepairDlg::OnFileSave() {}

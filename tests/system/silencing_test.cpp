@@ -1,19 +1,32 @@
-// The zeroing patch of a silence, block by block.
+// Silencing: the zeroing patch block by block, and the hidden command that silences the
+// selection in a new version.
 
 #include "repair/zeroing_patch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "document/block_copy.h"
-#include "support/wave_file.h"
+#include "res/resource_ids.h"
+#include "support/patterned_recording.h"
 
 namespace {
 
 using State = ZeroingState;
+
+// 56,000 data bytes: level 0 has the span W = 625 x 88 + 44 = 55,044.
+constexpr int32_t kShortTake = 56000;
+constexpr int32_t kShortSpan = 55044;
+
+// The file offset of selection column c at level 0: 44 + TruncateTo4(T(c x 0.0016 x W)).
+int32_t ColumnOffset(int32_t c, int32_t span) {
+    const auto v = static_cast<int32_t>(std::trunc(c * 0.0016 * span));
+    return 44 + (v - v % 4);
+}
 
 // The bytes with [from, to) zeroed where it lies in them.
 Bytes Zeroed(Bytes bytes, int64_t from, int64_t to) {
@@ -65,6 +78,84 @@ TEST(ZeroingPatchTest, ZeroesExactlyTheRangeBlockByBlock) {
         EXPECT_EQ(copy, Zeroed(file, c.from, c.to));
         EXPECT_EQ(states, c.states);
     }
+}
+
+struct Silencing : PatternedRecording {
+    Silencing() : PatternedRecording(kShortTake) {}
+    void Silence(int32_t start, int32_t end) {
+        Select(start, end);
+        Window().Command(IDC_SILENCE);
+    }
+};
+
+TEST(SilencingTest, ZeroesTheSelectionInBothChannelsInANewVersion) {
+    Silencing s;
+    // The radio group is not consulted.
+    s.Window().ClickRadio(IDC_CHANNEL_LEFT);
+    s.Window().Tick();
+    // 22,020 bytes across the blocks at 0, 16384 and 32768.
+    const int32_t from = ColumnOffset(150, kShortSpan);
+    const int32_t to = ColumnOffset(400, kShortSpan);
+    ASSERT_EQ(from, 13252);
+    ASSERT_EQ(to, 35272);
+    ASSERT_NE(s.original[from - 1], 0);
+    ASSERT_NE(s.original[to], 0);
+    s.Silence(150, 400);
+    EXPECT_EQ(s.dlg.m_nActiveCopy, 1);
+    EXPECT_EQ(s.Active(), Zeroed(s.original, from, to));
+    EXPECT_EQ(s.Other(), s.original);
+    EXPECT_EQ(s.dlg.m_nRepairFrom, from);
+    EXPECT_EQ(s.dlg.m_nRepairTo, to);
+    EXPECT_EQ(s.dlg.m_nRepairChannels, 2);
+    EXPECT_EQ(s.dlg.m_nSelStart, 150);
+    EXPECT_EQ(s.dlg.m_nSelEnd, 400);
+    EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_UNDO)) << "a silence cannot be undone";
+    EXPECT_TRUE(s.windows.TakeMessageBoxes().empty());
+    EXPECT_EQ(s.Window().WaitCursorCount(), 0);
+    // The panels show the silenced version: a further scan finds nothing else.
+    const std::vector<uint8_t> pixels = s.Pixels();
+    s.dlg.ScanLeftChannel();
+    s.dlg.ScanRightChannel();
+    EXPECT_EQ(s.Pixels(), pixels);
+}
+
+TEST(SilencingTest, AfterARepairUndoReturnsToTheVersionJustBeforeTheSilence) {
+    Silencing s;
+    s.Select(300, 310);
+    s.Window().Command(IDC_REPAIR);
+    const Bytes repaired = s.Active();
+    ASSERT_NE(repaired, s.original);
+    s.Silence(150, 400);
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_UNDO));
+    s.Window().Command(ID_UNDO);
+    EXPECT_EQ(s.Active(), repaired);
+}
+
+TEST(SilencingTest, WithoutASelectionNothingIsSilenced) {
+    // Column -1 would map to 36, into the header's data size.
+    Silencing s;
+    const Bytes copyB = ReadFileBytes(s.CopyB());
+    const int shows = s.Window().WaitCursorShows();
+    s.dlg.m_nSelStart = -1;
+    s.dlg.m_nSelEnd = 7;
+    s.Window().Command(IDC_SILENCE);
+    EXPECT_EQ(s.dlg.m_nActiveCopy, 0);
+    EXPECT_EQ(ReadFileBytes(s.CopyA()), s.original);
+    EXPECT_EQ(ReadFileBytes(s.CopyB()), copyB);
+    EXPECT_EQ(s.Window().WaitCursorShows(), shows);
+}
+
+TEST(SilencingTest, ASilenceEndsPlaybackBeforeItWrites) {
+    Silencing s;
+    s.Window().Command(IDC_PLAY);
+    s.media.Take();
+    s.Silence(150, 400);
+    EXPECT_EQ(s.media.TakeCommands(), (std::vector<std::string>{"stop mcitest", "close mcitest"}));
+    EXPECT_FALSE(s.device.IsPlaying("mcitest"));
+    EXPECT_EQ(s.dlg.m_bPlaying, 0);
+    EXPECT_EQ(s.dlg.m_dPlayX, -0.1);
+    EXPECT_EQ(s.Window().ControlText(IDC_PLAY), "再生");
+    EXPECT_EQ(s.Active(), Zeroed(s.original, 13252, 35272));
 }
 
 }  // namespace
