@@ -105,7 +105,7 @@ TEST(CrossfadeTest, AnEmptySelectionWritesNothing) {
 }
 
 TEST(RepairTest, AZoomedViewMapsWithTheSpanThatIncludesTheHeader) {
-    // Level 1 with column step 160 from data offset 1,000,000: W = 625 x 160 + 44 = 100,044.
+    // Level 1, column step 160, the view from data offset 1,000,000: W = 625 x 160 + 44 = 100,044.
     Repairing r(1100000);
     r.dlg.m_nZoomLevel = 1;
     r.dlg.m_dViewFraction = 0.091;
