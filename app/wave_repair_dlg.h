@@ -191,6 +191,14 @@ class CWaveRepairDlg : public platform::DialogBase {
     void CloseMciDevice();
     void StopPlayback();
 
+    // Crossfade repair and silencing
+    // The file offsets m_nRepairFrom and m_nRepairTo of the selection's columns in the view.
+    void MapSelectionToOffsets();
+    // Rewrites one channel (0 left, 1 right) of the middle third of the window in m_repairBuf.
+    void CrossfadeChannel(int channel);
+    // Stops the media device and ends playback before an edit writes a new version.
+    void EndPlaybackForEdit();
+
     // The path of the working copy that holds the current version.
     const char* ActiveCopyPath() const;
 
