@@ -1,6 +1,9 @@
 // "音声修復" (hidden): the selected stretch of audio set to digital silence in both channels, in
 // a new version.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/wave_repair_dlg.h"
 #include "repair/zeroing_patch.h"
 
@@ -13,9 +16,12 @@ void CWaveRepairDlg::OnSilence() {
     GetWindow().BeginWaitCursor();
     MapSelectionToOffsets();
     EndPlaybackForEdit();
+    // Only the audio is silenced: the last columns of a short file map past its end, where
+    // chunks such as tags may follow.
+    const int32_t from = std::max(m_nRepairFrom, m_nDataOffset);
+    const auto to =
+        static_cast<int32_t>(std::min<int64_t>(m_nRepairTo, int64_t{m_nDataOffset} + m_nDataBytes));
     // The copy of the new version and the silencing are one pass over the blocks.
-    const int32_t from = m_nRepairFrom;
-    const int32_t to = m_nRepairTo;
     ZeroingState state = ZeroingState::Before;
     BeginNewVersion([&state, from, to](int32_t offset, uint8_t* block, int32_t) {
         state = ZeroBlock(state, from, to, offset, block);

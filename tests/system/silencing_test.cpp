@@ -145,6 +145,22 @@ TEST(SilencingTest, WithoutASelectionNothingIsSilenced) {
     EXPECT_EQ(s.Window().WaitCursorShows(), shows);
 }
 
+TEST(SilencingTest, ChunksAfterTheAudioAreLeftAlone) {
+    // 2500 bytes of audio: a step of 4, the span 625 x 4 + 44, so column 624 maps 36 bytes past
+    // the audio's end, into the tags that follow it.
+    DialogRig rig;
+    rig.Start();
+    const Bytes file = WaveBytes(PatternBytes(2500), {}, {}, {Chunk{"LIST", PatternBytes(60, 7)}});
+    WriteFileBytes(rig.folder.File("take.wav"), file);
+    OpenThroughMenu(rig, rig.folder.File("take.wav"));
+    rig.dlg.m_nSelStart = 600;
+    rig.dlg.m_nSelEnd = 624;
+    rig.Window().Command(IDC_SILENCE);
+    ASSERT_EQ(rig.dlg.m_nRepairTo, ColumnOffset(624, 2544));
+    ASSERT_GT(rig.dlg.m_nRepairTo, 44 + 2500);
+    EXPECT_EQ(ReadFileBytes(rig.CopyB()), Zeroed(file, ColumnOffset(600, 2544), 44 + 2500));
+}
+
 TEST(SilencingTest, ASilenceEndsPlaybackBeforeItWrites) {
     Silencing s;
     s.Window().Command(IDC_PLAY);
