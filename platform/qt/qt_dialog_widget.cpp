@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
+#include <QWindow>
 #include <utility>
 
 namespace platform {
@@ -12,6 +14,23 @@ DialogWidget::DialogWidget(QWidget* parent, std::function<void()> onClose)
 void DialogWidget::EndRun(int result) {
     ending_ = true;
     done(result);
+}
+
+void DialogWidget::PlaceFrameAt(QPoint position) {
+    framePosition_ = position;
+    // QDialog would centre a window that was never moved.
+    setAttribute(Qt::WA_Moved);
+}
+
+// Set on the native window as it is about to be mapped, with the widget's final size first: a
+// later resize of the native window would make the position the client area's again, and a
+// window manager would then put the title bar above the screen.
+void DialogWidget::showEvent(QShowEvent* event) {
+    if (framePosition_ && windowHandle()) {
+        windowHandle()->resize(size());
+        windowHandle()->setFramePosition(*framePosition_);
+    }
+    QDialog::showEvent(event);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {

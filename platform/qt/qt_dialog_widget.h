@@ -3,7 +3,9 @@
 // QDialog's own Enter and Escape handling stays out of the way of the dialog manager's.
 
 #include <QDialog>
+#include <QPoint>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -13,14 +15,19 @@ class DialogWidget : public QDialog {
 
     // Ends the modal run with result; the close that comes with it is let through.
     void EndRun(int result);
+    // Places the window's frame, title bar included, with its top-left corner at position when
+    // it is next shown.
+    void PlaceFrameAt(QPoint position);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::function<void()> onClose_;
     bool ending_ = false;
+    std::optional<QPoint> framePosition_;
 };
 
 }  // namespace platform

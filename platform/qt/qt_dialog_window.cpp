@@ -21,9 +21,12 @@ Rect ClientRectOf(const DialogTemplate& dialog) {
     return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height});
 }
 
-Qt::WindowFlags FlagsOf(const DialogTemplate& dialog) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// A window without an owner is a top-level window of its own, listed on the taskbar; as a Qt
+// dialog it would be made transient for Qt's hidden client leader window, which taskbars skip.
+Qt::WindowFlags FlagsOf(const DialogTemplate& dialog, bool owned) {
+    Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (dialog.minimizeBox) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
@@ -32,6 +35,29 @@ Qt::WindowFlags FlagsOf(const DialogTemplate& dialog) {
     }
     return flags;
 }
+
+// While a nested modal runs over a window, remembers the window's focused control; when the modal
+// has ended, activates the window again and gives the control back its focus. A window manager
+// would hand the focus back to the window; without one, X gives it to the root window.
+class FocusReturn {
+  public:
+    explicit FocusReturn(QWidget* window) : window_(window), focus_(window->focusWidget()) {}
+    ~FocusReturn() {
+        if (!window_ || !window_->isVisible()) {
+            return;
+        }
+        window_->activateWindow();
+        if (focus_ && focus_->window() == window_) {
+            focus_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+  private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 }  // namespace
 
@@ -47,7 +73,7 @@ QtWindow::QtWindow(const DialogTemplate& dialog, const MenuTemplate* menu, Windo
           surface_, [this](MouseMessage message) { events_.OnMouseMessage(message); }, widget_)),
       controls_(dialog, client_, [this](int32_t id) { events_.OnCommandMessage(id); }),
       timer_(new QTimer(widget_)) {
-    widget_->setWindowFlags(FlagsOf(dialog));
+    widget_->setWindowFlags(FlagsOf(dialog, owner != nullptr));
     widget_->setWindowTitle(ToQString(dialog.caption));
     widget_->setFont(DialogFont(dialog.fontName, dialog.fontPointSize));
 
@@ -188,10 +214,12 @@ void QtWindow::ResetWaitCursor() {
 }
 
 int32_t QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t style) {
+    const FocusReturn focus(widget_);
     return RunMessageBox(widget_, text, caption, style);
 }
 
 std::optional<std::string> QtWindow::RunFileDialog(const FileDialogRequest& request) {
+    const FocusReturn focus(widget_);
     return platform::RunFileDialog(widget_, request);
 }
 
@@ -202,7 +230,11 @@ void QtWindow::EndModal(int32_t result) {
 
 int32_t QtWindow::RunModal() {
     if (!endedWith_) {
-        widget_->move(Placement());
+        widget_->PlaceFrameAt(Placement());
+        std::optional<FocusReturn> focus;
+        if (owner_) {
+            focus.emplace(owner_->widget_);
+        }
         widget_->exec();
     }
     return endedWith_ ? *endedWith_ : widget_->result();
