@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <utility>
 
@@ -14,13 +15,9 @@ namespace platform {
 
 int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory sinks) {
     QApplication application(argc, argv);
-    QApplication::setFont(InterfaceFont());
-    // Qt's own dialogs speak Japanese too, where the translations are installed.
-    QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&translator);
-    }
+    // The desktop entry that the installed program is started from, for shells that group by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrin"));
+    UseJapaneseInterface();
 
     QtWindowSystem windows(app);
     SystemServices system;
@@ -28,6 +25,19 @@ int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory s
     app.Attach(windows, system, media);
     app.InitInstance();
     return 0;
+}
+
+void UseJapaneseInterface() {
+    QApplication::setFont(InterfaceFont());
+    // File types in the file dialog are described in the default locale's language.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace platform

@@ -10,4 +10,9 @@ namespace platform {
 // sinks, attaches them to app and runs app.InitInstance(); returns the program's exit code.
 int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory sinks);
 
+// Makes the running Qt application speak Japanese whatever the process's locale: the interface
+// font, Qt's own dialogs translated where the translations are installed, and Japanese as the
+// default locale. Needs a QApplication.
+void UseJapaneseInterface();
+
 }  // namespace platform

@@ -2,10 +2,90 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QListView>
+#include <QLocale>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 
 namespace platform {
+namespace {
+
+// Wide enough for the name, size, kind and date columns of a folder side by side.
+constexpr int kDialogWidth = 880;
+constexpr int kDialogHeight = 520;
+
+// The columns of Qt's file system model.
+enum Column { kName = 0, kSize = 1, kKind = 2, kModified = 3 };
+
+// Sizes, folder kinds and dates in the given locale: Qt's file system model writes sizes and
+// dates in the process's system locale, which is C where LANG is unset.
+class LocalizedFileColumns : public QIdentityProxyModel {
+  public:
+    LocalizedFileColumns(const QLocale& locale, QObject* parent)
+        : QIdentityProxyModel(parent), locale_(locale) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case kSize:
+                return files->isDir(source) ? QString()
+                                            : locale_.formattedDataSize(files->size(source));
+            case kKind:
+                if (files->isDir(source)) {
+                    return QStringLiteral("フォルダー");
+                }
+                break;
+            case kModified:
+                return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+  private:
+    QLocale locale_;
+};
+
+// Japanese throughout, dates and sizes included, and wide enough that every column can be read.
+void MakeReadable(QFileDialog& dialog) {
+    dialog.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    dialog.setProxyModel(new LocalizedFileColumns(dialog.locale(), &dialog));
+    QSize size(kDialogWidth, kDialogHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    dialog.resize(size);
+    // The name takes the room that the other columns leave; they are as wide as their texts.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(kName, QHeaderView::Stretch);
+        for (int column : {kSize, kKind, kModified}) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    // The places on the left as wide as their names.
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (splitter && places && splitter->count() == 2) {
+        const int placesWidth =
+            places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->spacing() + 8;
+        splitter->setSizes({placesWidth, std::max(0, size.width() - placesWidth)});
+    }
+}
+
+}  // namespace
 
 QStringList NameFilters(const std::string& barFilter) {
     const QStringList parts = ToQString(barFilter).split(QLatin1Char('|'));
@@ -24,6 +104,7 @@ QStringList NameFilters(const std::string& barFilter) {
 std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest& request) {
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    MakeReadable(dialog);
     dialog.setWindowTitle(request.openMode ? QStringLiteral("ファイルを開く")
                                            : QStringLiteral("名前を付けて保存"));
     dialog.setAcceptMode(request.openMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
