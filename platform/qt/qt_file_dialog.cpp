@@ -4,21 +4,17 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QListView>
 #include <QLocale>
 #include <QScreen>
-#include <QSplitter>
-#include <QTreeView>
-#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 
 namespace platform {
 namespace {
 
-// Wide enough for the name, size, kind and date columns of a folder side by side.
+// Wide enough for the places and for the name, size, kind and date columns side by side; Qt's
+// own size cuts a long name and the dates short.
 constexpr int kDialogWidth = 880;
 constexpr int kDialogHeight = 520;
 
@@ -66,23 +62,6 @@ void MakeReadable(QFileDialog& dialog) {
         size = size.boundedTo(screen->availableGeometry().size());
     }
     dialog.resize(size);
-    // The name takes the room that the other columns leave; they are as wide as their texts.
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* header = details->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(kName, QHeaderView::Stretch);
-        for (int column : {kSize, kKind, kModified}) {
-            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        }
-    }
-    // The places on the left as wide as their names.
-    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
-    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
-    if (splitter && places && splitter->count() == 2) {
-        const int placesWidth =
-            places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->spacing() + 8;
-        splitter->setSizes({placesWidth, std::max(0, size.width() - placesWidth)});
-    }
 }
 
 }  // namespace

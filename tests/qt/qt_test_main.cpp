@@ -1,8 +1,11 @@
-// The Qt tests run in one QApplication, on the offscreen platform unless told otherwise.
+// The Qt tests run in one QApplication that speaks Japanese as the program's does, on the
+// offscreen platform unless told otherwise.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "platform/qt/qt_application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -10,5 +13,6 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    platform::UseJapaneseInterface();
     return RUN_ALL_TESTS();
 }
