@@ -1,0 +1,81 @@
+# Run by cmake --install after the program and the icons: the desktop entry pointing at the
+# installed program, the link bin/tavrin for the terminal, and the help file tavrin.chm, compiled
+# from docs/help when a CHM compiler is on the PATH.
+
+set(program "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}/tavrin")
+string(RANDOM LENGTH 10 tag)
+set(stage "${TAVRIN_STAGE}-${tag}")
+file(REMOVE_RECURSE "${stage}")
+file(MAKE_DIRECTORY "${stage}")
+
+# The desktop entry. Exec takes the path as one argument: quoted when it holds anything but plain
+# characters, with the quoting's escapes and then the string escapes of the entry's format.
+set(argument "${program}")
+if(argument MATCHES "[^A-Za-z0-9_./+,:=@-]")
+    string(REPLACE "\\" "\\\\" argument "${argument}")
+    string(REPLACE "\"" "\\\"" argument "${argument}")
+    string(REPLACE "`" "\\`" argument "${argument}")
+    string(REPLACE "$" "\\$" argument "${argument}")
+    string(REPLACE "\\" "\\\\" argument "${argument}")
+    set(argument "\"${argument}\"")
+endif()
+string(REPLACE "%" "%%" TAVRIN_EXEC "${argument}")
+string(REPLACE "\\" "\\\\" TAVRIN_TRY_EXEC "${program}")
+configure_file("${TAVRIN_DESKTOP_TEMPLATE}" "${stage}/tavrin.desktop" @ONLY)
+file(INSTALL "${stage}/tavrin.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+
+# The link for the terminal, relative so that the folder can be moved whole; the program finds
+# its own folder through the link.
+file(CREATE_LINK "../${TAVRIN_PROGRAM_FOLDER}/tavrin" "${stage}/tavrin" SYMBOLIC)
+file(INSTALL "${stage}/tavrin" DESTINATION "${CMAKE_INSTALL_PREFIX}/bin")
+
+# The help file. The sources are UTF-8; CHM viewers read a Japanese help's contents and title in
+# its code page, so the compiler is given the sources in Windows-31J. xchm breaks lines only at
+# spaces, so the pages get one after each Japanese comma and full stop.
+find_program(chmcmd NAMES chmcmd PATHS ENV PATH NO_DEFAULT_PATH)
+find_program(iconv NAMES iconv PATHS ENV PATH NO_DEFAULT_PATH)
+set(help_missing "")
+if(NOT chmcmd)
+    set(help_missing "no CHM compiler (chmcmd, from Debian's fp-utils) was found")
+elseif(NOT iconv)
+    set(help_missing "iconv, which converts the help's sources, was not found")
+else()
+    file(GLOB help_sources "${TAVRIN_HELP_SOURCES}/*")
+    file(MAKE_DIRECTORY "${stage}/utf-8" "${stage}/help")
+    foreach(source ${help_sources})
+        get_filename_component(name "${source}" NAME)
+        file(READ "${source}" text)
+        string(REPLACE "charset=utf-8" "charset=Shift_JIS" text "${text}")
+        if(name MATCHES "\\.html$")
+            string(REPLACE "、" "、 " text "${text}")
+            string(REPLACE "。" "。 " text "${text}")
+        endif()
+        file(WRITE "${stage}/utf-8/${name}" "${text}")
+        execute_process(
+            COMMAND "${iconv}" -f UTF-8 -t CP932 -o "${stage}/help/${name}" "${stage}/utf-8/${name}"
+            RESULT_VARIABLE converted ERROR_VARIABLE why)
+        if(NOT converted EQUAL 0)
+            set(help_missing "${name} could not be converted: ${why}")
+            break()
+        endif()
+    endforeach()
+    if(NOT help_missing)
+        execute_process(COMMAND "${chmcmd}" tavrin.hhp
+            WORKING_DIRECTORY "${stage}/help"
+            RESULT_VARIABLE compiled OUTPUT_VARIABLE output ERROR_VARIABLE output)
+        if(NOT compiled EQUAL 0 OR NOT EXISTS "${stage}/help/tavrin.chm")
+            set(help_missing "chmcmd could not compile it: ${output}")
+        endif()
+    endif()
+endif()
+if(help_missing)
+    message(STATUS "Not installing the help file tavrin.chm: ${help_missing}. "
+                   "Tavrin is installed without it; its Help command then opens nothing.")
+else()
+    file(INSTALL "${stage}/help/tavrin.chm"
+         DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}")
+endif()
+file(REMOVE_RECURSE "${stage}")
+
+message(STATUS "Tavrin is installed in ${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}: its two "
+               "working copies go there too and take twice the size of the file it opens.")
