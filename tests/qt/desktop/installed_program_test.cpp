@@ -1,0 +1,329 @@
+// cmake --install into a user's folder of its own: the program, its link, the desktop entry, the
+// icons and the help file are laid down, and the installed program runs as a taskbar window
+// whose Help asks the desktop's opener for the installed help file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "res/resources.h"
+#include "support/temp_folder.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A generous bound for the program to come up and to answer.
+constexpr int kSettleMs = 20000;
+
+std::string Contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Waits, within kSettleMs, until done() holds.
+template <typename F>
+bool Eventually(F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Installs this build into prefix; path, when given, is the install's whole PATH.
+Finished Install(const fs::path& prefix, const std::string& path = "") {
+    std::vector<std::string> environment;
+    if (!path.empty()) {
+        environment.push_back("PATH=" + path);
+    }
+    return RunProgram(
+        {TAVRIN_CMAKE_COMMAND, "--install", TAVRIN_BUILD_FOLDER, "--prefix", prefix.string()},
+        environment);
+}
+
+// The keys of the desktop entry's [Desktop Entry] group.
+std::map<std::string, std::string> DesktopEntry(const fs::path& path) {
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(Contents(path));
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inGroup = line == "[Desktop Entry]";
+        } else if (inGroup && line.find('=') != std::string::npos) {
+            keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+    }
+    return keys;
+}
+
+// The first argument of an Exec value: the string escapes of the format undone first, then the
+// argument's double quotes and the backslashes within them.
+std::string FirstArgument(const std::string& exec) {
+    std::string value;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size()) {
+            const char next = exec[++i];
+            value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            value += exec[i];
+        }
+    }
+    std::string argument;
+    if (value.empty() || value[0] != '"') {
+        return value.substr(0, value.find(' '));
+    }
+    for (size_t i = 1; i < value.size() && value[i] != '"'; ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            ++i;
+        }
+        argument += value[i];
+    }
+    return argument;
+}
+
+struct Installed {
+    TempFolder home;
+    // A user's folder with a space in its name, as a home may have.
+    fs::path prefix = fs::path(home.Path()) / "Ann Smith" / ".local";
+    fs::path folder = prefix / "opt" / "tavrin";
+    fs::path program = folder / "tavrin";
+};
+
+TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHelp) {
+    struct Case {
+        const char* what;
+        bool compiler;  // chmcmd on the install's PATH
+    };
+    std::vector<Case> cases = {{"without a CHM compiler", false}};
+    if (OnPath("chmcmd")) {
+        cases.push_back({"with chmcmd", true});
+    } else {
+        std::cout << "chmcmd (Debian package fp-utils) is not installed: the help file is not "
+                     "checked\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installed installed;
+        const TempFolder emptyPath;
+        const Finished install =
+            Install(installed.prefix, c.compiler ? std::string() : emptyPath.Path());
+        ASSERT_EQ(install.status, 0) << install.out;
+
+        EXPECT_EQ(::access(installed.program.c_str(), X_OK), 0);
+        const fs::path link = installed.prefix / "bin" / "tavrin";
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::canonical(link), fs::canonical(installed.program));
+
+        // The entry starts the installed program with no file argument, under its icon's name.
+        const fs::path entry = installed.prefix / "share" / "applications" / "tavrin.desktop";
+        std::map<std::string, std::string> keys = DesktopEntry(entry);
+        EXPECT_EQ(keys["Type"], "Application");
+        EXPECT_EQ(keys["Name"], "Tavrin");
+        EXPECT_FALSE(keys["Name[ja]"].empty());
+        EXPECT_EQ(FirstArgument(keys["Exec"]), installed.program.string()) << keys["Exec"];
+        EXPECT_FALSE(Contains(keys["Exec"], "%f") || Contains(keys["Exec"], "%F"));
+        EXPECT_EQ(keys.count("MimeType"), 0u);
+        EXPECT_EQ(keys["Icon"], "tavrin");
+        EXPECT_EQ(keys["StartupWMClass"], "tavrin");
+        if (OnPath("desktop-file-validate")) {
+            const Finished validate = RunProgram({"desktop-file-validate", entry.string()});
+            EXPECT_EQ(validate.status, 0) << validate.out;
+            EXPECT_EQ(validate.out, "");
+        } else {
+            std::cout << "desktop-file-validate (Debian package desktop-file-utils) is not "
+                         "installed: the desktop entry is not validated\n";
+        }
+
+        // Icon 128's two images, enlarged by whole pixels: 48 from the small one.
+        struct Rendering {
+            int size;
+            bool large;
+        };
+        const platform::IconResource& icon = ProgramIcon();
+        for (const Rendering r :
+             {Rendering{16, false}, Rendering{32, true}, Rendering{48, false}, Rendering{64, true},
+              Rendering{128, true}, Rendering{256, true}}) {
+            SCOPED_TRACE(r.size);
+            const std::string name = std::to_string(r.size);
+            const fs::path png = installed.prefix / "share" / "icons" / "hicolor" /
+                                 (name + "x" + name) / "apps" / "tavrin.png";
+            const QImage shown =
+                QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.width(), r.size);
+            ASSERT_EQ(shown.height(), r.size);
+            const platform::IconImage& image = r.large ? icon.large : icon.small;
+            int wrong = 0;
+            for (int y = 0; y < r.size; ++y) {
+                for (int x = 0; x < r.size; ++x) {
+                    const uint32_t expected =
+                        image.pixels[(y * image.height / r.size) * image.width +
+                                     x * image.width / r.size];
+                    wrong += shown.pixel(x, y) != expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+
+        // The help, compiled from every page of docs/help, titled in the code page it declares.
+        const fs::path help = installed.folder / "tavrin.chm";
+        if (!c.compiler) {
+            EXPECT_FALSE(fs::exists(help));
+            EXPECT_TRUE(Contains(install.out, "Not installing the help file tavrin.chm"))
+                << install.out;
+            continue;
+        }
+        const std::string chm = Contents(help);
+        EXPECT_EQ(chm.substr(0, 4), "ITSF");
+        for (const fs::directory_entry& page :
+             fs::directory_iterator(TAVRIN_SOURCE_FOLDER "/docs/help")) {
+            if (page.path().extension() == ".html") {
+                EXPECT_TRUE(Contains(chm, "/" + page.path().filename().string()))
+                    << page.path().filename();
+            }
+        }
+        EXPECT_TRUE(Contains(chm, "Tavrin \x83\x77\x83\x8B\x83\x76"));  // "ヘルプ" in Windows-31J
+    }
+}
+
+// The client windows that the window manager lists, as taskbars read them.
+std::vector<std::string> ClientList() {
+    const std::string out = RunProgram({"xprop", "-root", "_NET_CLIENT_LIST"}).out;
+    std::vector<std::string> windows;
+    for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2)) {
+        windows.push_back(out.substr(at, out.find_first_of(", \n", at) - at));
+    }
+    return windows;
+}
+
+std::string Property(const std::string& window, const std::string& name) {
+    return RunProgram({"xprop", "-id", window, name}).out;
+}
+
+// The numbers of a property that xprop prints as "= 1, 2, 3" or "= 0x3, 0x26".
+std::vector<long> Numbers(const std::string& printed) {
+    std::vector<long> numbers;
+    std::istringstream values(printed.substr(printed.find('=') + 1));
+    std::string value;
+    while (std::getline(values, value, ',')) {
+        numbers.push_back(std::stol(value, nullptr, 0));
+    }
+    return numbers;
+}
+
+// xwininfo's "Absolute upper-left X/Y" of the window.
+std::vector<long> ClientCorner(const std::string& window) {
+    const std::string out = RunProgram({"xwininfo", "-id", window}).out;
+    std::vector<long> corner;
+    for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:"}) {
+        corner.push_back(std::stol(out.substr(out.find(key) + std::string(key).size())));
+    }
+    return corner;
+}
+
+TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
+    if (!Session().Ready() || !Session().HasWindowManager()) {
+        GTEST_SKIP() << (Session().Ready() ? "needs a window manager" : Session().Why());
+    }
+    Installed installed;
+    const Finished install = Install(installed.prefix);
+    ASSERT_EQ(install.status, 0) << install.out;
+
+    // The desktop's opener stands in for xdg-open on the PATH and writes down what it is asked.
+    const fs::path opener = fs::path(installed.home.Path()) / "fake opener";
+    const fs::path asked = fs::path(installed.home.Path()) / "asked";
+    fs::create_directories(opener);
+    std::ofstream(opener / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << asked.string() << "\"\n";
+    fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const pid_t pid = StartProgram({(installed.prefix / "bin" / "tavrin").string()},
+                                   {"PATH=" + opener.string() + ":" + (path ? path : "")});
+    ASSERT_GT(pid, 0);
+
+    std::string window;
+    const bool listed = Eventually([&] {
+        for (const std::string& w : ClientList()) {
+            if (Contains(Property(w, "_NET_WM_PID"), "= " + std::to_string(pid))) {
+                window = w;
+            }
+        }
+        return !window.empty();
+    });
+    EXPECT_TRUE(listed) << "the installed program's window is not on the client list";
+    if (!listed) {
+        EndProgram(pid);
+        return;
+    }
+    // A top-level window of its own, of a type that taskbars list, with its icon.
+    EXPECT_TRUE(Contains(Property(window, "WM_TRANSIENT_FOR"), "not found"));
+    EXPECT_TRUE(Contains(Property(window, "_NET_WM_WINDOW_TYPE"), "= _NET_WM_WINDOW_TYPE_NORMAL\n"))
+        << Property(window, "_NET_WM_WINDOW_TYPE");
+    EXPECT_FALSE(Contains(Property(window, "_NET_WM_STATE"), "SKIP_TASKBAR"));
+    const std::string icon = Property(window, "_NET_WM_ICON");
+    EXPECT_TRUE(Contains(icon, "Icon (32 x 32)"));
+    EXPECT_TRUE(Contains(icon, "Icon (16 x 16)"));
+    EXPECT_TRUE(Contains(Property(window, "WM_CLASS"), "\"tavrin\""));
+    // The window manager is asked for a title bar, a close box and neither a minimize nor a
+    // maximize box: flags, functions, decorations.
+    const std::vector<long> motif = Numbers(Property(window, "_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_TRUE(motif[0] & 0x2);
+    EXPECT_EQ(motif[2] & (0x1 | 0x20 | 0x40), 0);
+    EXPECT_TRUE(motif[2] & 0x8);
+    if (motif[0] & 0x1) {
+        EXPECT_EQ(motif[1] & (0x1 | 0x8 | 0x10), 0);
+    }
+    // The frame stands at the screen's corner, so that the title bar shows.
+    const std::vector<long> frame = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(ClientCorner(window), (std::vector<long>{frame[0], frame[2]}));
+
+    // The working copies lie beside the program, where it was installed.
+    for (const char* copy : {"qvt21937.wav", "qvt78914.wav"}) {
+        EXPECT_TRUE(Eventually([&] { return fs::exists(installed.folder / copy); })) << copy;
+    }
+    // Help > Help with the keyboard, once the window has the focus.
+    EXPECT_TRUE(Eventually([&] {
+        return Contains(RunProgram({"xdotool", "getwindowfocus"}).out,
+                        std::to_string(std::stol(window, nullptr, 16)));
+    }));
+    EXPECT_EQ(RunProgram({"xdotool", "key", "alt+h", "h"}).status, 0);
+    EXPECT_TRUE(Eventually([&] { return !Contents(asked).empty(); }));
+    EXPECT_EQ(Contents(asked), (installed.folder / "tavrin.chm").string() + "\n");
+
+    // The close box: the program ends and takes its working copies with it.
+    EXPECT_EQ(RunProgram({"wmctrl", "-i", "-c", window}).status, 0);
+    const std::optional<int> ended = WaitForExit(pid, kSettleMs);
+    EXPECT_EQ(ended, std::optional<int>(0));
+    if (!ended) {
+        EndProgram(pid);
+    }
+    EXPECT_FALSE(fs::exists(installed.folder / "qvt21937.wav"));
+    EXPECT_FALSE(fs::exists(installed.folder / "qvt78914.wav"));
+}
+
+}  // namespace
