@@ -4,6 +4,11 @@
 // the dialog through its Exit command. With --playing it first drags a selection over the panels
 // and presses the Play button with the mouse, and grabs while the play cursor runs; the sound
 // goes nowhere.
+//
+// tavrin-screenshot --repair BEFORE.png AFTER.png RECORDING.wav SECONDS: the road of a repair
+// with the mouse, for a click at SECONDS into the recording: a drag around the click and
+// "拡大", twice, until a column shows one frame, a drag over the click alone, a grab into
+// BEFORE.png, "修復", a grab into AFTER.png.
 
 #include <QApplication>
 #include <QDialog>
@@ -16,13 +21,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <utility>
 
 #include "app/wave_repair_app.h"
+#include "app/wave_repair_dlg.h"
 #include "platform/dialog_base.h"
 #include "platform/null_sink.h"
 #include "platform/qt/qt_application.h"
@@ -113,23 +122,99 @@ constexpr int kDragToX = 560;
 constexpr int kDragY = 80;
 constexpr int kDragSteps = 10;
 
-// Drags from one x to another over the panels with the left button, as a hand would.
-void DragSelection(platform::QtWindow& window) {
+// Drags from one client x to another over the panels with the left button, as a hand would.
+void Drag(platform::QtWindow& window, int fromX, int toX) {
     QWindow* native = window.Dialog().windowHandle();
     const auto at = [&window](int x) {
         return window.ClientWidget().mapTo(&window.Dialog(), QPoint(x, kDragY));
     };
-    QTest::mouseMove(native, at(kDragFromX));
-    QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, at(kDragFromX));
+    QTest::mouseMove(native, at(fromX));
+    QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, at(fromX));
     for (int step = 1; step <= kDragSteps; ++step) {
-        QTest::mouseMove(native, at(kDragFromX + (kDragToX - kDragFromX) * step / kDragSteps));
+        QTest::mouseMove(native, at(fromX + (toX - fromX) * step / kDragSteps));
     }
-    QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, at(kDragToX));
+    QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, at(toX));
+}
+
+void DragSelection(platform::QtWindow& window) {
+    Drag(window, kDragFromX, kDragToX);
+}
+
+// The client x of panel column 0.
+constexpr int kColumnZeroX = 123;
+// Columns on either side of the click for the first zoom-in and for the repair; the second
+// zoom-in takes as many as make one frame a column.
+constexpr int kFirstZoomReach = 20;
+constexpr int kRepairReach = 12;
+
+// The reach of a drag whose zoom-in shows one frame in each column: a drag of reach r selects
+// 2r + 3 columns, and a zoom-in spreads them over 625.
+int OneFrameReach(const CWaveRepairDlg& dlg) {
+    const int columns = (625 * 4 + dlg.m_nColumnStep - 1) / std::max(1, dlg.m_nColumnStep) + 1;
+    return std::max(1, (columns - 3 + 1) / 2);
+}
+
+// The panel column that shows the frame at data offset clickData in the current view.
+int ClickColumn(const CWaveRepairDlg& dlg, int32_t clickData) {
+    return dlg.m_nColumnStep > 0 ? (clickData - dlg.m_nViewStart) / dlg.m_nColumnStep : 0;
+}
+
+void Press(platform::QtWindow& window, int32_t id) {
+    QTest::mouseClick(&window.ControlWidget(id), Qt::LeftButton);
 }
 
 }  // namespace
 
+// The --repair mode: grabs the zoomed selection over the click, and the same view repaired.
+int RunRepair(int argc, char** argv) {
+    const QString before = QString::fromLocal8Bit(argv[2]);
+    const QString after = QString::fromLocal8Bit(argv[3]);
+    const QString recording = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
+    const int32_t clickData = static_cast<int32_t>(std::lround(std::atof(argv[5]) * 44100)) * 4;
+    int saved = 0;
+    ScriptedApp app;
+    const auto dlg = [&app] { return static_cast<CWaveRepairDlg*>(app.m_pMainWnd); };
+    app.AddStep([&app, recording](platform::QtWindow&) {
+        QTimer::singleShot(kPollMs, [recording] { AnswerFileDialog(recording); });
+        app.m_pMainWnd->OnCommandMessage(ID_FILE_OPEN);
+    });
+    for (int zoom = 0; zoom < 2; ++zoom) {
+        app.AddStep([&, zoom](platform::QtWindow& window) {
+            const int x = kColumnZeroX + ClickColumn(*dlg(), clickData);
+            const int reach = zoom == 0 ? kFirstZoomReach : OneFrameReach(*dlg());
+            Drag(window, x - reach, x + reach);
+        });
+        app.AddStep([](platform::QtWindow& window) { Press(window, IDC_ZOOM_IN); });
+    }
+    app.AddStep([&](platform::QtWindow& window) {
+        const int x = kColumnZeroX + ClickColumn(*dlg(), clickData);
+        Drag(window, x - kRepairReach, x + kRepairReach);
+    });
+    app.AddStep([&](platform::QtWindow& window) {
+        saved += window.Dialog().grab().save(before, "PNG");
+        Press(window, IDC_REPAIR);
+    });
+    app.AddStep(
+        [&](platform::QtWindow& window) { saved += window.Dialog().grab().save(after, "PNG"); });
+    app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
+    platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
+    if (saved != 2) {
+        std::fprintf(stderr, "tavrin-screenshot: could not write %s and %s\n", argv[2], argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--repair") == 0) {
+        if (argc != 6) {
+            std::fprintf(stderr,
+                         "usage: tavrin-screenshot --repair BEFORE.png AFTER.png RECORDING.wav "
+                         "SECONDS\n");
+            return 2;
+        }
+        return RunRepair(argc, argv);
+    }
     const bool playing = argc > 1 && std::strcmp(argv[1], "--playing") == 0;
     const int first = playing ? 2 : 1;
     const int given = argc - first;
