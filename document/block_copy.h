@@ -12,6 +12,7 @@ constexpr int32_t kBlockBytes = 16384;
 using BlockPatch = std::function<void(int32_t offset, uint8_t* block, int32_t bytesRead)>;
 
 // Copies source to destination (created, or emptied if it exists) byte for byte, patching each
-// block when a patch is given. Throws FileError when a file cannot be opened, read or written.
+// block when a patch is given; without one the kernel may move the bytes where it can, with the
+// same result. Throws FileError when a file cannot be opened, read or written.
 void CopyFileInBlocks(const std::string& source, const std::string& destination,
                       const BlockPatch& patch = nullptr);
