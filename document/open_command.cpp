@@ -53,8 +53,10 @@ void CWaveRepairDlg::OnFileOpen() {
         GetWindow().MessageBox(kNoUsableAudio, kRefusalCaption, platform::kMbOk);
         return;
     }
-    ResetViewState();
+    // The import comes before the view reset, so that an Open whose copy fails leaves the file
+    // shown before as it was: its view, its active copy and Undo.
     ImportSource();
+    ResetViewState();
     // The page displays start again and the hidden page buttons become available.
     m_nDataBytesShown = m_nDataBytes;
     m_nPage = 0;
