@@ -7,6 +7,11 @@
 void CopyFileInBlocks(const std::string& source, const std::string& destination,
                       const BlockPatch& patch) {
     platform::File from(source, platform::File::Mode::Read);
+    CopyFileInBlocks(from, destination, patch);
+}
+
+void CopyFileInBlocks(platform::File& from, const std::string& destination,
+                      const BlockPatch& patch) {
     platform::File to(destination, platform::File::Mode::CreateWrite);
     std::array<uint8_t, kBlockBytes> block;
     int32_t offset = 0;

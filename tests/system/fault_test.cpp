@@ -43,6 +43,7 @@ const char* const kInUse = "は他のプログラムが使用中です";
 struct Faults : PatternedRecording {
     explicit Faults(RigOptions options = {}, const std::string& sourceFolder = "")
         : PatternedRecording(kTakeBytes, std::move(options), sourceFolder) {
+        openedEnvelope = Envelope();
         Repair();
         current = Active();
         previous = original;
@@ -61,6 +62,10 @@ struct Faults : PatternedRecording {
         Window().Command(ID_FILE_SAVE_AS);
     }
     bool UndoEnabled() { return Window().IsMenuItemEnabled(ID_UNDO); }
+    std::vector<int16_t> Envelope() const {
+        const int16_t* first = &dlg.m_envelope[0][0];
+        return std::vector<int16_t>(first, first + 4 * kColumns);
+    }
     std::string ActivePath() const { return dlg.m_nActiveCopy == 0 ? CopyA() : CopyB(); }
     std::string OtherPath() const { return dlg.m_nActiveCopy == 0 ? CopyB() : CopyA(); }
     std::set<std::string> ProgramFolder() const {
@@ -75,6 +80,24 @@ struct Faults : PatternedRecording {
     // previous one in the other copy while Undo is offered; none when Undo must be grayed.
     Bytes current;
     std::optional<Bytes> previous;
+    // Both panels' envelope right after the Open.
+    std::vector<int16_t> openedEnvelope;
+};
+
+// What a user or another program does to a working copy from outside between two commands.
+struct OutsideChange {
+    const char* name;
+    const char* cause;
+    std::function<void(const std::string&)> apply;
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"removed", kNotFound, [](const std::string& path) { fs::remove(path); }},
+    {"replaced by a folder", kDenied,
+     [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+     }},
 };
 
 // What every fault leaves: one error box that names path with the words of its cause, the
@@ -199,6 +222,85 @@ TEST(FullDiskTest, AnImportOntoAFullTmpfsLeavesTheFileShownBeforeAsItWas) {
     const std::string second = outside.File("second.wav");
     WriteFileBytes(second, WaveBytes(PatternBytes(300000, 7)));
     ExpectAFailedImportToChangeNothing(f, second, [&] { f.Open(second); });
+}
+
+// The active copy gone: every command that reads it says so and stops; the previous version,
+// still whole in the other copy, stays one Undo away, and a save target stays as it was.
+TEST(OutsideChangeTest, AnActiveCopyGoneStopsEachCommandAndUndoStillBringsBackThePreviousVersion) {
+    struct Command {
+        const char* name;
+        std::function<void(Faults&)> act;
+    };
+    const Bytes oldSave = PatternBytes(1000, 3);
+    const Command commands[] = {
+        {"修復", [](Faults& f) { f.Repair(); }},
+        {"音声修復", [](Faults& f) { f.Silence(); }},
+        {"amplitude >", [](Faults& f) { f.Window().Command(IDC_AMP_UP); }},
+        {"名前を付けて保存", [](Faults& f) { f.SaveAs(f.folder.File("new.wav")); }},
+        {"上書き保存",
+         [](Faults& f) {
+             f.dlg.m_strSavePath = f.folder.File("saved.wav");
+             f.Window().Command(ID_FILE_SAVE);
+         }},
+    };
+    for (const OutsideChange& change : kOutsideChanges) {
+        for (const Command& command : commands) {
+            const std::string what = std::string(change.name) + ", " + command.name;
+            Faults f;
+            WriteFileBytes(f.folder.File("saved.wav"), oldSave);
+            const std::string active = f.ActivePath();
+            change.apply(active);
+            const std::set<std::string> names = f.ProgramFolder();
+            command.act(f);
+            ExpectReported(f, active, change.cause, what);
+            EXPECT_EQ(f.ActivePath(), active) << what;
+            ASSERT_TRUE(f.UndoEnabled()) << what << ": the previous version is still there";
+            EXPECT_EQ(f.Other(), f.original) << what;
+            EXPECT_EQ(f.ProgramFolder(), names) << what << ": no save target made, nothing left";
+            EXPECT_EQ(ReadFileBytes(f.folder.File("saved.wav")), oldSave) << what;
+
+            f.Window().Command(ID_UNDO);
+            EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+            EXPECT_EQ(f.dlg.m_nActiveCopy, 0) << what;
+            EXPECT_EQ(f.Active(), f.original) << what;
+            // The scale that ">" stepped before its scan failed goes back, for the same drawing.
+            if (f.dlg.m_nAmpStep == 1) {
+                f.Window().Command(IDC_AMP_DOWN);
+            }
+            EXPECT_EQ(f.Envelope(), f.openedEnvelope) << what;
+        }
+    }
+}
+
+// The other copy gone: Undo says so and keeps the current version current and shown; a new
+// version makes the other copy again where it can, and where a folder stands says so.
+TEST(OutsideChangeTest, AnOtherCopyGoneStopsUndoAndKeepsTheCurrentVersion) {
+    for (const OutsideChange& change : kOutsideChanges) {
+        Faults f;
+        const std::string other = f.OtherPath();
+        const std::vector<uint8_t> shown = f.Pixels();
+        change.apply(other);
+        f.Window().Command(ID_UNDO);
+        f.previous.reset();
+        ExpectReported(f, other, change.cause, change.name);
+        ExpectVersions(f, change.name);
+        EXPECT_EQ(f.Pixels(), shown) << change.name << ": the current version is drawn";
+    }
+    for (const OutsideChange& change : kOutsideChanges) {
+        Faults f;
+        change.apply(f.OtherPath());
+        f.Repair();
+        if (change.cause == kNotFound) {
+            EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << change.name;
+            EXPECT_EQ(f.Other(), f.current) << change.name;
+            EXPECT_TRUE(f.UndoEnabled()) << change.name;
+        } else {
+            const std::string other = f.OtherPath();
+            f.previous.reset();
+            ExpectReported(f, other, change.cause, change.name);
+            ExpectVersions(f, change.name);
+        }
+    }
 }
 
 }  // namespace
