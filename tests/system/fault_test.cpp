@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -300,6 +301,125 @@ TEST(OutsideChangeTest, AnOtherCopyGoneStopsUndoAndKeepsTheCurrentVersion) {
             ExpectReported(f, other, change.cause, change.name);
             ExpectVersions(f, change.name);
         }
+    }
+}
+
+// An Open that cannot read the chosen file, gone since it was chosen or held by another
+// opener, says so and changes nothing: the file shown before stays shown, current and undoable.
+TEST(OpenFaultTest, AChosenFileGoneOrHeldIsReportedAndTheFileShownBeforeStays) {
+    struct Case {
+        const char* name;
+        const char* cause;
+        std::function<std::optional<platform::File>(const std::string&)> apply;
+    };
+    const Case cases[] = {
+        {"gone since it was chosen", kNotFound,
+         [](const std::string& path) {
+             fs::remove(path);
+             return std::optional<platform::File>();
+         }},
+        {"held by another opener", kInUse,
+         [](const std::string& path) {
+             return std::optional<platform::File>(std::in_place, path, platform::File::Mode::Read);
+         }},
+    };
+    for (const Case& c : cases) {
+        Faults f;
+        const std::string chosen = f.folder.File("chosen.wav");
+        const Bytes chosenBytes = WaveBytes(PatternBytes(20000, 5));
+        WriteFileBytes(chosen, chosenBytes);
+        const std::string title = f.Window().Title();
+        const std::vector<uint8_t> pixels = f.Pixels();
+        f.windows.QueueFileDialogAnswer(chosen);
+        std::optional<platform::File> holder = c.apply(chosen);
+        f.Window().Command(ID_FILE_OPEN);
+        ExpectReported(f, chosen, c.cause, c.name);
+        ExpectVersions(f, c.name);
+        EXPECT_EQ(f.Window().Title(), title) << c.name;
+        EXPECT_EQ(f.Pixels(), pixels) << c.name;
+        EXPECT_EQ(f.dlg.m_nDataBytes, kTakeBytes) << c.name;
+        if (holder) {
+            holder->Close();
+            EXPECT_EQ(ReadFileBytes(chosen), chosenBytes) << c.name;
+        }
+    }
+}
+
+// A working copy that another opener holds is neither read nor emptied: a new version stops
+// before it. Undo stays while only the active copy is held, and goes when the other copy is,
+// since whoever holds it may be changing it.
+TEST(HeldCopyTest, ANewVersionStopsBeforeACopyThatAnotherOpenerHolds) {
+    for (bool activeHeld : {true, false}) {
+        const char* what = activeHeld ? "active copy held" : "other copy held";
+        Faults f;
+        const std::string held = activeHeld ? f.ActivePath() : f.OtherPath();
+        const Bytes heldBytes = ReadFileBytes(held);
+        platform::File holder(held, platform::File::Mode::Read);
+        f.Repair();
+        if (!activeHeld) {
+            f.previous.reset();
+        }
+        ExpectReported(f, held, kInUse, what);
+        ExpectVersions(f, what);
+        EXPECT_EQ(ReadFileBytes(held), heldBytes) << what;
+        holder.Close();
+        f.Repair();
+        EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+        EXPECT_EQ(f.Other(), f.current) << what;
+    }
+}
+
+// A program folder where the working copies cannot be made: the error box names working copy
+// A, initialisation stops there, and the dialog runs on.
+TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation) {
+    struct Case {
+        const char* name;
+        const char* cause;
+        // Makes the program folder in parent; false when it cannot be had here.
+        std::function<bool(const std::string& folder)> make;
+    };
+    std::optional<SmallTmpfs> disk;
+    const Case cases[] = {
+        {"missing", kNotFound, [](const std::string&) { return true; }},
+        {"read-only", kDenied,
+         [&disk](const std::string& folder) {
+             if (::geteuid() != 0) {
+                 return fs::create_directory(folder) && ::chmod(folder.c_str(), 0555) == 0;
+             }
+             // Root writes into any folder whatever its bits, but not onto a read-only disk.
+             disk.emplace(fs::path(folder).parent_path().string() + "/", 64,
+                          fs::path(folder).filename().string());
+             return disk->MakeReadOnly();
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder parent;
+        const std::string folder = parent.File("program");
+        if (!c.make(folder)) {
+            std::cout << "skipped " << c.name << ": no read-only folder can be had here\n";
+            continue;
+        }
+        platform::HeadlessWindowSystem windows;
+        platform::HeadlessSystemServices system(folder);
+        platform::MciDevice device(platform::NullSink::Factory());
+        CWaveRepairDlg dlg(windows, system, device);
+        dlg.Create();
+        auto& window = static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
+        const std::vector<platform::RecordedMessageBox> boxes = windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, "tavrin") << c.name;
+        const std::string copyA = folder + "/qvt21937.wav";
+        EXPECT_NE(boxes[0].text.find(copyA + " "), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(c.cause), std::string::npos) << boxes[0].text;
+        EXPECT_FALSE(window.TimerStarted()) << c.name;
+        EXPECT_TRUE(window.IsControlEnabled(IDC_PLAY))
+            << c.name << ": the controls were left as they were";
+        EXPECT_EQ(dlg.EndedWith(), 0) << c.name;
+        EXPECT_FALSE(fs::exists(copyA)) << c.name;
+        if (fs::exists(folder)) {
+            EXPECT_TRUE(fs::is_empty(folder)) << c.name;
+        }
+        disk.reset();
     }
 }
 
