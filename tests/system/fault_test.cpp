@@ -115,6 +115,7 @@ void ExpectReported(Faults& f, const std::string& path, const char* cause,
     EXPECT_EQ(ReadFileBytes(f.source), f.original) << what;
 }
 
+// The active copy holds the current version, and Undo is offered only with the previous one.
 void ExpectVersions(Faults& f, const std::string& what) {
     EXPECT_EQ(f.Active(), f.current) << what << ": the active copy holds the current version";
     EXPECT_EQ(f.UndoEnabled(), f.previous.has_value()) << what;
