@@ -17,6 +17,8 @@ const char* const kRefusalCaption = "ファイルエラー";
 const char* const kNotCdQuality = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
 const char* const kNoUsableAudio =
     "音声データが見つからないか、ファイルの長さが正しくないため開けません";
+const char* const kTooLarge =
+    "ファイルの長さ、またはヘッダーが示す長さが 2147483647 バイトを超えるため開けません";
 
 }  // namespace
 
@@ -43,6 +45,13 @@ void CWaveRepairDlg::OnFileOpen() {
     if (!IsAcceptedHeader(header.data(), read)) {
         source.Close();
         GetWindow().MessageBox(kNotCdQuality, kRefusalCaption, platform::kMbOk);
+        return;
+    }
+    // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
+    // copied and repaired at wrong places. Its real length decides, whatever the header says.
+    if (!FitsThirtyTwoBitOffsets(header.data(), read, source.Length())) {
+        source.Close();
+        GetWindow().MessageBox(kTooLarge, kRefusalCaption, platform::kMbOk);
         return;
     }
     // A file without a "data" chunk or tag, or whose length leaves no audio after it, has no
