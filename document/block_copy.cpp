@@ -14,6 +14,11 @@ constexpr size_t kKernelCopyBytes = size_t{1} << 30;
 void CopyFileInBlocks(const std::string& source, const std::string& destination,
                       const BlockPatch& patch) {
     platform::File from(source, platform::File::Mode::Read);
+    CopyFileInBlocks(from, destination, patch);
+}
+
+void CopyFileInBlocks(platform::File& from, const std::string& destination,
+                      const BlockPatch& patch) {
     platform::File to(destination, platform::File::Mode::CreateWrite);
     if (!patch) {
         // Without a patch the kernel may move the bytes itself. Where it refuses, the block loop
