@@ -1,7 +1,19 @@
 // Initialisation of the main dialog and its timer.
 
+#include <string>
+
 #include "app/wave_repair_dlg.h"
 #include "res/resource_ids.h"
+
+namespace {
+
+const char* const kAlreadyRunningCaption = "Tavrin";
+// Followed by the program folder, then by kClosing.
+const char* const kAlreadyRunning = "次のフォルダーの Tavrin はすでに起動しています。\n";
+const char* const kClosing =
+    "\n起動中の Tavrin の作業用ファイルを守るため、この Tavrin は終了します。";
+
+}  // namespace
 
 bool CWaveRepairDlg::OnInitDialog() {
     // The framework's initialisation, with a first transfer of the constructor's values.
@@ -35,6 +47,17 @@ bool CWaveRepairDlg::OnInitDialog() {
 
     ResetViewState();
     BuildPathTable();
+    // A second Tavrin started in the same folder would empty the working copies of the first:
+    // it says so and ends before it touches them. Any lock of an earlier start is let go first.
+    programFolderLock_ = platform::FolderLock();
+    programFolderLock_ = platform::FolderLock(m_szPaths[kProgramDirectory]);
+    if (programFolderLock_.HeldByAnother()) {
+        GetWindow().MessageBox(
+            kAlreadyRunning + std::string(m_szPaths[kProgramDirectory]) + kClosing,
+            kAlreadyRunningCaption, platform::kMbOk | platform::kMbIconExclamation);
+        EndDialog(platform::kIdCancel);
+        return false;
+    }
     CreateWorkingCopies();
 
     // Controls that need a file.

@@ -9,6 +9,7 @@
 #include "app/column_count.h"
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
+#include "platform/folder_lock.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
 #include "platform/resources.h"
@@ -208,6 +209,9 @@ class CWaveRepairDlg : public platform::DialogBase {
     void BuildMessageMap();
 
     platform::MediaControl& media_;
+    // The program folder's lock, held from initialisation to the dialog's end, so that a second
+    // Tavrin in the same folder cannot empty the working copies of this one.
+    platform::FolderLock programFolderLock_;
     // The column buffer of every scan, allocated once with the dialog.
     std::vector<uint8_t> columnBuffer_;
 };

@@ -1,12 +1,15 @@
 #include "bench_files.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "support/wave_file.h"
+
+extern char** environ;
 
 void WriteRecording(const std::string& path, int32_t seconds) {
     // Written a second at a time: an hour would not fit comfortably in memory at once.
@@ -44,13 +47,30 @@ void PlainCopy(const std::string& source, const std::string& destination) {
     ::close(out);
 }
 
-uint64_t PlainRead(const std::string& path) {
+void CpCopy(const std::string& source, const std::string& destination) {
+    // The program and its arguments go to cp as they are, through no shell.
+    std::string program = "cp";
+    std::vector<char*> argv = {program.data(), const_cast<char*>(source.c_str()),
+                               const_cast<char*>(destination.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start cp");
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("cp of " + source + " failed");
+    }
+}
+
+uint64_t PlainReads(const std::string& path, const std::vector<int64_t>& offsets,
+                    std::vector<uint8_t>& buffer) {
     const int in = ::open(path.c_str(), O_RDONLY);
-    std::vector<unsigned char> block(16384);
     uint64_t sum = 0;
-    ssize_t n;
-    while ((n = ::read(in, block.data(), block.size())) > 0) {
-        sum += block[0] + block[static_cast<size_t>(n) - 1];
+    for (const int64_t offset : offsets) {
+        ::lseek(in, static_cast<off_t>(offset), SEEK_SET);
+        if (::read(in, buffer.data(), buffer.size()) > 0) {
+            sum += buffer[0];
+        }
     }
     ::close(in);
     return sum;

@@ -26,6 +26,14 @@ std::optional<int64_t> RiffTotalLength(const uint8_t* header, size_t length) {
     return static_cast<int64_t>(static_cast<int32_t>(Le32(header + 4))) + 8;
 }
 
+bool FitsThirtyTwoBitOffsets(const uint8_t* header, size_t length, int64_t fileLength) {
+    constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+    if (fileLength > kLargest) {
+        return false;
+    }
+    return length < 8 || int64_t{Le32(header + 4)} + 8 <= kLargest;
+}
+
 std::optional<int32_t> FindDataTag(const uint8_t* bytes, size_t length) {
     for (size_t i = 0; i + 4 <= length; ++i) {
         if (std::memcmp(bytes + i, "data", 4) == 0) {

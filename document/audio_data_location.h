@@ -22,6 +22,11 @@ using ReadAt = std::function<size_t(int64_t offset, uint8_t* out, size_t count)>
 // bytes. Computed in 64 bits: a field near the top of the range claims more than 32 bits hold.
 std::optional<int64_t> RiffTotalLength(const uint8_t* header, size_t length);
 
+// Whether a file fits the 32-bit offsets that the system counts in: its real length, and the total
+// length that its RIFF size field claims (read unsigned, as the format means it, plus 8), are both
+// at most INT32_MAX. Fewer than 8 header bytes claim nothing.
+bool FitsThirtyTwoBitOffsets(const uint8_t* header, size_t length, int64_t fileLength);
+
 // The position of the first "data" that lies wholly within the bytes, or nothing.
 std::optional<int32_t> FindDataTag(const uint8_t* bytes, size_t length);
 

@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+class File;
+}
+
 constexpr int32_t kBlockBytes = 16384;
 
 // Called for each block before it is written: the block's file offset, the block buffer
@@ -12,6 +16,11 @@ constexpr int32_t kBlockBytes = 16384;
 using BlockPatch = std::function<void(int32_t offset, uint8_t* block, int32_t bytesRead)>;
 
 // Copies source to destination (created, or emptied if it exists) byte for byte, patching each
-// block when a patch is given. Throws FileError when a file cannot be opened, read or written.
+// block when a patch is given; without one the kernel may move the bytes where it can, with the
+// same result. Throws FileError when a file cannot be opened, read or written.
 void CopyFileInBlocks(const std::string& source, const std::string& destination,
+                      const BlockPatch& patch = nullptr);
+
+// The same from a source already open for reading, read from its start; it is closed at the end.
+void CopyFileInBlocks(platform::File& source, const std::string& destination,
                       const BlockPatch& patch = nullptr);

@@ -5,13 +5,15 @@
 
 #include "app/wave_repair_dlg.h"
 #include "document/audio_data_location.h"
-#include "document/block_copy.h"
+#include "document/replace_with_copy.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
 
 void CWaveRepairDlg::ImportSource() {
     GetWindow().BeginWaitCursor();
-    CopyFileInBlocks(m_strSourcePath, m_szPaths[kWorkingCopyA]);
+    // The block copy goes into a new file that takes working copy A's name only once it is
+    // whole: a copy that fails, on a full disk for one, leaves A's version as it was.
+    ReplaceFileWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA], SyncBeforeRename::No);
     GetWindow().EndWaitCursor();
     m_nDataBytes = ReadRiffSize();
 

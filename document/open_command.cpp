@@ -17,6 +17,8 @@ const char* const kRefusalCaption = "ファイルエラー";
 const char* const kNotCdQuality = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
 const char* const kNoUsableAudio =
     "音声データが見つからないか、ファイルの長さが正しくないため開けません";
+const char* const kTooLarge =
+    "ファイルの長さ、またはヘッダーが示す長さが 2147483647 バイトを超えるため開けません";
 
 }  // namespace
 
@@ -45,6 +47,13 @@ void CWaveRepairDlg::OnFileOpen() {
         GetWindow().MessageBox(kNotCdQuality, kRefusalCaption, platform::kMbOk);
         return;
     }
+    // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
+    // copied and repaired at wrong places. Its real length decides, whatever the header says.
+    if (!FitsThirtyTwoBitOffsets(header.data(), read, source.Length())) {
+        source.Close();
+        GetWindow().MessageBox(kTooLarge, kRefusalCaption, platform::kMbOk);
+        return;
+    }
     // A file without a "data" chunk or tag, or whose length leaves no audio after it, has no
     // data to show.
     const bool hasAudio = LocateAudioData(source).has_value();
@@ -53,8 +62,10 @@ void CWaveRepairDlg::OnFileOpen() {
         GetWindow().MessageBox(kNoUsableAudio, kRefusalCaption, platform::kMbOk);
         return;
     }
-    ResetViewState();
+    // The import comes before the view reset, so that an Open whose copy fails leaves the file
+    // shown before as it was: its view, its active copy and Undo.
     ImportSource();
+    ResetViewState();
     // The page displays start again and the hidden page buttons become available.
     m_nDataBytesShown = m_nDataBytes;
     m_nPage = 0;

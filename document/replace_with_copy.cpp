@@ -19,7 +19,7 @@ constexpr uint32_t kCreatedFileBits = 0644;
 // Only the owner may read the new file until it has the target's own bits.
 constexpr uint32_t kPrivateBits = 0600;
 
-void CopyThenRename(const std::string& source, const std::string& target) {
+void CopyThenRename(const std::string& source, const std::string& target, SyncBeforeRename sync) {
     if (target.empty()) {
         throw platform::FileError(platform::FileErrorCause::NotFound, target, ENOENT);
     }
@@ -45,7 +45,9 @@ void CopyThenRename(const std::string& source, const std::string& target) {
             platform::SetPermissionBits(copy, status->permissionBits);
         }
         // On the disk before it takes the target's name, so that a crash leaves one whole file.
-        platform::SyncToDisk(copy);
+        if (sync == SyncBeforeRename::Yes) {
+            platform::SyncToDisk(copy);
+        }
         platform::RenameFile(copy, file);
     } catch (...) {
         platform::DiscardFile(copy);
@@ -58,9 +60,10 @@ void CopyThenRename(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
+void ReplaceFileWithCopy(const std::string& source, const std::string& target,
+                         SyncBeforeRename sync) {
     try {
-        CopyThenRename(source, target);
+        CopyThenRename(source, target, sync);
     } catch (const platform::FileError& error) {
         if (error.Path() == source) {
             throw;

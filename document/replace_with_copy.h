@@ -3,6 +3,10 @@
 
 #include <string>
 
+// Whether the new file is on the disk before it takes the target's name: a saved file is to
+// survive a crash whole, while a working copy is emptied at the next start in any case.
+enum class SyncBeforeRename { Yes, No };
+
 // Makes target a byte-for-byte copy of source without ever leaving it half-written: the copy
 // goes through CopyFileInBlocks into a new file in the target's folder, which is then renamed
 // over the target. When target is a symbolic link, the file at the end of its links is replaced
@@ -12,4 +16,5 @@
 // name target, the name the user knows. A target that another opener holds, that may not be
 // written or that is no plain file (a folder, a device, a pipe) is refused before anything is
 // written, as an open for writing would refuse it.
-void ReplaceFileWithCopy(const std::string& source, const std::string& target);
+void ReplaceFileWithCopy(const std::string& source, const std::string& target,
+                         SyncBeforeRename sync = SyncBeforeRename::Yes);

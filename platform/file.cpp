@@ -47,6 +47,18 @@ size_t Repeat(const std::string& path, size_t count, Transfer transfer) {
     return done;
 }
 
+// The kernel's ways of saying that it will not copy between two files, which a copy in user
+// space still can.
+bool KernelRefusesCopy(int error) {
+    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL ||
+           error == EBADF || error == ETXTBSY || error == EPERM || error == EOVERFLOW;
+}
+
+// Whether error says that the destination of a copy has no room for more bytes.
+bool IsOutOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 int LockExclusive(int fd) {
     int result;
     do {
@@ -152,6 +164,33 @@ void File::Write(const void* buffer, size_t count) {
         // A write that makes no progress has nowhere left to put the bytes.
         throw FileError(FileErrorCause::DiskFull, path_, ENOSPC);
     }
+}
+
+std::optional<size_t> File::CopyRangeTo(File& to, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::copy_file_range(fd_, nullptr, to.fd_, nullptr, count - done, 0);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            break;
+        }
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        if (KernelRefusesCopy(error)) {
+            // What moved before the refusal counts; the next call refuses at once.
+            if (done > 0) {
+                break;
+            }
+            return std::nullopt;
+        }
+        Throw(IsOutOfRoom(error) ? to.path_ : path_, error);
+    }
+    return done;
 }
 
 void File::Seek(int64_t offset) {

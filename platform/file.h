@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -34,6 +35,11 @@ class File {
     size_t ReadAt(int64_t offset, void* buffer, size_t count) const;
     // Writes all count bytes at the current position.
     void Write(const void* buffer, size_t count);
+    // Lets the kernel move up to count bytes from this file's position to to's, advancing both;
+    // returns how many moved, fewer where this file ends or the kernel stopped copying. Returns
+    // nothing when the kernel will not copy between the two files (another file system, no
+    // support) before a byte of this call moved. A full destination throws with its path.
+    std::optional<size_t> CopyRangeTo(File& to, size_t count);
     // Moves the position to offset bytes from the start; a negative offset raises BadSeek.
     void Seek(int64_t offset);
     int64_t Length() const;

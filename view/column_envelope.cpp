@@ -8,6 +8,11 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are read in th
 
 namespace {
 
+// Frames examined by one pass of the inner loop: a fixed count, so that the compiler turns the
+// whole pass into vector instructions with no scalar remainder, even at -O2.
+constexpr int32_t kFramesPerPass = 1024;
+constexpr int32_t kBytesPerFrame = 4;
+
 int32_t Limit(int32_t value) {
     if (value >= 75) {
         return kEnvelopeLimit;
@@ -28,8 +33,23 @@ ColumnEnvelope ComputeColumnEnvelope(const uint8_t* bytes, int32_t length, int32
         // extremes of the scaled samples are the scaled extremes: one division each.
         int16_t largest = INT16_MIN;
         int16_t smallest = INT16_MAX;
-        for (int32_t j = 0; j < length - 1; j += 4) {
-            int16_t sample;  // little-endian on disk and in the machine
+        // The samples at j = 0, 4, 8, ... are the low words of whole 4-byte frames: loading
+        // frames keeps the loads contiguous.
+        const int32_t passes = length / (kFramesPerPass * kBytesPerFrame);
+        for (int32_t p = 0; p < passes; ++p) {
+            const uint8_t* pass = bytes + p * kFramesPerPass * kBytesPerFrame;
+            for (int32_t k = 0; k < kFramesPerPass; ++k) {
+                uint32_t frame;  // little-endian on disk and in the machine
+                std::memcpy(&frame, pass + k * kBytesPerFrame, sizeof frame);
+                const auto sample = static_cast<int16_t>(frame);
+                largest = std::max(largest, sample);
+                smallest = std::min(smallest, sample);
+            }
+        }
+        // The rest one sample at a time; the last sample may lack the rest of its frame.
+        for (int32_t j = passes * kFramesPerPass * kBytesPerFrame; j < length - 1;
+             j += kBytesPerFrame) {
+            int16_t sample;
             std::memcpy(&sample, bytes + j, sizeof sample);
             largest = std::max(largest, sample);
             smallest = std::min(smallest, sample);

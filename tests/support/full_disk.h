@@ -59,6 +59,11 @@ class SmallTmpfs {
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool Mounted() const { return mounted_; }
+    // Remounts it read-only, so that not even root may write to it; false when that fails.
+    bool MakeReadOnly() {
+        return mounted_ && ::mount("tavrin-test", path_.c_str(), "tmpfs",
+                                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
     // The mount point, ending with '/'.
     std::string Path() const { return path_ + "/"; }
     std::string File(const std::string& name) const { return Path() + name; }

@@ -3,18 +3,24 @@
 // byte, so that every sample of a repair or a silence counts.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
 
 struct PatternedRecording : DialogRig {
-    // A 44-byte header and dataBytes bytes of audio.
-    explicit PatternedRecording(int32_t dataBytes)
-        : original(WaveBytes(PatternBytes(static_cast<size_t>(dataBytes)))) {
+    // A 44-byte header and dataBytes bytes of audio, opened from "take.wav" in sourceFolder
+    // (ending with '/'), or in the program folder when it is empty.
+    explicit PatternedRecording(int32_t dataBytes, RigOptions options = {},
+                                const std::string& sourceFolder = "")
+        : DialogRig(std::move(options)),
+          original(WaveBytes(PatternBytes(static_cast<size_t>(dataBytes)))),
+          source((sourceFolder.empty() ? folder.Path() : sourceFolder) + "take.wav") {
         Start();
-        WriteFileBytes(folder.File("take.wav"), original);
-        OpenThroughMenu(*this, folder.File("take.wav"));
+        WriteFileBytes(source, original);
+        OpenThroughMenu(*this, source);
         media.Take();
     }
     void Select(int32_t start, int32_t end) {
@@ -31,4 +37,5 @@ struct PatternedRecording : DialogRig {
     }
 
     const Bytes original;
+    const std::string source;
 };

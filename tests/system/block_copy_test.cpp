@@ -1,9 +1,18 @@
-// Whole-file copy in blocks, with and without a patch.
+// Whole-file copy in blocks, with and without a patch, and the kernel's copy that may stand in
+// for the block loop.
 
 #include "document/block_copy.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,7 +23,68 @@
 
 namespace {
 
+// What the kernel's copy does in this test program: unless a test scripts otherwise, it passes
+// every call on to the system call.
+struct KernelCopyScript {
+    size_t mostPerCall = SIZE_MAX;
+    bool interruptsEveryOtherCall = false;
+    std::optional<size_t> refusesAfter;  // bytes moved before every later call fails with refusal
+    int refusal = 0;
+    size_t moved = 0;  // bytes the kernel has moved in all
+    int calls = 0;
+};
+
+KernelCopyScript kernelCopy;
+
+// The kernel's copy follows script for the life of this object.
+struct ScriptedKernelCopy {
+    explicit ScriptedKernelCopy(const KernelCopyScript& script) { kernelCopy = script; }
+    ~ScriptedKernelCopy() { kernelCopy = KernelCopyScript{}; }
+};
+
+}  // namespace
+
+// Stands in for the C library's function in this program, so that the copy meets a kernel that
+// refuses, is interrupted or moves a little at a time.
+extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset,
+                                   size_t length, unsigned int flags) noexcept {
+    KernelCopyScript& k = kernelCopy;
+    ++k.calls;
+    if (k.interruptsEveryOtherCall && k.calls % 2 == 1) {
+        errno = EINTR;
+        return -1;
+    }
+    size_t allowed = std::min(length, k.mostPerCall);
+    if (k.refusesAfter) {
+        if (k.moved >= *k.refusesAfter) {
+            errno = k.refusal;
+            return -1;
+        }
+        allowed = std::min(allowed, *k.refusesAfter - k.moved);
+    }
+    const long n = ::syscall(SYS_copy_file_range, in, inOffset, out, outOffset, allowed, flags);
+    if (n > 0) {
+        k.moved += static_cast<size_t>(n);
+    }
+    return n;
+}
+
+namespace {
+
 using Block = std::pair<int32_t, int32_t>;  // offset, bytes read
+
+// Where got parts from want: empty when they are equal, to the last byte and in length.
+std::string Parting(const Bytes& got, const Bytes& want) {
+    const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    if (g == got.end() && w == want.end()) {
+        return "";
+    }
+    return "differs from byte " + std::to_string(g - got.begin()) + " of " +
+           std::to_string(got.size()) + " bytes, " + std::to_string(want.size()) + " wanted";
+}
+
+// The lengths where blocks begin and end, and a length of several MB with a partial last block.
+const size_t kLengths[] = {0, 1, 16383, 16384, 16385, 5 * 1048576 + 3};
 
 TEST(BlockCopyTest, CopiesByteForByteAndShowsThePatchEveryBlock) {
     struct Case {
@@ -53,6 +123,116 @@ TEST(BlockCopyTest, WritesWhatThePatchLeftAndEmptiesALongerDestination) {
     expected[16383] = 0xAA;
     expected[16384 + 9] = 0xBB;
     EXPECT_EQ(ReadFileBytes(folder.File("copy")), expected);
+}
+
+TEST(BlockCopyTest, WithoutAPatchEveryKernelGivesTheBlockLoopsBytes) {
+    struct Kernel {
+        const char* name;
+        KernelCopyScript script;
+    };
+    auto refusing = [](size_t after, int error) {
+        KernelCopyScript script;
+        script.refusesAfter = after;
+        script.refusal = error;
+        return script;
+    };
+    KernelCopyScript trickling;
+    trickling.mostPerCall = 5000;
+    trickling.interruptsEveryOtherCall = true;
+    const Kernel kernels[] = {
+        {"copying all", {}},
+        {"5000 bytes a call, interrupted every other call", trickling},
+        {"other file systems", refusing(0, EXDEV)},
+        {"no such call", refusing(0, ENOSYS)},
+        {"unsupported after 20001 bytes", refusing(20001, EOPNOTSUPP)},
+        {"invalid after 16384 bytes", refusing(16384, EINVAL)},
+        {"refused after 3 MB and 7 bytes", refusing(3 * 1048576 + 7, EXDEV)},
+    };
+    for (const Kernel& kernel : kernels) {
+        for (const size_t length : kLengths) {
+            TempFolder folder;
+            const Bytes source = PatternBytes(length, static_cast<uint32_t>(length));
+            WriteFileBytes(folder.File("source"), source);
+            WriteFileBytes(folder.File("copy"), PatternBytes(length + 70000, 9));
+            SCOPED_TRACE(std::string(kernel.name) + ", " + std::to_string(length) + " bytes");
+            ScriptedKernelCopy scripted(kernel.script);
+            EXPECT_NO_THROW(CopyFileInBlocks(folder.File("source"), folder.File("copy")));
+            EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), source), "");
+            EXPECT_EQ(kernelCopy.moved,
+                      std::min(length, kernel.script.refusesAfter.value_or(length)))
+                << "what the kernel moved";
+        }
+    }
+}
+
+TEST(BlockCopyTest, WithAPatchEveryBlockIsPatchedAtItsOffsetAndSizeInOrder) {
+    // Each byte changes by its block's offset, its place in the block and the block's size, so a
+    // block patched at the wrong offset or with the wrong size leaves other bytes.
+    auto patchBlock = [](int32_t offset, uint8_t* block, int32_t read) {
+        for (int32_t k = 0; k < read; ++k) {
+            block[k] = static_cast<uint8_t>(block[k] ^ (offset / 16384 * 31 + k * 7 + read));
+        }
+    };
+    for (const size_t length : kLengths) {
+        TempFolder folder;
+        const Bytes source = PatternBytes(length, static_cast<uint32_t>(length) + 1);
+        WriteFileBytes(folder.File("source"), source);
+        WriteFileBytes(folder.File("copy"), PatternBytes(length + 70000, 9));
+        // The block loop, plainly: blocks of 16384 bytes and a shorter last one.
+        Bytes expected = source;
+        std::vector<Block> blocks;
+        for (size_t offset = 0; offset < length; offset += 16384) {
+            const auto read = static_cast<int32_t>(std::min<size_t>(16384, length - offset));
+            patchBlock(static_cast<int32_t>(offset), expected.data() + offset, read);
+            blocks.emplace_back(static_cast<int32_t>(offset), read);
+        }
+        std::vector<Block> seen;
+        CopyFileInBlocks(folder.File("source"), folder.File("copy"),
+                         [&](int32_t offset, uint8_t* block, int32_t read) {
+                             seen.emplace_back(offset, read);
+                             patchBlock(offset, block, read);
+                         });
+        EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), expected), "") << length;
+        EXPECT_EQ(seen, blocks) << length;
+    }
+}
+
+// Files of this process cannot grow beyond limit bytes for the life of this object; the signal
+// that such a write raises is ignored, so that the write fails instead.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const struct rlimit lower = {limit, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+        savedSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    struct rlimit saved_ {};
+    sighandler_t savedSignal_;
+};
+
+TEST(BlockCopyTest, ADestinationWithoutRoomIsReportedWithItsPathNeverCutShort) {
+    const BlockPatch patches[] = {nullptr, [](int32_t, uint8_t*, int32_t) {}};
+    for (const BlockPatch& patch : patches) {
+        TempFolder folder;
+        WriteFileBytes(folder.File("source"), PatternBytes(300000));
+        const FileSizeLimit limit(100000);
+        try {
+            CopyFileInBlocks(folder.File("source"), folder.File("copy"), patch);
+            ADD_FAILURE() << "no error " << (patch ? "with" : "without") << " a patch";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.Cause(), platform::FileErrorCause::DiskFull);
+            EXPECT_EQ(error.Path(), folder.File("copy"));
+        }
+    }
 }
 
 TEST(BlockCopyTest, MissingSourceLeavesTheDestinationAlone) {

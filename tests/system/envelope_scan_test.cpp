@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "res/resource_ids.h"
@@ -36,6 +39,107 @@ TEST(ColumnEnvelopeTest, DividesTowardZeroAndLimitsTo74) {
     const ColumnEnvelope none = ComputeColumnEnvelope(nullptr, 0, 410);
     EXPECT_EQ(none.maximum, -74);
     EXPECT_EQ(none.minimum, 74);
+}
+
+// The examination as written, sample by sample: each sample at j = 0, 4, 8, ... while
+// j < length - 1 divided toward zero, the extremes of the quotients, then the limit.
+ColumnEnvelope PlainEnvelope(const uint8_t* bytes, int32_t length, int32_t divisor) {
+    int32_t maximum = -100000;
+    int32_t minimum = 100000;
+    if (length >= 2) {
+        for (int32_t j = 0; j < length - 1; j += 4) {
+            const auto sample = static_cast<int16_t>(bytes[j] | bytes[j + 1] << 8);
+            maximum = std::max(maximum, sample / divisor);
+            minimum = std::min(minimum, sample / divisor);
+        }
+    } else {
+        maximum = -74;
+    }
+    auto limit = [](int32_t value) { return std::clamp(value, -74, 74); };
+    return ColumnEnvelope{static_cast<int16_t>(limit(maximum)),
+                          static_cast<int16_t>(limit(minimum))};
+}
+
+void PutSample(Bytes& bytes, size_t at, int32_t value) {
+    bytes[at] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+// A column of length bytes and some bytes past it. The channel's samples stay within 30 x the
+// divisor (at most 16000), so that the limit hides nothing; the other channel's words and the
+// bytes past the column are at the extremes, so that any of them taken as a sample shows. The
+// column's own largest and smallest samples stand at its first, its last or a random sample.
+Bytes RandomColumn(std::mt19937& random, int32_t length, int32_t divisor) {
+    constexpr int32_t kBytesPast = 40;
+    Bytes bytes(static_cast<size_t>(length) + kBytesPast + 4);
+    const int32_t range = std::min(30 * divisor, 16000);
+    std::uniform_int_distribution<int32_t> inRange(-range, range);
+    for (size_t j = 0; j + 4 <= bytes.size(); j += 4) {
+        PutSample(bytes, j, inRange(random));
+        PutSample(bytes, j + 2, random() % 2 ? 32767 : -32768);
+    }
+    const uint8_t past = random() % 2 ? 0x7F : 0x80;
+    std::fill(bytes.begin() + length, bytes.end(), past);
+    const int32_t samples = length >= 2 ? (length + 2) / 4 : 0;
+    if (samples > 0) {
+        auto somewhere = [&] {
+            switch (random() % 3) {
+                case 0:
+                    return 0;
+                case 1:
+                    return samples - 1;
+                default:
+                    return static_cast<int32_t>(random() % static_cast<uint32_t>(samples));
+            }
+        };
+        const bool extremes = random() % 2;
+        std::uniform_int_distribution<int32_t> above(range + 1, range + 5 * divisor);
+        PutSample(bytes, 4 * static_cast<size_t>(somewhere()), extremes ? 32767 : above(random));
+        PutSample(bytes, 4 * static_cast<size_t>(somewhere()), extremes ? -32768 : -above(random));
+    }
+    return bytes;
+}
+
+TEST(ColumnEnvelopeTest, EqualsThePlainExaminationOnRandomColumns) {
+    std::mt19937 random(20240);
+    std::vector<int32_t> lengths;
+    for (int32_t length = 0; length <= 70; ++length) {
+        lengths.push_back(length);
+    }
+    // Around the ends of the loop's passes of 4096 bytes, and the largest column.
+    for (const int32_t end : {4096, 8192, 12288, 122 * 4096, 500000}) {
+        for (int32_t d = -4; d <= 4; ++d) {
+            lengths.push_back(std::min(end + d, kColumnBufferBytes));
+        }
+    }
+    std::uniform_int_distribution<int32_t> anyLength(2, kColumnBufferBytes);
+    for (int i = 0; i < 12; ++i) {
+        lengths.push_back(anyLength(random));
+    }
+    std::uniform_int_distribution<int32_t> anyDivisor(10, 810);
+    int32_t mismatches = 0;
+    std::string first;
+    for (const int32_t length : lengths) {
+        // Long columns, the costly ones to make, with the divisor's ends and one other.
+        const std::vector<int32_t> divisors =
+            length > 20000
+                ? std::vector<int32_t>{10, 810, anyDivisor(random)}
+                : std::vector<int32_t>{10, 11, 409, 410, 411, 809, 810, anyDivisor(random)};
+        for (const int32_t divisor : divisors) {
+            const Bytes column = RandomColumn(random, length, divisor);
+            const ColumnEnvelope fast = ComputeColumnEnvelope(column.data(), length, divisor);
+            const ColumnEnvelope plain = PlainEnvelope(column.data(), length, divisor);
+            if (fast.maximum != plain.maximum || fast.minimum != plain.minimum) {
+                if (mismatches++ == 0) {
+                    first = "length " + std::to_string(length) + ", divisor " +
+                            std::to_string(divisor) + ": " + std::to_string(fast.maximum) + ".." +
+                            std::to_string(fast.minimum) + " instead of " +
+                            std::to_string(plain.maximum) + ".." + std::to_string(plain.minimum);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first: " << first;
 }
 
 // A file opened through the menu whose frames are given, left and right.

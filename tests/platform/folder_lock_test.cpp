@@ -1,0 +1,109 @@
+// The folder lock: one owner at a time, across processes; let go when its owner ends, however
+// it ends, and never handed to a program that the owner starts.
+
+#include "platform/folder_lock.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "rig/work_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::FolderLock;
+
+TEST(FolderLockTest, OneOwnerAtATimeAndTheNextOnceItIsLetGo) {
+    WorkFolder folder;
+    FolderLock first(folder.Path());
+    EXPECT_TRUE(first.Held());
+    {
+        FolderLock second(folder.Path());
+        EXPECT_TRUE(second.HeldByAnother());
+        EXPECT_FALSE(second.Held());
+    }
+    // Moved, the lock stays taken; it is let go with its last owner.
+    FolderLock moved = std::move(first);
+    EXPECT_TRUE(FolderLock(folder.Path()).HeldByAnother());
+    moved = FolderLock();
+    FolderLock third(folder.Path());
+    EXPECT_TRUE(third.Held());
+    EXPECT_FALSE(third.HeldByAnother());
+}
+
+TEST(FolderLockTest, AFolderThatCannotBeOpenedIsHeldByNobody) {
+    WorkFolder folder;
+    const FolderLock missing(folder.File("missing"));
+    EXPECT_FALSE(missing.Held());
+    EXPECT_FALSE(missing.HeldByAnother());
+}
+
+// A process that takes the lock and is then killed, as in a crash: the lock dies with it.
+TEST(FolderLockTest, AnOwnerKilledInACrashLeavesNothingThatStopsTheNext) {
+    WorkFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after fork: open, flock, write, pause.
+        const FolderLock lock(folder.Path());
+        const char held = lock.Held() ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(held, 'y');
+    EXPECT_TRUE(FolderLock(folder.Path()).HeldByAnother()) << "held by another process";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(FolderLock(folder.Path()).Held());
+}
+
+// A program started while the lock is held, which lives on after its owner let go (a help
+// viewer, say), does not hold the lock.
+TEST(FolderLockTest, AProgramStartedByTheOwnerDoesNotInheritTheLock) {
+    WorkFolder folder;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    std::optional<FolderLock> lock(std::in_place, folder.Path());
+    ASSERT_TRUE(lock->Held());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    char sh[] = "/bin/sh";
+    char dashC[] = "-c";
+    char script[] = "read line";
+    char* argv[] = {sh, dashC, script, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, sh, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+
+    lock.reset();
+    // The child waits for a line that has not come, so it is still alive here.
+    EXPECT_TRUE(FolderLock(folder.Path()).Held());
+
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+}  // namespace

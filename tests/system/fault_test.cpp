@@ -1,0 +1,427 @@
+// Faults from outside while the dialog runs: a full disk during an import, a new version or a
+// save; a working copy removed or replaced by a folder between two commands; a program folder
+// where the working copies cannot be made; the chosen file gone before it is read; a file held
+// by another opener. Each is reported with the file's name, the dialog goes on, the active copy
+// holds a whole version, Undo is offered only while the other copy holds the previous version,
+// and the opened file keeps every byte.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file.h"
+#include "res/resource_ids.h"
+#include "support/full_disk.h"
+#include "support/patterned_recording.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 100,000 bytes of audio: seven blocks of a copy, the column step 160 at zoom level 0.
+constexpr int32_t kTakeBytes = 100000;
+// Enough for the first three blocks of a copy, not for a whole working copy.
+constexpr rlim_t kRoomFor50000Bytes = 50000;
+
+const char* const kNotFound = "が見つかりません";
+const char* const kDiskFull = "ディスクに空きがありません";
+const char* const kDenied = "へのアクセスが拒否されました";
+const char* const kInUse = "は他のプログラムが使用中です";
+
+// The take opened and repaired once through "修復": working copy B holds the repair and is
+// active, working copy A holds the opened file as the previous version, and Undo is offered.
+struct Faults : PatternedRecording {
+    explicit Faults(RigOptions options = {}, const std::string& sourceFolder = "")
+        : PatternedRecording(kTakeBytes, std::move(options), sourceFolder) {
+        openedEnvelope = Envelope();
+        Repair();
+        current = Active();
+        previous = original;
+    }
+    void Repair() {
+        Select(300, 310);
+        Window().Command(IDC_REPAIR);
+    }
+    void Silence() {
+        Select(300, 340);
+        Window().Command(IDC_SILENCE);
+    }
+    void Open(const std::string& path) { OpenThroughMenu(*this, path); }
+    void SaveAs(const std::string& path) {
+        windows.QueueFileDialogAnswer(path);
+        Window().Command(ID_FILE_SAVE_AS);
+    }
+    bool UndoEnabled() { return Window().IsMenuItemEnabled(ID_UNDO); }
+    std::vector<int16_t> Envelope() const {
+        const int16_t* first = &dlg.m_envelope[0][0];
+        return std::vector<int16_t>(first, first + 4 * kColumns);
+    }
+    std::string ActivePath() const { return dlg.m_nActiveCopy == 0 ? CopyA() : CopyB(); }
+    std::string OtherPath() const { return dlg.m_nActiveCopy == 0 ? CopyB() : CopyA(); }
+    std::set<std::string> ProgramFolder() const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // The versions that the dialog should hold: the current one in the active copy, and the
+    // previous one in the other copy while Undo is offered; none when Undo must be grayed.
+    Bytes current;
+    std::optional<Bytes> previous;
+    // Both panels' envelope right after the Open.
+    std::vector<int16_t> openedEnvelope;
+};
+
+// What a user or another program does to a working copy from outside between two commands.
+struct OutsideChange {
+    const char* name;
+    const char* cause;
+    std::function<void(const std::string&)> apply;
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"removed", kNotFound, [](const std::string& path) { fs::remove(path); }},
+    {"replaced by a folder", kDenied,
+     [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+     }},
+};
+
+// What every fault leaves: one error box that names path with the words of its cause, the
+// dialog still running without a wait cursor, the opened file as it was, and the versions.
+void ExpectReported(Faults& f, const std::string& path, const char* cause,
+                    const std::string& what) {
+    const std::vector<platform::RecordedMessageBox> boxes = f.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << what;
+    EXPECT_EQ(boxes[0].caption, "tavrin") << what;
+    EXPECT_NE(boxes[0].text.find(path + " "), std::string::npos) << what << ": " << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(cause), std::string::npos) << what << ": " << boxes[0].text;
+    EXPECT_EQ(f.dlg.EndedWith(), 0) << what;
+    EXPECT_EQ(f.Window().WaitCursorCount(), 0) << what;
+    EXPECT_EQ(ReadFileBytes(f.source), f.original) << what;
+}
+
+// The active copy holds the current version, and Undo is offered only with the previous one.
+void ExpectVersions(Faults& f, const std::string& what) {
+    EXPECT_EQ(f.Active(), f.current) << what << ": the active copy holds the current version";
+    EXPECT_EQ(f.UndoEnabled(), f.previous.has_value()) << what;
+    if (f.previous && f.UndoEnabled()) {
+        EXPECT_EQ(f.Other(), *f.previous) << what << ": Undo would bring back another version";
+    }
+}
+
+// A new version that a full disk stops part way: the active copy keeps its version, and Undo,
+// whose version the failed copy overwrote, is grayed. Once there is room the command works.
+TEST(FullDiskTest, ANewVersionStoppedPartWayKeepsTheCurrentVersionAndGraysUndo) {
+    const std::pair<const char*, std::function<void(Faults&)>> commands[] = {
+        {"修復", [](Faults& f) { f.Repair(); }},
+        {"音声修復", [](Faults& f) { f.Silence(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        Faults f;
+        const std::string other = f.OtherPath();
+        {
+            FileSizeLimit limit(kRoomFor50000Bytes);
+            command(f);
+        }
+        f.previous.reset();
+        ExpectReported(f, other, kDiskFull, name);
+        ExpectVersions(f, name);
+        EXPECT_EQ(fs::file_size(other), kRoomFor50000Bytes) << name << ": the copy did fail";
+        EXPECT_EQ(f.dlg.m_nSelStart, 300) << name << ": the selection stays for another try";
+
+        command(f);
+        EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << name;
+        EXPECT_EQ(f.Other(), f.current) << name << ": the next version starts from the kept one";
+    }
+}
+
+TEST(FullDiskTest, ARepairOntoAFullTmpfsKeepsTheCurrentVersionAndGraysUndo) {
+    TempFolder outside;
+    // 40 pages: working copy A takes 25 of them after the Open, so B cannot hold a copy too.
+    SmallTmpfs disk(outside.Path(), 160);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+    }
+    RigOptions options;
+    options.folder = disk.Path();
+    PatternedRecording p(kTakeBytes, options, outside.Path());
+    p.Select(300, 310);
+    p.Window().Command(IDC_REPAIR);
+    const std::vector<platform::RecordedMessageBox> boxes = p.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(p.CopyB() + " "), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(kDiskFull), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(p.dlg.m_nActiveCopy, 0);
+    EXPECT_EQ(ReadFileBytes(p.CopyA()), p.original);
+    EXPECT_FALSE(p.Window().IsMenuItemEnabled(ID_UNDO));
+    EXPECT_EQ(p.dlg.EndedWith(), 0);
+    EXPECT_EQ(ReadFileBytes(p.source), p.original);
+}
+
+// An Open of second whose import a full disk stops, the disk being full while fill runs: the
+// file shown before stays shown and current, with its view, its versions and Undo; working
+// copy A was never half written. Once there is room the same Open goes through.
+void ExpectAFailedImportToChangeNothing(Faults& f, const std::string& second,
+                                        const std::function<void()>& fill) {
+    f.dlg.m_nSelStart = 120;
+    f.dlg.m_nSelEnd = 200;
+    const std::string title = f.Window().Title();
+    const std::vector<uint8_t> pixels = f.Pixels();
+    const Bytes secondBytes = ReadFileBytes(second);
+    const std::set<std::string> names = f.ProgramFolder();
+    fill();
+    ExpectReported(f, f.CopyA(), kDiskFull, "import");
+    ExpectVersions(f, "import");
+    EXPECT_EQ(f.dlg.m_nActiveCopy, 1);
+    EXPECT_EQ(f.dlg.m_nSelStart, 120) << "the view was not reset";
+    EXPECT_EQ(f.dlg.m_nDataBytes, kTakeBytes);
+    EXPECT_EQ(f.Window().Title(), title);
+    EXPECT_EQ(f.Pixels(), pixels);
+    EXPECT_EQ(f.ProgramFolder(), names) << "nothing left behind";
+    EXPECT_EQ(ReadFileBytes(second), secondBytes);
+}
+
+TEST(FullDiskTest, AnImportStoppedByAFileSizeLimitLeavesTheFileShownBeforeAsItWas) {
+    Faults f;
+    const std::string second = f.folder.File("second.wav");
+    WriteFileBytes(second, WaveBytes(PatternBytes(150000, 7)));
+    ExpectAFailedImportToChangeNothing(f, second, [&] {
+        FileSizeLimit limit(kRoomFor50000Bytes);
+        f.Open(second);
+    });
+    f.Open(second);
+    EXPECT_TRUE(f.windows.TakeMessageBoxes().empty());
+    EXPECT_EQ(ReadFileBytes(f.CopyA()), ReadFileBytes(second));
+    EXPECT_EQ(f.dlg.m_nActiveCopy, 0);
+    EXPECT_FALSE(f.UndoEnabled());
+}
+
+TEST(FullDiskTest, AnImportOntoAFullTmpfsLeavesTheFileShownBeforeAsItWas) {
+    TempFolder outside;
+    // 80 pages: both working copies take 25 each, and the second file would need 74.
+    SmallTmpfs disk(outside.Path(), 320);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+    }
+    RigOptions options;
+    options.folder = disk.Path();
+    Faults f(options, outside.Path());
+    const std::string second = outside.File("second.wav");
+    WriteFileBytes(second, WaveBytes(PatternBytes(300000, 7)));
+    ExpectAFailedImportToChangeNothing(f, second, [&] { f.Open(second); });
+}
+
+// The active copy gone: every command that reads it says so and stops; the previous version,
+// still whole in the other copy, stays one Undo away, and a save target stays as it was.
+TEST(OutsideChangeTest, AnActiveCopyGoneStopsEachCommandAndUndoStillBringsBackThePreviousVersion) {
+    struct Command {
+        const char* name;
+        std::function<void(Faults&)> act;
+    };
+    const Bytes oldSave = PatternBytes(1000, 3);
+    const Command commands[] = {
+        {"修復", [](Faults& f) { f.Repair(); }},
+        {"音声修復", [](Faults& f) { f.Silence(); }},
+        {"amplitude >", [](Faults& f) { f.Window().Command(IDC_AMP_UP); }},
+        {"名前を付けて保存", [](Faults& f) { f.SaveAs(f.folder.File("new.wav")); }},
+        {"上書き保存",
+         [](Faults& f) {
+             f.dlg.m_strSavePath = f.folder.File("saved.wav");
+             f.Window().Command(ID_FILE_SAVE);
+         }},
+    };
+    for (const OutsideChange& change : kOutsideChanges) {
+        for (const Command& command : commands) {
+            const std::string what = std::string(change.name) + ", " + command.name;
+            Faults f;
+            WriteFileBytes(f.folder.File("saved.wav"), oldSave);
+            const std::string active = f.ActivePath();
+            change.apply(active);
+            const std::set<std::string> names = f.ProgramFolder();
+            command.act(f);
+            ExpectReported(f, active, change.cause, what);
+            EXPECT_EQ(f.ActivePath(), active) << what;
+            ASSERT_TRUE(f.UndoEnabled()) << what << ": the previous version is still there";
+            EXPECT_EQ(f.Other(), f.original) << what;
+            EXPECT_EQ(f.ProgramFolder(), names) << what << ": no save target made, nothing left";
+            EXPECT_EQ(ReadFileBytes(f.folder.File("saved.wav")), oldSave) << what;
+
+            f.Window().Command(ID_UNDO);
+            EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+            EXPECT_EQ(f.dlg.m_nActiveCopy, 0) << what;
+            EXPECT_EQ(f.Active(), f.original) << what;
+            // The scale that ">" stepped before its scan failed goes back, for the same drawing.
+            if (f.dlg.m_nAmpStep == 1) {
+                f.Window().Command(IDC_AMP_DOWN);
+            }
+            EXPECT_EQ(f.Envelope(), f.openedEnvelope) << what;
+        }
+    }
+}
+
+// The other copy gone: Undo says so and keeps the current version current and shown; a new
+// version makes the other copy again where it can, and where a folder stands says so.
+TEST(OutsideChangeTest, AnOtherCopyGoneStopsUndoAndKeepsTheCurrentVersion) {
+    for (const OutsideChange& change : kOutsideChanges) {
+        Faults f;
+        const std::string other = f.OtherPath();
+        const std::vector<uint8_t> shown = f.Pixels();
+        change.apply(other);
+        f.Window().Command(ID_UNDO);
+        f.previous.reset();
+        ExpectReported(f, other, change.cause, change.name);
+        ExpectVersions(f, change.name);
+        EXPECT_EQ(f.Pixels(), shown) << change.name << ": the current version is drawn";
+    }
+    for (const OutsideChange& change : kOutsideChanges) {
+        Faults f;
+        change.apply(f.OtherPath());
+        f.Repair();
+        if (change.cause == kNotFound) {
+            EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << change.name;
+            EXPECT_EQ(f.Other(), f.current) << change.name;
+            EXPECT_TRUE(f.UndoEnabled()) << change.name;
+        } else {
+            const std::string other = f.OtherPath();
+            f.previous.reset();
+            ExpectReported(f, other, change.cause, change.name);
+            ExpectVersions(f, change.name);
+        }
+    }
+}
+
+// An Open that cannot read the chosen file, gone since it was chosen or held by another
+// opener, says so and changes nothing: the file shown before stays shown, current and undoable.
+TEST(OpenFaultTest, AChosenFileGoneOrHeldIsReportedAndTheFileShownBeforeStays) {
+    struct Case {
+        const char* name;
+        const char* cause;
+        std::function<std::optional<platform::File>(const std::string&)> apply;
+    };
+    const Case cases[] = {
+        {"gone since it was chosen", kNotFound,
+         [](const std::string& path) {
+             fs::remove(path);
+             return std::optional<platform::File>();
+         }},
+        {"held by another opener", kInUse,
+         [](const std::string& path) {
+             return std::optional<platform::File>(std::in_place, path, platform::File::Mode::Read);
+         }},
+    };
+    for (const Case& c : cases) {
+        Faults f;
+        const std::string chosen = f.folder.File("chosen.wav");
+        const Bytes chosenBytes = WaveBytes(PatternBytes(20000, 5));
+        WriteFileBytes(chosen, chosenBytes);
+        const std::string title = f.Window().Title();
+        const std::vector<uint8_t> pixels = f.Pixels();
+        f.windows.QueueFileDialogAnswer(chosen);
+        std::optional<platform::File> holder = c.apply(chosen);
+        f.Window().Command(ID_FILE_OPEN);
+        ExpectReported(f, chosen, c.cause, c.name);
+        ExpectVersions(f, c.name);
+        EXPECT_EQ(f.Window().Title(), title) << c.name;
+        EXPECT_EQ(f.Pixels(), pixels) << c.name;
+        EXPECT_EQ(f.dlg.m_nDataBytes, kTakeBytes) << c.name;
+        if (holder) {
+            holder->Close();
+            EXPECT_EQ(ReadFileBytes(chosen), chosenBytes) << c.name;
+        }
+    }
+}
+
+// A working copy that another opener holds is neither read nor emptied: a new version stops
+// before it. Undo stays while only the active copy is held, and goes when the other copy is,
+// since whoever holds it may be changing it.
+TEST(HeldCopyTest, ANewVersionStopsBeforeACopyThatAnotherOpenerHolds) {
+    for (bool activeHeld : {true, false}) {
+        const char* what = activeHeld ? "active copy held" : "other copy held";
+        Faults f;
+        const std::string held = activeHeld ? f.ActivePath() : f.OtherPath();
+        const Bytes heldBytes = ReadFileBytes(held);
+        platform::File holder(held, platform::File::Mode::Read);
+        f.Repair();
+        if (!activeHeld) {
+            f.previous.reset();
+        }
+        ExpectReported(f, held, kInUse, what);
+        ExpectVersions(f, what);
+        EXPECT_EQ(ReadFileBytes(held), heldBytes) << what;
+        holder.Close();
+        f.Repair();
+        EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+        EXPECT_EQ(f.Other(), f.current) << what;
+    }
+}
+
+// A program folder where the working copies cannot be made: the error box names working copy
+// A, initialisation stops there, and the dialog runs on.
+TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation) {
+    struct Case {
+        const char* name;
+        const char* cause;
+        // Makes the program folder in parent; false when it cannot be had here.
+        std::function<bool(const std::string& folder)> make;
+    };
+    std::optional<SmallTmpfs> disk;
+    const Case cases[] = {
+        {"missing", kNotFound, [](const std::string&) { return true; }},
+        {"read-only", kDenied,
+         [&disk](const std::string& folder) {
+             if (::geteuid() != 0) {
+                 return fs::create_directory(folder) && ::chmod(folder.c_str(), 0555) == 0;
+             }
+             // Root writes into any folder whatever its bits, but not onto a read-only disk.
+             disk.emplace(fs::path(folder).parent_path().string() + "/", 64,
+                          fs::path(folder).filename().string());
+             return disk->MakeReadOnly();
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder parent;
+        const std::string folder = parent.File("program");
+        if (!c.make(folder)) {
+            std::cout << "skipped " << c.name << ": no read-only folder can be had here\n";
+            continue;
+        }
+        platform::HeadlessWindowSystem windows;
+        platform::HeadlessSystemServices system(folder);
+        platform::MciDevice device(platform::NullSink::Factory());
+        CWaveRepairDlg dlg(windows, system, device);
+        dlg.Create();
+        auto& window = static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
+        const std::vector<platform::RecordedMessageBox> boxes = windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, "tavrin") << c.name;
+        const std::string copyA = folder + "/qvt21937.wav";
+        EXPECT_NE(boxes[0].text.find(copyA + " "), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(c.cause), std::string::npos) << boxes[0].text;
+        EXPECT_FALSE(window.TimerStarted()) << c.name;
+        EXPECT_TRUE(window.IsControlEnabled(IDC_PLAY))
+            << c.name << ": the controls were left as they were";
+        EXPECT_EQ(dlg.EndedWith(), 0) << c.name;
+        EXPECT_FALSE(fs::exists(copyA)) << c.name;
+        if (fs::exists(folder)) {
+            EXPECT_TRUE(fs::is_empty(folder)) << c.name;
+        }
+        disk.reset();
+    }
+}
+
+}  // namespace
