@@ -1,7 +1,6 @@
 #include "fuzz/fuzz_session.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,9 @@
 namespace {
 
 constexpr size_t kMarkerBytes = sizeof kScriptMarker - 1;
+// The client x positions that a script's pointer reaches: 118..750.
+constexpr int32_t kPointerLeft = 118;
+constexpr int32_t kPointerXs = 633;
 
 const char* const kOpenedName = "input.wav";
 const char* const kSavedName = "saved.wav";
@@ -45,16 +47,16 @@ class ScriptReader {
     explicit ScriptReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     bool AtEnd() const { return at_ >= bytes_.size(); }
     uint8_t Next() { return at_ < bytes_.size() ? bytes_[at_++] : 0; }
+    // A pointer position as a client x.
+    int32_t NextX() {
+        const int32_t low = Next();
+        return kPointerLeft + (low | Next() << 8) % kPointerXs;
+    }
 
   private:
     const std::vector<uint8_t>& bytes_;
     size_t at_ = 0;
 };
-
-// The client x of a pointer byte: 118..750, a little wider than the pointer area 123..744.
-int32_t PointerX(uint8_t byte) {
-    return 118 + byte * 632 / 255;
-}
 
 // The client y of a panel byte: the upper panel, the lower one, or below both.
 int32_t PointerY(uint8_t byte) {
@@ -65,20 +67,22 @@ int32_t PointerY(uint8_t byte) {
 // Zoom-ins to the deepest level and one back, a repair in each channel mode, a silence, Undo,
 // playback started and stopped, Save As, Save and a second Open.
 std::vector<uint8_t> DefaultScript() {
-    std::vector<uint8_t> script;
-    for (const auto& zoom :
-         {std::array<uint8_t, 3>{40, 200, 0}, {100, 180, 0}, {60, 220, 1}, {10, 250, 0}}) {
-        AppendActions(script, {kDrag, zoom[0], zoom[1], zoom[2], kTick, 1, kZoomIn});
+    FuzzScript script;
+    const int32_t zooms[][3] = {{217, 613, 0}, {365, 563, 0}, {266, 664, 1}, {142, 737, 0}};
+    for (const auto& zoom : zooms) {
+        script.Drag(zoom[0], zoom[1], static_cast<uint8_t>(zoom[2]));
+        script.Act(kTick, {1}).Act(kZoomIn);
     }
-    AppendActions(script, {kZoomBack});
-    for (const auto& repair :
-         {std::array<uint8_t, 4>{0, 120, 124, 0}, {1, 130, 133, 1}, {2, 140, 142, 0}}) {
-        AppendActions(script, {kChannel, repair[0], kDrag, repair[1], repair[2], repair[3], kTick,
-                               1, kRepair});
+    script.Act(kZoomBack);
+    const int32_t repairs[][3] = {{415, 425, 0}, {440, 447, 1}, {465, 470, 0}};
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        const auto& repair = repairs[channel];
+        script.Act(kChannel, {channel}).Drag(repair[0], repair[1], static_cast<uint8_t>(repair[2]));
+        script.Act(kTick, {1}).Act(kRepair);
     }
-    AppendActions(script, {kDrag, 150, 160, 0, kSilence, kUndo, kPlay, 5, kPlay, 5, kSaveAs, 1,
-                           kSave, kOpen});
-    return script;
+    script.Drag(490, 515).Act(kSilence).Act(kUndo).Act(kPlay, {5}).Act(kPlay, {5});
+    script.Act(kSaveAs, {1}).Act(kSave).Act(kOpen);
+    return script.Bytes();
 }
 
 // The dialog, the opened file and the checks made after each action.
@@ -97,8 +101,8 @@ class Session {
         platform::HeadlessWindow& window = rig_.Window();
         switch (code) {
             case kDrag: {
-                const int32_t from = PointerX(script.Next());
-                const int32_t to = PointerX(script.Next());
+                const int32_t from = script.NextX();
+                const int32_t to = script.NextX();
                 const int32_t y = PointerY(script.Next());
                 window.MovePointer({from, y});
                 window.LeftButtonDown();
@@ -107,7 +111,7 @@ class Session {
                 break;
             }
             case kClick: {
-                const int32_t x = PointerX(script.Next());
+                const int32_t x = script.NextX();
                 const int32_t y = PointerY(script.Next());
                 window.MovePointer({x, y});
                 window.LeftButtonDown();
@@ -297,11 +301,34 @@ FuzzInput SplitFuzzInput(const uint8_t* data, size_t size) {
     return input;
 }
 
-void AppendActions(std::vector<uint8_t>& script, std::initializer_list<uint8_t> bytes) {
+FuzzScript& FuzzScript::Drag(int32_t from, int32_t to, uint8_t panel) {
+    bytes_.push_back(kDrag);
+    Pointer(from);
+    Pointer(to);
+    bytes_.push_back(panel);
+    return *this;
+}
+
+FuzzScript& FuzzScript::Click(int32_t x, uint8_t panel) {
+    bytes_.push_back(kClick);
+    Pointer(x);
+    bytes_.push_back(panel);
+    return *this;
+}
+
+FuzzScript& FuzzScript::Act(FuzzAction action, std::initializer_list<uint8_t> arguments) {
+    bytes_.push_back(action);
     // One byte at a time: GCC 12 warns falsely about vector::insert of a short list.
-    for (uint8_t byte : bytes) {
-        script.push_back(byte);
+    for (uint8_t byte : arguments) {
+        bytes_.push_back(byte);
     }
+    return *this;
+}
+
+void FuzzScript::Pointer(int32_t x) {
+    const int32_t v = x - kPointerLeft;
+    bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes_.push_back(static_cast<uint8_t>(v >> 8));
 }
 
 std::vector<uint8_t> JoinFuzzInput(const std::vector<uint8_t>& file,

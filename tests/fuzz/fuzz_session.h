@@ -26,30 +26,44 @@ std::vector<uint8_t> JoinFuzzInput(const std::vector<uint8_t>& file,
                                    const std::vector<uint8_t>& script);
 
 // Action codes of a script: each code byte is followed by the argument bytes it reads, and a
-// script that ends early reads zeros.
+// script that ends early reads zeros. A pointer position is two bytes, little-endian, v: client x
+// 118 + v % 633, so 118..750, a little wider than the pointer area 123..744. A panel byte p puts
+// the pointer over the upper panel, the lower one or below both, by p % 3.
 enum FuzzAction : uint8_t {
-    kDrag = 0,        // from, to, panel: a drag between two pointer positions
+    kDrag = 0,        // from, to, panel: a press at one position and a release at another
     kClick = 1,       // at, panel: a press and release at one position
     kTick = 2,        // paint: one timer tick, after an expose when paint % 4 is 0
     kZoomIn = 3,      // "拡大" when it is enabled
     kZoomBack = 4,    // "拡大戻す" when it is enabled
-    kChannel = 5,     // which: a click on one of the three channel buttons, then a tick
+    kChannel = 5,     // which: a click on the channel button which % 3, then a tick
     kRepair = 6,      // "修復" when it is enabled
     kSilence = 7,     // the hidden silence command, always
     kUndo = 8,        // Undo when the menu item is enabled
-    kSaveAs = 9,      // cancel: Save As, answered with the save target or, when cancel % 4 is 0,
-                      // cancelled
+    kSaveAs = 9,      // answer: Save As when enabled, cancelled when answer % 4 is 0, otherwise
+                      // answered with the save target
     kSave = 10,       // Save when the menu item is enabled
-    kAmplitude = 11,  // up: one amplitude step, up when up is odd
+    kAmplitude = 11,  // up: one amplitude step when enabled, up when up is odd
     kRewind = 12,     // the rewind button when it is enabled
-    kPage = 13,       // which: one of the four hidden page buttons
-    kPlay = 14,       // ms: Play/Stop when enabled, the clock advanced by 10 x ms, a tick
+    kPage = 13,       // which: the hidden page button which % 4 when it is enabled
+    kPlay = 14,       // ms: Play/Stop when enabled, then the clock advanced by 10 x ms and a tick
     kOpen = 15,       // the same file opened again
     kActionCount = 16
 };
 
-// Appends the bytes of actions to script.
-void AppendActions(std::vector<uint8_t>& script, std::initializer_list<uint8_t> bytes);
+// The bytes of a script, written as actions.
+class FuzzScript {
+  public:
+    // A drag from client x from to client x to, over the panel of the panel byte.
+    FuzzScript& Drag(int32_t from, int32_t to, uint8_t panel = 0);
+    FuzzScript& Click(int32_t x, uint8_t panel = 0);
+    // Any action with its argument bytes.
+    FuzzScript& Act(FuzzAction action, std::initializer_list<uint8_t> arguments = {});
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+  private:
+    void Pointer(int32_t x);
+    std::vector<uint8_t> bytes_;
+};
 
 // Plays the input through a new dialog in a new program folder. Aborts the process with a
 // message on stderr when a check fails: a file error box, a file left in the program folder that

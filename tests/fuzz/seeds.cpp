@@ -92,29 +92,34 @@ Bytes TagOnly(const Bytes& data) {
 // two zoom levels and two amplitude scales, with playback, saves, a repaint, the rewind, the page
 // buttons and a second Open between them.
 std::vector<uint8_t> MixedScript() {
-    std::vector<uint8_t> script;
-    AppendActions(script, {kChannel, 1, kDrag, 30, 31, 0, kTick, 1, kRepair, kUndo});
-    AppendActions(script, {kChannel, 2, kDrag, 250, 254, 1, kTick, 1, kRepair, kSilence});
-    AppendActions(script, {kDrag, 3, 8, 0, kTick, 1, kRepair, kSaveAs, 1});
-    AppendActions(script, {kDrag, 20, 240, 0, kTick, 1, kZoomIn, kTick, 1});
-    AppendActions(script, {kDrag, 1, 254, 0, kTick, 1, kRepair, kPlay, 40, kTick, 1, kPlay, 1});
-    AppendActions(script, {kSilence, kUndo, kSave, kAmplitude, 1, kAmplitude, 1, kZoomBack});
-    AppendActions(script, {kClick, 60, 1, kPlay, 3, kTick, 0, kTick, 1, kTick, 1, kTick, 1});
-    AppendActions(script, {kTick, 1, kRewind, kPage, 2, kPage, 0, kAmplitude, 0});
-    AppendActions(script, {kOpen, kSaveAs, 0});
-    return script;
+    FuzzScript script;
+    script.Act(kChannel, {1}).Drag(192, 196).Act(kTick, {1}).Act(kRepair).Act(kUndo);
+    script.Act(kChannel, {2}).Drag(737, 744, 1).Act(kTick, {1}).Act(kRepair).Act(kSilence);
+    script.Drag(125, 137).Act(kTick, {1}).Act(kRepair).Act(kSaveAs, {1});
+    script.Drag(167, 712).Act(kTick, {1}).Act(kZoomIn).Act(kTick, {1});
+    script.Drag(123, 744).Act(kTick, {1}).Act(kRepair);
+    script.Act(kPlay, {40}).Act(kTick, {1}).Act(kPlay, {1});
+    script.Act(kSilence).Act(kUndo).Act(kSave);
+    script.Act(kAmplitude, {1}).Act(kAmplitude, {1}).Act(kZoomBack);
+    script.Click(266, 1).Act(kPlay, {3}).Act(kTick, {0});
+    for (int i = 0; i < 4; ++i) {
+        script.Act(kTick, {1});
+    }
+    script.Act(kRewind).Act(kPage, {2}).Act(kPage, {0}).Act(kAmplitude, {0});
+    script.Drag(120, 300).Act(kOpen).Act(kSaveAs, {0});
+    return script.Bytes();
 }
 
 // Zoom-ins on the right end of the view, where the columns reach past the audio data, then a
 // repair, a silence and playback there.
 std::vector<uint8_t> RightEndScript() {
-    std::vector<uint8_t> script;
+    FuzzScript script;
     for (int level = 0; level < 4; ++level) {
-        AppendActions(script, {kDrag, 200, 255, 0, kTick, 1, kZoomIn});
+        script.Drag(742, 744).Act(kTick, {1}).Act(kZoomIn);
     }
-    AppendActions(script, {kDrag, 250, 255, 1, kTick, 1, kRepair, kDrag, 240, 255, 0, kSilence,
-                           kUndo, kPlay, 9, kPlay, 9, kSaveAs, 1});
-    return script;
+    script.Drag(740, 744, 1).Act(kTick, {1}).Act(kRepair).Drag(700, 744).Act(kSilence);
+    script.Act(kUndo).Act(kPlay, {9}).Act(kPlay, {9}).Act(kSaveAs, {1});
+    return script.Bytes();
 }
 
 }  // namespace
