@@ -122,6 +122,15 @@ std::vector<uint8_t> RightEndScript() {
     return script.Bytes();
 }
 
+// Sizes that claim 2^31 - 1 bytes behind a chunk of 3,600,000 bytes, so that a zoom-in on the right
+// end makes a view whose end passes 2^31 - 1.
+Bytes ClaimingAllOf32Bits() {
+    Bytes file = WaveBytes(Tone(1000), {}, {Chunk{"JUNK", Bytes(3600000)}});
+    PutLe32(file, 4, 0x7FFFFFF7);
+    PutLe32(file, 3600048, 0xFFFFFFFF);
+    return file;
+}
+
 }  // namespace
 
 std::vector<FuzzSeed> FuzzSeeds() {
@@ -163,6 +172,8 @@ std::vector<FuzzSeed> FuzzSeeds() {
         {"long-right-end-script", JoinFuzzInput(longFile, RightEndScript())},
         {"riff-size-too-large-right-end-script",
          JoinFuzzInput(WithRiffSize(hugeData, 0x7FFFFFF7), RightEndScript())},
+        {"chunk-before-data-claiming-all-of-32-bits-right-end-script",
+         JoinFuzzInput(ClaimingAllOf32Bits(), RightEndScript())},
     };
     return seeds;
 }
