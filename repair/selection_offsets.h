@@ -10,6 +10,7 @@ struct SelectionBytes {
 };
 
 // Column c maps to dataOffset + TruncateTo4(viewStart + T((c x 0.0016) x W)), with the view span
-// W = viewEnd - viewStart.
+// W = ViewSpan(viewStart, viewEnd); an offset that 32 bits cannot hold becomes the last one they
+// hold on the grid, LastOffsetOnGrid(dataOffset).
 SelectionBytes SelectionOffsets(int32_t selStart, int32_t selEnd, int32_t viewStart,
                                 int32_t viewEnd, int32_t dataOffset);

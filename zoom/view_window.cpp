@@ -1,5 +1,7 @@
 // The view window: which bytes of the audio the 625 columns show, and the time of a column.
 
+#include <limits>
+
 #include "app/wave_repair_dlg.h"
 #include "zoom/view_arithmetic.h"
 
@@ -24,8 +26,11 @@ void CWaveRepairDlg::InitViewWindow() {
 
 void CWaveRepairDlg::NarrowView() {
     const int32_t level = m_nZoomLevel - 1;
-    m_nViewStart = TruncateTo4(
-        Trunc(m_nViewStart + (m_nViewEnd - m_nViewStart) * (m_nSelStart * kColumnShare)));
+    const double start =
+        m_nViewStart + ViewSpan(m_nViewStart, m_nViewEnd) * (m_nSelStart * kColumnShare);
+    // A start past the reach of 32 bits lies past all audio data: the view stays there, empty.
+    m_nViewStart = start > std::numeric_limits<int32_t>::max() ? LastOffsetOnGrid(0)
+                                                               : TruncateTo4(Trunc(start));
     m_dLevelScale[level] = (m_nSelEnd - m_nSelStart) * kColumnShare;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "repair/selection_offsets.h"
 #include "res/resource_ids.h"
 #include "support/patterned_recording.h"
 
@@ -124,6 +125,32 @@ TEST(RepairTest, AZoomedViewMapsWithTheSpanThatIncludesTheHeader) {
     r.dlg.ScanLeftChannel();
     r.dlg.ScanRightChannel();
     EXPECT_EQ(r.Pixels(), pixels);
+}
+
+// The view of the wrapped end: a 20,000,000-byte chunk before the audio and a step of 49,016 from
+// 2,106,250,884, so the span is 20,000,052 + 625 x 49,016 = 50,635,052.
+TEST(SelectionOffsetsTest, AViewPast32BitsMapsWithItsTrueSpanAndStopsAtTheLastOffset) {
+    struct Case {
+        const char* name;
+        int32_t selStart;
+        int32_t selEnd;
+        int32_t from;
+        int32_t to;
+    };
+    const Case cases[] = {
+        // 2,106,250,884 + T(50,635,052 x 0.032) = 2,107,871,205, and with 0.04 2,108,276,286.
+        {"inside 32 bits", 20, 25, 20000052 + 2107871204, 20000052 + 2108276284},
+        // 2,106,250,884 + 20,254,020 = 2,126,504,904 fits; 2,130,555,708 + 20,000,052 does not.
+        {"ending past 32 bits", 250, 300, 20000052 + 2126504904, 2147483644},
+        {"past 32 bits", 600, 622, 2147483644, 2147483644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SelectionBytes bytes =
+            SelectionOffsets(c.selStart, c.selEnd, 2106250884, -2138081360, 20000052);
+        EXPECT_EQ(bytes.from, c.from);
+        EXPECT_EQ(bytes.to, c.to);
+    }
 }
 
 TEST(RepairTest, TheWindowOfThreeThirdsMayHoldAtMost16384Bytes) {

@@ -66,6 +66,14 @@ TEST(ViewWindowTest, NarrowViewMovesTheStartIntoTheSelectionAndKeepsItsScale) {
          3752956},
         // 3,752,956 + 650,044 x 0.0048 = 3,756,076.2112.
         {"sixty seconds, level 3", 3, 44, 3752956, 44 + 3752956 + kColumns * 1040, 3, 303, 3756076},
+        // A view that reaches past 2^31 - 1, as the scan stores it: a 20,000,000-byte chunk before
+        // the audio and a step of 49,016 from 2,106,250,884, so the end wraps to -2,138,081,360
+        // and the span is 20,000,052 + 625 x 49,016 = 50,635,052. 2,106,250,884 + 50,635,052 x
+        // 0.032 = 2,107,871,205.664.
+        {"past 32 bits, level 1", 1, 20000052, 2106250884, -2138081360, 20, 25, 2107871204},
+        // 2,106,250,884 + 50,635,052 x 0.96 = 2,154,860,533.92, past all audio: the view stays at
+        // the last multiple of 4 that 32 bits hold.
+        {"start past 32 bits, level 1", 1, 20000052, 2106250884, -2138081360, 600, 622, 2147483644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -241,6 +241,58 @@ TEST(ZoomInTest, OnlyAZoomInToNoFrameAColumnIsRolledBack) {
     }
 }
 
+// Sizes that claim 2^31 - 1 bytes behind a 3,600,000-byte chunk, in a file of 3.6 MB: a zoom-in on
+// the right end makes a view whose end passes 2^31 - 1, and a second one a view past all audio.
+TEST(ZoomInTest, AViewPastTheReachOf32BitOffsetsShowsNoSamplesAndEditsNothing) {
+    Bytes file = WaveBytes(PatternBytes(4000), {}, {Chunk{"JUNK", Bytes(3600000)}});
+    PutLe32(file, 4, 0x7FFFFFF7);
+    PutLe32(file, 3600048, 0xFFFFFFFF);
+    DialogRig rig;
+    rig.Start();
+    WriteFileBytes(rig.folder.File("take.wav"), file);
+    OpenThroughMenu(rig, rig.folder.File("take.wav"));
+    ASSERT_EQ(rig.dlg.m_nDataOffset, 3600052);
+    ASSERT_EQ(rig.dlg.m_nDataBytes, 2147483647 - 3600052);
+    const auto zoomInOnTheRightEnd = [&rig] {
+        rig.Window().MovePointer({742, 80});
+        rig.Window().LeftButtonDown();
+        rig.Window().MovePointer({744, 80});
+        rig.Window().LeftButtonUp();
+        ASSERT_EQ(rig.dlg.m_nSelStart, 620);
+        rig.Window().Command(IDC_ZOOM_IN);
+    };
+
+    // 2,147,482,552 x 0.992 = 2,130,302,691.58; the end 3,600,052 + 625 x 21,952 + 2,130,302,688
+    // is stored wrapped.
+    zoomInOnTheRightEnd();
+    EXPECT_EQ(rig.dlg.m_nZoomLevel, 1);
+    EXPECT_EQ(rig.dlg.m_nViewStart, 2130302688);
+    EXPECT_EQ(rig.dlg.m_nViewEnd, static_cast<int32_t>(3600052u + 625u * 21952u + 2130302688u));
+    // 2,130,302,688 + 17,320,052 x 0.992 passes 2^31 - 1.
+    zoomInOnTheRightEnd();
+    EXPECT_EQ(rig.dlg.m_nZoomLevel, 2);
+    EXPECT_EQ(rig.dlg.m_nViewStart, 2147483644);
+    for (int32_t c = 0; c < kColumns; ++c) {
+        ASSERT_EQ(rig.dlg.m_envelope[0][c], -74) << c;
+        ASSERT_EQ(rig.dlg.m_envelope[1][c], 74) << c;
+        ASSERT_EQ(rig.dlg.m_envelope[2][c], -74) << c;
+        ASSERT_EQ(rig.dlg.m_envelope[3][c], 74) << c;
+    }
+
+    // A silence and a repair there reach no byte of the file.
+    rig.Window().MovePointer({200, 80});
+    rig.Window().LeftButtonDown();
+    rig.Window().MovePointer({300, 80});
+    rig.Window().LeftButtonUp();
+    rig.Window().Command(IDC_SILENCE);
+    rig.Window().Command(IDC_REPAIR);
+    EXPECT_EQ(rig.dlg.m_nRepairFrom, 2147483644);
+    EXPECT_EQ(rig.dlg.m_nRepairTo, 2147483644);
+    EXPECT_TRUE(rig.windows.MessageBoxes().empty());
+    EXPECT_EQ(ReadFileBytes(rig.CopyA()), file);
+    EXPECT_EQ(ReadFileBytes(rig.CopyB()), file);
+}
+
 TEST(ZoomBackTest, EachZoomBackBringsBackTheViewTheSelectionAndTheDensityOfItsLevel) {
     Zooming z;
     std::vector<ViewAndSelection> pushed;
