@@ -41,9 +41,16 @@ void Surface::Fill(const Rect& area, Rgb colour) {
     if (clipped.IsEmpty()) {
         return;
     }
+    // Clipped once, so each row is written straight through.
     for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
+        uint8_t* at = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                                static_cast<size_t>(clipped.left)) *
+                               3];
         for (int32_t x = clipped.left; x < clipped.right; ++x) {
-            SetPixel(x, y, colour);
+            at[0] = colour.r;
+            at[1] = colour.g;
+            at[2] = colour.b;
+            at += 3;
         }
     }
     ReportChange(clipped);
