@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kRepetitions = 9;
+constexpr int kRepetitions = 15;
 const int kMinutes[] = {1, 60};
 
 // Every zoom-in of the benchmarks is made on the same 60 columns, so a level always shows the same
@@ -367,12 +367,14 @@ void BlockLoop(benchmark::State& state) {
     }
 }
 
+// The reads of a scan pair in the working copy that the scans read, the active one.
 void PlainReadsAt(benchmark::State& state, int32_t level) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(level);
+    const std::string active = r.rig.dlg.ActiveCopyPath();
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        benchmark::DoNotOptimize(ReadsOfPair(r.path, reads));
+        benchmark::DoNotOptimize(ReadsOfPair(active, reads));
     }
 }
 
@@ -382,6 +384,20 @@ void PlainReads0(benchmark::State& state) {
 
 void PlainReads2(benchmark::State& state) {
     PlainReadsAt(state, 2);
+}
+
+// The reads of a scan pair in each working copy by turns, as one Undo after another scans them.
+void PlainReadsByTurns(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ScanReads& reads = r.reads.at(0);
+    MakeBothCopiesWhole(r);
+    const std::string copies[] = {r.rig.CopyA(), r.rig.CopyB()};
+    int turn = 0;
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        benchmark::DoNotOptimize(ReadsOfPair(copies[turn], reads));
+        turn = 1 - turn;
+    }
 }
 
 // A copy, then the reads of a scan pair at level in the copy just written, as an edit rescans the
@@ -444,7 +460,7 @@ const Line kLines[] = {
     {"repair at level 3", "repair", "cp, then the scans' reads", "cp, repair reads"},
     {"10 s silencing", "silence", "cp, then the scans' reads", "cp, silence reads"},
     {"10 s silencing", "silence", "block loop, then reads", "block loop, silence reads"},
-    {"Undo at level 0", "undo", "plain reads, same calls", "plain reads 0"},
+    {"Undo at level 0", "undo", "plain reads, copies in turn", "plain reads by turns"},
     {"Save As", "save as", "cp", "cp"},
     {"Save As", "save as", "cp, then sync of the copy", "cp, sync"},
     {"Save", "save", "cp", "cp"},
@@ -541,6 +557,7 @@ int main(int argc, char** argv) {
     Register("block loop", BlockLoop);
     Register("plain reads 0", PlainReads0);
     Register("plain reads 2", PlainReads2);
+    Register("plain reads by turns", PlainReadsByTurns);
     Register("cp, reads 0", CpThenReads0);
     Register("cp, repair reads", CpThenRepairReads);
     Register("cp, silence reads", CpThenSilenceReads);
