@@ -1,52 +1,28 @@
-// Peak resident memory of an Open (import and scan of both channels) at two recording lengths:
+// Peak resident memory of tavrin-drive through a whole session on recordings of 1 and 60 minutes:
 // the system holds no audio in memory, so the peak must not grow with the file.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench_files.h"
-#include "support/dialog_rig.h"
-
-namespace {
-
-// Opens a recording of seconds in a child process and returns the child's peak in KiB.
-long PeakKibOfOpen(int32_t seconds) {
-    const pid_t child = fork();
-    if (child == 0) {
-        int result = 1;
-        {
-            // The rig goes before the child exits, so that its folder and recording go too.
-            DialogRig rig;
-            const std::string recording = rig.folder.File("recording.wav");
-            WriteRecording(recording, seconds);
-            rig.Start();
-            OpenThroughMenu(rig, recording);
-            std::printf("  %5d s: data %d bytes, column step %d\n", seconds, rig.dlg.m_nDataBytes,
-                        rig.dlg.m_nColumnStep);
-            std::fflush(stdout);
-            result = rig.dlg.m_bFileLoaded == 1 ? 0 : 1;
-        }
-        _exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    struct rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
-
-}  // namespace
+#include "rig/work_folder.h"
+#include "session_scenario.h"
 
 int main() {
-    // Each child's peak is measured alone: RUSAGE_CHILDREN keeps the largest so far, so the
-    // shorter recording goes first.
-    const long shortPeak = PeakKibOfOpen(60);
-    const long longPeak = PeakKibOfOpen(1800);
-    std::printf("peak resident memory: 60 s %ld KiB, 1800 s %ld KiB\n", shortPeak, longPeak);
-    return shortPeak > 0 && longPeak > 0 ? 0 : 1;
+    WorkFolder folder;
+    long peaks[2] = {};
+    const int minutes[] = {1, 60};
+    for (int i = 0; i < 2; ++i) {
+        const std::string recording = folder.File("recording.wav");
+        WriteRecording(recording, minutes[i] * 60);
+        peaks[i] = SessionPeakKib(TAVRIN_DRIVE, folder.File("program"), recording,
+                                  folder.File("saved.wav"));
+        if (peaks[i] < 0) {
+            std::printf("the session on %d min did not run as it should\n", minutes[i]);
+            return 1;
+        }
+    }
+    std::printf("peak resident memory of tavrin-drive (%s): 1 min %ld KiB, 60 min %ld KiB\n",
+                kSessionSteps, peaks[0], peaks[1]);
+    return 0;
 }

@@ -1,15 +1,19 @@
-// Open's import and the scan pair against plain operations on the same bytes, on recordings of 1
-// and 60 minutes, printed as one table: each line the median of several runs, its baseline's
-// median and the ratio. The repetitions of all benchmarks are interleaved at random, so that a
-// slow spell of the machine falls on system and baseline alike.
+// Every whole-file operation of the system, run through its handlers on the headless window
+// system, against plain operations on the same bytes, on recordings of 1 and 60 minutes; then Open
+// through tavrin-drive as a whole process against cp, and the peak memory of tavrin-drive running a
+// whole session. Printed as one table: each line the median of several runs, its baseline's median
+// and the ratio. The repetitions of all benchmarks are interleaved at random, so that a slow spell
+// of the machine falls on system and baseline alike.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,42 +21,159 @@
 
 #include "app/column_count.h"
 #include "bench_files.h"
-#include "support/dialog_rig.h"
+#include "platform/file.h"
+#include "res/resource_ids.h"
+#include "rig/main_dialog_rig.h"
+#include "session_scenario.h"
 #include "view/column_envelope.h"
+#include "view/pointer_areas.h"
 
 namespace {
 
-constexpr int kRepetitions = 9;
+constexpr int kRepetitions = 15;
 const int kMinutes[] = {1, 60};
 
-// A recording opened through the menu by a dialog of its own, with the reads of its scan pair.
+// Every zoom-in of the benchmarks is made on the same 60 columns, so a level always shows the same
+// view; the repair selects 4 columns at the deepest of them, few enough bytes for its size test.
+constexpr int32_t kZoomFirst = 300;
+constexpr int32_t kZoomEnd = 360;
+constexpr int32_t kRepairLevel = 3;
+constexpr int32_t kRepairFirst = 310;
+constexpr int32_t kRepairEnd = 314;
+// The silence covers the whole columns nearest to 10 s from this column on.
+constexpr int32_t kSilenceFirst = 100;
+constexpr double kSilenceSeconds = 10;
+constexpr double kBytesPerSecond = 44100 * 4;
+constexpr int kTicks = 1000;
+constexpr double kTickGoalMs = 0.2;
+// The y of every press and move: inside the upper panel.
+constexpr int32_t kPointerY = 80;
+
+// Where the two scans of a pair position the file, column by column, and how much each reads.
+struct ScanReads {
+    std::vector<int64_t> left;
+    std::vector<int64_t> right;
+    std::vector<uint8_t> buffer;
+};
+
+// A recording opened through the menu by a dialog of its own, whose media device plays into
+// nothing, with the files of the plain operations beside it.
 struct Recording {
-    DialogRig rig;
+    MainDialogRig rig;
+    int32_t minutes;
     std::string path = rig.folder.File("recording.wav");
     std::string cpCopy = rig.folder.File("cp copy.wav");
     std::string blockCopy = rig.folder.File("block copy.wav");
-    std::vector<int64_t> leftReads;   // where the left scan positions the file, column by column
-    std::vector<int64_t> rightReads;  // and the right scan
-    std::vector<uint8_t> columnBuffer;
+    std::string saved = rig.folder.File("saved.wav");
+    std::string driveFolder = rig.folder.File("drive");
+    std::map<int32_t, ScanReads> reads;  // by zoom level
+    int32_t silenceLevel = 0;
+    int32_t silenceEnd = 0;
+    double silencedSeconds = 0;
 
-    explicit Recording(int32_t minutes) {
-        WriteRecording(path, minutes * 60);
-        rig.Start();
-        OpenThroughMenu(rig, path);
-        const CWaveRepairDlg& dlg = rig.dlg;
-        for (int32_t i = 0; i < kColumns; ++i) {
-            const int64_t position =
-                int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart + int64_t{i} * dlg.m_nColumnStep;
-            leftReads.push_back(position);
-            rightReads.push_back(position + 2);
-        }
-        columnBuffer.resize(
-            static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
-        // Every destination exists before the first timed run, as working copy A does.
-        CpCopy(path, cpCopy);
-        PlainCopy(path, blockCopy);
-    }
+    explicit Recording(int32_t length);
 };
+
+void OpenThroughMenu(Recording& r) {
+    r.rig.windows.QueueFileDialogAnswer(r.path);
+    r.rig.Window().Command(ID_FILE_OPEN);
+    if (r.rig.dlg.m_bFileLoaded != 1 || r.rig.dlg.m_nZoomLevel != 0) {
+        throw std::runtime_error("the recording did not open");
+    }
+}
+
+// Drags the mouse over the upper panel so that columns [first, end) are selected.
+void SelectColumns(Recording& r, int32_t first, int32_t end) {
+    platform::HeadlessWindow& window = r.rig.Window();
+    window.MovePointer({kFirstColumnX + first - 1, kPointerY});
+    window.LeftButtonDown();
+    window.MovePointer({kFirstColumnX + end - 3, kPointerY});
+    window.LeftButtonUp();
+    if (r.rig.dlg.m_nSelStart != first || r.rig.dlg.m_nSelEnd != end) {
+        throw std::runtime_error("the drag did not select the columns");
+    }
+}
+
+// Zooms back, or in on the benchmarks' columns, until the view is at level.
+void ToLevel(Recording& r, int32_t level) {
+    CWaveRepairDlg& dlg = r.rig.dlg;
+    while (dlg.m_nZoomLevel > level) {
+        r.rig.Window().Command(IDC_ZOOM_BACK);
+    }
+    while (dlg.m_nZoomLevel < level) {
+        const int32_t before = dlg.m_nZoomLevel;
+        SelectColumns(r, kZoomFirst, kZoomEnd);
+        r.rig.Window().Command(IDC_ZOOM_IN);
+        if (dlg.m_nZoomLevel != before + 1) {
+            throw std::runtime_error("the zoom-in was undone");
+        }
+    }
+}
+
+// The reads of a scan pair at level, taken from the view the dialog shows there.
+const ScanReads& ReadsAt(Recording& r, int32_t level) {
+    auto found = r.reads.find(level);
+    if (found != r.reads.end()) {
+        return found->second;
+    }
+    ToLevel(r, level);
+    const CWaveRepairDlg& dlg = r.rig.dlg;
+    ScanReads reads;
+    for (int32_t i = 0; i < kColumns; ++i) {
+        const int64_t position =
+            int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart + int64_t{i} * dlg.m_nColumnStep;
+        reads.left.push_back(position);
+        reads.right.push_back(position + 2);
+    }
+    reads.buffer.resize(static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
+    return r.reads.emplace(level, std::move(reads)).first->second;
+}
+
+uint64_t ReadsOfPair(const std::string& path, ScanReads& reads) {
+    return PlainReads(path, reads.left, reads.buffer) + PlainReads(path, reads.right, reads.buffer);
+}
+
+Recording::Recording(int32_t length) : minutes(length) {
+    WriteRecording(path, minutes * 60);
+    rig.Start();
+    OpenThroughMenu(*this);
+    // The silence is made at the shallowest level whose columns come within a tenth of 10 s.
+    for (silenceLevel = 0; silenceLevel < kRepairLevel; ++silenceLevel) {
+        ToLevel(*this, silenceLevel);
+        const double columns =
+            std::round(kSilenceSeconds * kBytesPerSecond / rig.dlg.m_nColumnStep);
+        if (columns >= 10) {
+            silenceEnd = kSilenceFirst + static_cast<int32_t>(columns);
+            break;
+        }
+    }
+    for (int32_t level = 0; level <= kRepairLevel; ++level) {
+        ReadsAt(*this, level);
+    }
+    ToLevel(*this, 0);
+    // Every destination exists before the first timed run, as working copy A does.
+    CpCopy(path, cpCopy);
+    PlainCopy(path, blockCopy);
+    PlainCopy(path, saved);
+}
+
+// The recordings made so far, by length: only those that a benchmark asked for.
+std::map<int64_t, std::unique_ptr<Recording>>& Recordings() {
+    static std::map<int64_t, std::unique_ptr<Recording>> recordings;
+    return recordings;
+}
+
+Recording& RecordingOf(int64_t minutes) {
+    std::unique_ptr<Recording>& recording = Recordings()[minutes];
+    if (!recording) {
+        recording = std::make_unique<Recording>(static_cast<int32_t>(minutes));
+    }
+    return *recording;
+}
+
+Recording& RecordingOf(const benchmark::State& state) {
+    return RecordingOf(state.range(0));
+}
 
 // Writes out what earlier runs left to write, outside the timing, so that no run waits for the
 // writeback of another's bytes.
@@ -62,57 +183,250 @@ void WriteOutEarlierRuns(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-Recording& RecordingOf(int32_t minutes) {
-    static std::map<int32_t, std::unique_ptr<Recording>> recordings;
-    std::unique_ptr<Recording>& recording = recordings[minutes];
-    if (!recording) {
-        recording = std::make_unique<Recording>(minutes);
+// A run in which the dialog showed a message box (an error, a refused repair) measured something
+// else: it is reported and left out.
+void RefuseMessages(Recording& r, benchmark::State& state) {
+    const std::vector<platform::RecordedMessageBox> boxes = r.rig.windows.TakeMessageBoxes();
+    if (!boxes.empty()) {
+        state.SkipWithError(("the dialog said: " + boxes.front().text).c_str());
     }
-    return *recording;
 }
 
+// Both working copies hold a whole version, so that Undo has one to bring back.
+void MakeBothCopiesWhole(Recording& r) {
+    if (platform::File(r.rig.CopyA(), platform::File::Mode::Read).Length() !=
+        platform::File(r.rig.CopyB(), platform::File::Mode::Read).Length()) {
+        r.rig.dlg.BeginNewVersion();
+    }
+}
+
+// The system.
+
 void Import(benchmark::State& state) {
-    Recording& r = RecordingOf(static_cast<int32_t>(state.range(0)));
+    Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
         r.rig.dlg.ImportSource();
     }
+    RefuseMessages(r, state);
 }
 
+void Open(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        OpenThroughMenu(r);
+    }
+    RefuseMessages(r, state);
+}
+
+void ScanPairAt(benchmark::State& state, int32_t level) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, level);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.dlg.ScanLeftChannel();
+        r.rig.dlg.ScanRightChannel();
+    }
+    RefuseMessages(r, state);
+}
+
+void ScanPair0(benchmark::State& state) {
+    ScanPairAt(state, 0);
+}
+
+void ScanPair2(benchmark::State& state) {
+    ScanPairAt(state, 2);
+}
+
+void Repair(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, kRepairLevel);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        SelectColumns(r, kRepairFirst, kRepairEnd);
+        state.ResumeTiming();
+        r.rig.Window().Command(IDC_REPAIR);
+    }
+    // A repair that was written leaves no selection.
+    if (r.rig.dlg.m_nSelStart != -1) {
+        state.SkipWithError("the repair was not written");
+    }
+    RefuseMessages(r, state);
+}
+
+void Silence(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, r.silenceLevel);
+    SelectColumns(r, kSilenceFirst, r.silenceEnd);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.Window().Command(IDC_SILENCE);
+    }
+    r.silencedSeconds = (r.rig.dlg.m_nRepairTo - r.rig.dlg.m_nRepairFrom) / kBytesPerSecond;
+    RefuseMessages(r, state);
+}
+
+void Undo(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, 0);
+    MakeBothCopiesWhole(r);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.Window().Command(ID_UNDO);
+    }
+    RefuseMessages(r, state);
+}
+
+void SaveAs(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.windows.QueueFileDialogAnswer(r.saved);
+        r.rig.Window().Command(ID_FILE_SAVE_AS);
+    }
+    RefuseMessages(r, state);
+}
+
+void Save(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    if (r.rig.dlg.m_strSavePath != r.saved) {
+        r.rig.windows.QueueFileDialogAnswer(r.saved);
+        r.rig.Window().Command(ID_FILE_SAVE_AS);
+    }
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.Window().Command(ID_FILE_SAVE);
+    }
+    RefuseMessages(r, state);
+}
+
+// The timer as it runs while the play cursor moves: the clock advances by the period before each
+// tick. Where the cursor reaches the end of the view, playback starts again outside the timing.
+void TimerTicks(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, 0);
+    r.rig.Window().Command(IDC_REWIND);
+    r.rig.Window().Command(IDC_PLAY);
+    for (auto _ : state) {
+        for (int i = 0; i < kTicks; ++i) {
+            r.rig.system.Advance(kTimerPeriodMs);
+            r.rig.Window().Tick();
+            if (r.rig.dlg.m_dPlayX < 0) {
+                state.PauseTiming();
+                r.rig.Window().Command(IDC_PLAY);
+                state.ResumeTiming();
+            }
+        }
+    }
+    if (r.rig.dlg.m_bPlaying == 1) {
+        r.rig.Window().Command(IDC_PLAY);
+    }
+    RefuseMessages(r, state);
+}
+
+// Start, Open and end of tavrin-drive, a process of its own, in a program folder of its own.
+void DriveOpen(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        const ChildRun run = RunChild({TAVRIN_DRIVE, "--dir", r.driveFolder, "-"},
+                                      "open " + r.path + "\nprint m_bFileLoaded\n");
+        if (!run.succeeded || run.output != "m_bFileLoaded=1\n") {
+            state.SkipWithError("tavrin-drive did not open the recording");
+            break;
+        }
+    }
+}
+
+// The baselines.
+
 void Cp(benchmark::State& state) {
-    Recording& r = RecordingOf(static_cast<int32_t>(state.range(0)));
+    Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
         CpCopy(r.path, r.cpCopy);
     }
 }
 
+void CpThenSync(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        CpCopy(r.path, r.cpCopy);
+        SyncFile(r.cpCopy);
+    }
+}
+
 void BlockLoop(benchmark::State& state) {
-    Recording& r = RecordingOf(static_cast<int32_t>(state.range(0)));
+    Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
         PlainCopy(r.path, r.blockCopy);
     }
 }
 
-// Both channels at zoom level 0, as Open leaves the view: each reads at most 500000 bytes of
-// every column.
-void ScanPair(benchmark::State& state) {
-    Recording& r = RecordingOf(static_cast<int32_t>(state.range(0)));
+// The reads of a scan pair in the working copy that the scans read, the active one.
+void PlainReadsAt(benchmark::State& state, int32_t level) {
+    Recording& r = RecordingOf(state);
+    ScanReads& reads = r.reads.at(level);
+    const std::string active = r.rig.dlg.ActiveCopyPath();
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        r.rig.dlg.ScanLeftChannel();
-        r.rig.dlg.ScanRightChannel();
+        benchmark::DoNotOptimize(ReadsOfPair(active, reads));
     }
 }
 
-void PlainColumnReads(benchmark::State& state) {
-    Recording& r = RecordingOf(static_cast<int32_t>(state.range(0)));
+void PlainReads0(benchmark::State& state) {
+    PlainReadsAt(state, 0);
+}
+
+void PlainReads2(benchmark::State& state) {
+    PlainReadsAt(state, 2);
+}
+
+// The reads of a scan pair in each working copy by turns, as one Undo after another scans them.
+void PlainReadsByTurns(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    ScanReads& reads = r.reads.at(0);
+    MakeBothCopiesWhole(r);
+    const std::string copies[] = {r.rig.CopyA(), r.rig.CopyB()};
+    int turn = 0;
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        benchmark::DoNotOptimize(PlainReads(r.path, r.leftReads, r.columnBuffer));
-        benchmark::DoNotOptimize(PlainReads(r.path, r.rightReads, r.columnBuffer));
+        benchmark::DoNotOptimize(ReadsOfPair(copies[turn], reads));
+        turn = 1 - turn;
     }
+}
+
+// A copy, then the reads of a scan pair at level in the copy just written, as an edit rescans the
+// version it has just made.
+template <void (*copy)(const std::string&, const std::string&)>
+void CopyThenReads(benchmark::State& state, const std::string& destination, int32_t level) {
+    Recording& r = RecordingOf(state);
+    ScanReads& reads = r.reads.at(level);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        copy(r.path, destination);
+        benchmark::DoNotOptimize(ReadsOfPair(destination, reads));
+    }
+}
+
+void CpThenReads0(benchmark::State& state) {
+    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, 0);
+}
+
+void CpThenRepairReads(benchmark::State& state) {
+    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, kRepairLevel);
+}
+
+void CpThenSilenceReads(benchmark::State& state) {
+    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, RecordingOf(state).silenceLevel);
+}
+
+void BlockLoopThenSilenceReads(benchmark::State& state) {
+    CopyThenReads<PlainCopy>(state, RecordingOf(state).blockCopy, RecordingOf(state).silenceLevel);
 }
 
 void Register(const char* name, void (*function)(benchmark::State&)) {
@@ -127,18 +441,33 @@ void Register(const char* name, void (*function)(benchmark::State&)) {
         ->UseRealTime();
 }
 
-// A line of the table: the system's operation and the plain one it is measured against.
+// A line of the table: the system's operation and the plain one it is measured against, or a
+// fixed goal where there is no plain operation to compare with.
 struct Line {
     const char* operation;
     const char* system;
     const char* baselineName;
     const char* baseline;
+    double goalMs = 0;
 };
 
 const Line kLines[] = {
+    {"Open (import, scans)", "open", "cp, then the scans' reads", "cp, reads 0"},
     {"Open's import", "import", "cp (the kernel's copy)", "cp"},
     {"Open's import", "import", "16384-byte block loop", "block loop"},
-    {"scan pair, zoom level 0", "scan pair", "plain reads, same calls", "plain column reads"},
+    {"scan pair, zoom level 0", "scan pair 0", "plain reads, same calls", "plain reads 0"},
+    {"scan pair, zoom level 2", "scan pair 2", "plain reads, same calls", "plain reads 2"},
+    {"repair at level 3", "repair", "cp, then the scans' reads", "cp, repair reads"},
+    {"10 s silencing", "silence", "cp, then the scans' reads", "cp, silence reads"},
+    {"10 s silencing", "silence", "block loop, then reads", "block loop, silence reads"},
+    {"Undo at level 0", "undo", "plain reads, copies in turn", "plain reads by turns"},
+    {"Save As", "save as", "cp", "cp"},
+    {"Save As", "save as", "cp, then sync of the copy", "cp, sync"},
+    {"Save", "save", "cp", "cp"},
+    {"Save", "save", "cp, then sync of the copy", "cp, sync"},
+    {"1000 timer ticks, playing", "timer ticks", "goal: 0.2 ms a tick", nullptr,
+     kTicks* kTickGoalMs},
+    {"tavrin-drive open, whole", "drive open", "cp, whole process", "cp"},
 };
 
 // Keeps the median of each benchmark at each length and prints the table at the end.
@@ -162,18 +491,25 @@ class TableReporter : public benchmark::BenchmarkReporter {
     void Finalize() override {
         std::printf("medians of %lld runs, %u cores, page cache warm\n",
                     static_cast<long long>(repetitions_), std::thread::hardware_concurrency());
-        std::printf("%-9s %-24s %10s   %-24s %10s %7s\n", "recording", "operation", "median",
+        std::printf("%-9s %-27s %10s   %-27s %10s %7s\n", "recording", "operation", "median",
                     "baseline", "median", "ratio");
         for (const int minutes : kMinutes) {
             for (const Line& line : kLines) {
                 const auto system = medians_.find({line.system, minutes});
-                const auto baseline = medians_.find({line.baseline, minutes});
-                if (system == medians_.end() || baseline == medians_.end()) {
+                if (system == medians_.end()) {
                     continue;
                 }
-                std::printf("%3d min   %-24s %7.1f ms   %-24s %7.1f ms %7.2f\n", minutes,
-                            line.operation, system->second, line.baselineName, baseline->second,
-                            system->second / baseline->second);
+                double baseline = line.goalMs;
+                if (line.baseline) {
+                    const auto found = medians_.find({line.baseline, minutes});
+                    if (found == medians_.end()) {
+                        continue;
+                    }
+                    baseline = found->second;
+                }
+                std::printf("%3d min   %-27s %7.1f ms   %-27s %7.1f ms %7.2f\n", minutes,
+                            line.operation, system->second, line.baselineName, baseline,
+                            system->second / baseline);
             }
         }
     }
@@ -183,14 +519,49 @@ class TableReporter : public benchmark::BenchmarkReporter {
     int64_t repetitions_ = 0;
 };
 
+// The peak memory of tavrin-drive through a whole session on each recording that was made: the
+// largest of a few runs.
+void PrintPeakMemory() {
+    std::printf("peak resident memory of tavrin-drive (%s):\n", kSessionSteps);
+    for (const auto& [minutes, r] : Recordings()) {
+        long peak = 0;
+        for (int run = 0; run < 3 && peak >= 0; ++run) {
+            const long kib = SessionPeakKib(TAVRIN_DRIVE, r->driveFolder, r->path, r->saved);
+            peak = kib < 0 ? -1 : std::max(peak, kib);
+        }
+        if (peak < 0) {
+            std::printf("%3lld min   the session did not run as it should\n",
+                        static_cast<long long>(minutes));
+        } else {
+            std::printf("%3lld min   %7.1f MiB\n", static_cast<long long>(minutes), peak / 1024.0);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Register("open", Open);
     Register("import", Import);
+    Register("scan pair 0", ScanPair0);
+    Register("scan pair 2", ScanPair2);
+    Register("repair", Repair);
+    Register("silence", Silence);
+    Register("undo", Undo);
+    Register("save as", SaveAs);
+    Register("save", Save);
+    Register("timer ticks", TimerTicks);
+    Register("drive open", DriveOpen);
     Register("cp", Cp);
+    Register("cp, sync", CpThenSync);
     Register("block loop", BlockLoop);
-    Register("scan pair", ScanPair);
-    Register("plain column reads", PlainColumnReads);
+    Register("plain reads 0", PlainReads0);
+    Register("plain reads 2", PlainReads2);
+    Register("plain reads by turns", PlainReadsByTurns);
+    Register("cp, reads 0", CpThenReads0);
+    Register("cp, repair reads", CpThenRepairReads);
+    Register("cp, silence reads", CpThenSilenceReads);
+    Register("block loop, silence reads", BlockLoopThenSilenceReads);
     // Interleaved unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
     std::string interleaved = "--benchmark_enable_random_interleaving=true";
@@ -199,6 +570,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [minutes, r] : Recordings()) {
+        if (r->silencedSeconds > 0) {
+            std::printf("%3lld min   the silence spans %.2f s, at zoom level %d\n",
+                        static_cast<long long>(minutes), r->silencedSeconds, r->silenceLevel);
+        }
+    }
+    PrintPeakMemory();
     benchmark::Shutdown();
     return 0;
 }

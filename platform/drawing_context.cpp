@@ -44,6 +44,30 @@ void ScaledStep(int64_t i, int64_t numerator, int64_t denominator, int64_t& quot
     }
 }
 
+// A line whose dx or dy is 0, clipped once and filled as a rectangle one pixel wide: the pixels
+// and the box of the line rule, for the horizontal and vertical lines that make most of a panel.
+void PaintStraightLine(Surface& surface, int64_t x0, int64_t y0, int64_t dx, int64_t dy,
+                       Rgb colour) {
+    // The run along the line's axis starts at the start point and stops before the end point,
+    // on whichever side of the start that lies.
+    const bool horizontal = dx != 0;
+    const int64_t length = horizontal ? dx : dy;
+    const int64_t start = horizontal ? x0 : y0;
+    const int64_t first = length > 0 ? start : start + length + 1;
+    const int64_t end = length > 0 ? start + length : start + 1;
+    const int64_t from = std::max<int64_t>(first, 0);
+    const int64_t to = std::min<int64_t>(end, horizontal ? surface.Width() : surface.Height());
+    const int64_t across = horizontal ? y0 : x0;
+    if (from >= to || across < 0 || across >= (horizontal ? surface.Height() : surface.Width())) {
+        return;
+    }
+    const auto runFrom = static_cast<int32_t>(from);
+    const auto runTo = static_cast<int32_t>(to);
+    const auto at = static_cast<int32_t>(across);
+    surface.Fill(horizontal ? Rect{runFrom, at, runTo, at + 1} : Rect{at, runFrom, at + 1, runTo},
+                 colour);
+}
+
 }  // namespace
 
 DrawingContext::DrawingContext(Surface& surface, Point origin)
@@ -65,7 +89,15 @@ void DrawingContext::LineTo(int32_t x, int32_t y) {
     const int64_t dx = static_cast<int64_t>(x) - current_.x;
     const int64_t dy = static_cast<int64_t>(y) - current_.y;
     current_ = Point{x, y};
+    const Rgb colour = RgbFromColorref(pen_.colorref);
+    if (dx == 0 || dy == 0) {
+        PaintStraightLine(surface_, x0, y0, dx, dy, colour);
+    } else {
+        PaintLineByRule(surface_, x0, y0, dx, dy, colour);
+    }
+}
 
+void PaintLineByRule(Surface& surface, int64_t x0, int64_t y0, int64_t dx, int64_t dy, Rgb colour) {
     // Bresenham along the major axis: step i paints the minor offset i * minor / major rounded
     // half up, for i in [0, major), so the end point itself is never painted.
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -78,8 +110,8 @@ void DrawingContext::LineTo(int32_t x, int32_t y) {
     const int64_t minorStart = xMajor ? y0 : x0;
     const int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const int64_t majorLimit = xMajor ? surface_.Width() : surface_.Height();
-    const int64_t minorLimit = xMajor ? surface_.Height() : surface_.Width();
+    const int64_t majorLimit = xMajor ? surface.Width() : surface.Height();
+    const int64_t minorLimit = xMajor ? surface.Height() : surface.Width();
 
     int64_t first = 0;
     int64_t end = 0;
@@ -91,7 +123,6 @@ void DrawingContext::LineTo(int32_t x, int32_t y) {
     int64_t remainder = 0;
     ScaledStep(first, minor, major, quotient, remainder);
 
-    const Rgb colour = RgbFromColorref(pen_.colorref);
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
@@ -104,7 +135,7 @@ void DrawingContext::LineTo(int32_t x, int32_t y) {
             const auto majorAt = static_cast<int32_t>(majorStart + majorStep * i);
             const auto px = xMajor ? majorAt : static_cast<int32_t>(minorAt);
             const auto py = xMajor ? static_cast<int32_t>(minorAt) : majorAt;
-            surface_.SetPixel(px, py, colour);
+            surface.SetPixel(px, py, colour);
             if (!painted) {
                 left = right = px;
                 top = bottom = py;
@@ -123,7 +154,7 @@ void DrawingContext::LineTo(int32_t x, int32_t y) {
         }
     }
     if (painted) {
-        surface_.ReportChange(Rect{left, top, right + 1, bottom + 1});
+        surface.ReportChange(Rect{left, top, right + 1, bottom + 1});
     }
 }
 

@@ -37,4 +37,10 @@ class DrawingContext {
     Point current_;
 };
 
+// The platform's line rule, one pixel at a time: from (x0, y0) along (dx, dy), in surface pixels,
+// every pixel of the line but its end point that lies on the surface is painted in colour, and the
+// box of the painted pixels is reported. LineTo paints this for every line, the horizontal and
+// vertical ones by a faster road.
+void PaintLineByRule(Surface& surface, int64_t x0, int64_t y0, int64_t dx, int64_t dy, Rgb colour);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -41,9 +42,31 @@ void Surface::Fill(const Rect& area, Rgb colour) {
     if (clipped.IsEmpty()) {
         return;
     }
-    for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
-        for (int32_t x = clipped.left; x < clipped.right; ++x) {
-            SetPixel(x, y, colour);
+    // Clipped once. A column one pixel wide is written pixel by pixel down its rows; a wider area
+    // has its first pixel doubled along the first row, and every further row copies the first.
+    const size_t stride = static_cast<size_t>(width_) * 3;
+    const auto rows = static_cast<size_t>(clipped.Height());
+    uint8_t* const first =
+        &pixels_[static_cast<size_t>(clipped.top) * stride + static_cast<size_t>(clipped.left) * 3];
+    if (clipped.Width() == 1) {
+        for (size_t row = 0; row < rows; ++row) {
+            uint8_t* const at = first + row * stride;
+            at[0] = colour.r;
+            at[1] = colour.g;
+            at[2] = colour.b;
+        }
+    } else {
+        const size_t rowBytes = static_cast<size_t>(clipped.Width()) * 3;
+        first[0] = colour.r;
+        first[1] = colour.g;
+        first[2] = colour.b;
+        for (size_t done = 3; done < rowBytes;) {
+            const size_t more = std::min(done, rowBytes - done);
+            std::memcpy(first + done, first, more);
+            done += more;
+        }
+        for (size_t row = 1; row < rows; ++row) {
+            std::memcpy(first + row * stride, first, rowBytes);
         }
     }
     ReportChange(clipped);

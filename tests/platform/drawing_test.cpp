@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -332,6 +334,83 @@ TEST(DrawingClip, LinesOffTheSurfaceOrFarOutsidePaintNothingAndNeverWrap) {
         expected.insert({i, i});
     }
     EXPECT_EQ(Painted(s), expected);
+}
+
+// A surface of its own, painted only by the line rule, beside the surface LineTo paints.
+struct RuleAndLineTo {
+    RuleAndLineTo(int32_t width, int32_t height, Point origin)
+        : byRule(width, height, kWhite),
+          byLineTo(width, height, kWhite),
+          dc(byLineTo, origin),
+          origin(origin) {
+        byRule.SetChangeListener([this](const Rect& r) { ruleBoxes.push_back(r); });
+        byLineTo.SetChangeListener([this](const Rect& r) { lineToBoxes.push_back(r); });
+    }
+
+    // The line from from to to on both surfaces, in a colour of its own.
+    void Line(Point from, Point to, uint32_t colorref) {
+        PaintLineByRule(byRule, int64_t{origin.x} + from.x, int64_t{origin.y} + from.y,
+                        int64_t{to.x} - from.x, int64_t{to.y} - from.y, RgbFromColorref(colorref));
+        dc.SelectPen(Pen{colorref});
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
+    }
+
+    bool Same() const {
+        const size_t bytes = static_cast<size_t>(byRule.Width()) * byRule.Height() * 3;
+        return std::equal(byRule.Data(), byRule.Data() + bytes, byLineTo.Data()) &&
+               ruleBoxes == lineToBoxes;
+    }
+
+    Surface byRule;
+    Surface byLineTo;
+    DrawingContext dc;
+    Point origin;
+    std::vector<Rect> ruleBoxes;
+    std::vector<Rect> lineToBoxes;
+};
+
+// Every horizontal and vertical line between points in and around a small surface, both ways,
+// zero-length ones included, from two origins.
+TEST(DrawingStraightLines, PaintWhatTheLineRulePaintsAtEveryStartAndEnd) {
+    for (const Point origin : {Point{0, 0}, Point{-3, 2}}) {
+        RuleAndLineTo both(7, 5, origin);
+        uint32_t colour = 1;
+        for (int32_t y = -3; y < 9; ++y) {
+            for (int32_t x = -3; x < 11; ++x) {
+                for (int32_t to = -3; to < 11; ++to) {
+                    both.Line({x, y}, {to, y}, colour++);
+                    both.Line({y, x}, {y, to}, colour++);
+                    ASSERT_TRUE(both.Same()) << "from " << x << "," << y << " to " << to;
+                }
+            }
+        }
+        EXPECT_GT(both.lineToBoxes.size(), 1000u);
+    }
+}
+
+// Random lines of every direction on a panel-sized surface, many of them straight, some far
+// outside it or near the ends of the coordinates.
+TEST(DrawingStraightLines, PaintWhatTheLineRulePaintsOverManyRandomLines) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int32_t> nearby(-40, 680);
+    std::uniform_int_distribution<int32_t> anywhere(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int> kind(0, 9);
+    RuleAndLineTo both(640, 160, Point{7, -5});
+    for (uint32_t line = 0; line < 20000; ++line) {
+        const int k = kind(random);
+        const auto coordinate = [&] { return k == 9 ? anywhere(random) : nearby(random); };
+        const Point from{coordinate(), coordinate()};
+        Point to{coordinate(), coordinate()};
+        if (k < 4) {
+            to.y = from.y;
+        } else if (k < 8) {
+            to.x = from.x;
+        }
+        both.Line(from, to, line * 2654435761u);
+        ASSERT_TRUE(both.Same()) << "line " << line << ": " << from.x << "," << from.y << " to "
+                                 << to.x << "," << to.y;
+    }
 }
 
 TEST(SurfacePixels, OutsidePixelsReadAsBackgroundAndFillsAreClippedAndReported) {
