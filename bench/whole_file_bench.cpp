@@ -136,7 +136,8 @@ Recording::Recording(int32_t length) : minutes(length) {
     WriteRecording(path, minutes * 60);
     rig.Start();
     OpenThroughMenu(*this);
-    // The silence is made at the shallowest level whose columns come within a tenth of 10 s.
+    // The silence is made at the shallowest level where 10 s spans at least 10 columns, so that the
+    // whole columns nearest to it come within half a second of it.
     for (silenceLevel = 0; silenceLevel < kRepairLevel; ++silenceLevel) {
         ToLevel(*this, silenceLevel);
         const double columns =
