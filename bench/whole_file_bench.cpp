@@ -1,9 +1,9 @@
 // Every whole-file operation of the system, run through its handlers on the headless window
 // system, against plain operations on the same bytes, on recordings of 1 and 60 minutes; then Open
 // through tavrin-drive as a whole process against cp, and the peak memory of tavrin-drive running a
-// whole session. Printed as one table: each line the median of several runs, its baseline's median
-// and the ratio. The repetitions of all benchmarks are interleaved at random, so that a slow spell
-// of the machine falls on system and baseline alike.
+// whole session, which tavrin_peak_memory measures. Printed as one table: each line the median of
+// several runs, its baseline's median and the ratio. The repetitions of all benchmarks are
+// interleaved at random, so that a slow spell of the machine falls on system and baseline alike.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -24,7 +24,6 @@
 #include "platform/file.h"
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
-#include "session_scenario.h"
 #include "view/column_envelope.h"
 #include "view/pointer_areas.h"
 
@@ -137,7 +136,8 @@ Recording::Recording(int32_t length) : minutes(length) {
     WriteRecording(path, minutes * 60);
     rig.Start();
     OpenThroughMenu(*this);
-    // The silence is made at the shallowest level whose columns come within a tenth of 10 s.
+    // The silence is made at the shallowest level where 10 s spans at least 10 columns, so that the
+    // whole columns nearest to it come within half a second of it.
     for (silenceLevel = 0; silenceLevel < kRepairLevel; ++silenceLevel) {
         ToLevel(*this, silenceLevel);
         const double columns =
@@ -519,25 +519,6 @@ class TableReporter : public benchmark::BenchmarkReporter {
     int64_t repetitions_ = 0;
 };
 
-// The peak memory of tavrin-drive through a whole session on each recording that was made: the
-// largest of a few runs.
-void PrintPeakMemory() {
-    std::printf("peak resident memory of tavrin-drive (%s):\n", kSessionSteps);
-    for (const auto& [minutes, r] : Recordings()) {
-        long peak = 0;
-        for (int run = 0; run < 3 && peak >= 0; ++run) {
-            const long kib = SessionPeakKib(TAVRIN_DRIVE, r->driveFolder, r->path, r->saved);
-            peak = kib < 0 ? -1 : std::max(peak, kib);
-        }
-        if (peak < 0) {
-            std::printf("%3lld min   the session did not run as it should\n",
-                        static_cast<long long>(minutes));
-        } else {
-            std::printf("%3lld min   %7.1f MiB\n", static_cast<long long>(minutes), peak / 1024.0);
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -576,7 +557,9 @@ int main(int argc, char** argv) {
                         static_cast<long long>(minutes), r->silencedSeconds, r->silenceLevel);
         }
     }
-    PrintPeakMemory();
+    // A program of its own starts tavrin-drive, so that the driver's peak is not this one's.
+    const ChildRun peak = RunChild({TAVRIN_PEAK_MEMORY});
+    std::fputs(peak.output.c_str(), stdout);
     benchmark::Shutdown();
     return 0;
 }
