@@ -19,7 +19,8 @@ constexpr uint32_t kCreatedFileBits = 0644;
 // Only the owner may read the new file until it has the target's own bits.
 constexpr uint32_t kPrivateBits = 0600;
 
-void CopyThenRename(const std::string& source, const std::string& target) {
+void CopyThenRename(const std::string& source, const std::string& target,
+                    const CopyFinish& finish) {
     if (target.empty()) {
         throw platform::FileError(platform::FileErrorCause::NotFound, target, ENOENT);
     }
@@ -41,6 +42,9 @@ void CopyThenRename(const std::string& source, const std::string& target) {
                                                         status ? kPrivateBits : kCreatedFileBits);
     try {
         CopyFileInBlocks(source, copy);
+        if (finish) {
+            finish(copy);
+        }
         if (status) {
             platform::SetPermissionBits(copy, status->permissionBits);
         }
@@ -58,9 +62,10 @@ void CopyThenRename(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-void ReplaceFileWithCopy(const std::string& source, const std::string& target) {
+void ReplaceFileWithCopy(const std::string& source, const std::string& target,
+                         const CopyFinish& finish) {
     try {
-        CopyThenRename(source, target);
+        CopyThenRename(source, target, finish);
     } catch (const platform::FileError& error) {
         if (error.Path() == source) {
             throw;
