@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "detect/candidate.h"
 #include "detect/median.h"
 
 namespace detect {
@@ -16,14 +17,15 @@ constexpr int kFitReach = 1;
 // A run of flagged samples longer than this is a transient of the music, not a click: a click
 // of the longest kind flags its own samples and the predictor's memory of it after.
 constexpr int64_t kLongestRun = kLongestClick + kPredictorOrder + kJoin;
-// Mini-blocks on each side of a run that it is judged against again.
-constexpr int kSide = 8;
 // The spread never counts as less than 2 sample units, so that a few units of noise in near
 // silence (-78 dBFS) are no click.
 constexpr float kSpreadFloor = 2;
-// Blocks of samples kept behind the newest one: enough for the lag of the spread and for the
-// reach of a run's edges.
+// Blocks of samples kept behind the newest one: enough for the lag of the search behind the
+// samples received and for the reach of the second look at a run.
 constexpr int64_t kKeptBlocks = 8;
+static_assert((kKeptBlocks - 4) * kBlock >= kJudgeReach + kLongestClick + 2 * kJoin,
+              "the second look reaches back no further than the samples kept");
+static_assert(2 * kBlock >= kJudgeReach, "nor further ahead than the samples received");
 constexpr size_t kCompactAt = 40 * kBlock;
 
 // Eight partial sums, which the compiler keeps in vector registers.
@@ -88,7 +90,7 @@ void ChannelClickFinder::Finish(std::vector<ChannelClick>& found) {
 }
 
 int64_t ChannelClickFinder::Settled() const {
-    return (run_.open ? run_.first : nextThreshold_) - kJoin;
+    return (run_.open ? run_.first : nextThreshold_) - kLongestClick;
 }
 
 void ChannelClickFinder::CompleteBlock(int64_t b, std::vector<ChannelClick>& found) {
@@ -280,97 +282,18 @@ void ChannelClickFinder::Flag(int64_t n, float square, std::vector<ChannelClick>
     }
 }
 
-float ChannelClickFinder::BackwardError(int64_t n) const {
-    const Predictor& a = Block(n / kBlock).predictor;
-    float predicted = 0;
-    for (int k = 0; k < kPredictorOrder; ++k) {
-        predicted += a[k] * X(n + 1 + k);
-    }
-    return X(n) - predicted;
-}
-
 void ChannelClickFinder::Close(std::vector<ChannelClick>& found) {
     run_.open = false;
-    const int64_t previousLast = previousLast_;
-    previousLast_ = run_.last;
     if (run_.tooLong) {
         return;
     }
-    const auto edge2 = [this](int64_t n) {
-        const float spread = Block(n / kBlock).spread;
-        return thresholds_.edge * thresholds_.edge * spread * spread;
-    };
-    // The forward error is clean before a click and the backward error after it: the click
-    // starts at the first sample whose forward error stands out, and ends at the last whose
-    // backward error does.
-    int64_t first = run_.first;
-    for (int64_t n = run_.first - 1; n >= std::max<int64_t>(run_.first - kJoin, kPredictorOrder);
-         --n) {
-        if (E(n) * E(n) > edge2(n)) {
-            first = n;
-        }
+    const SampleView view{x_.data(), base_, std::max<int64_t>(base_, 0), std::min(received_, end_)};
+    const std::optional<ChannelClick> click =
+        JudgeCandidate(view, Candidate{run_.first, run_.last, lastFound_ + kJoin + 1}, thresholds_);
+    if (click) {
+        found.push_back(*click);
+        lastFound_ = click->first + click->frames - 1;
     }
-    int64_t last = -1;
-    for (int64_t n = first; n <= std::min(run_.last, end_ - 1 - kPredictorOrder); ++n) {
-        const float b = BackwardError(n);
-        if (b * b > edge2(n)) {
-            last = n;
-        }
-    }
-    // A run just after another whose backward error shows nothing is the predictor's memory of
-    // the other run: no sample of its own stands out.
-    const bool afterRun = run_.first - previousLast <= kPredictorOrder + kJoin;
-    if (last < first) {
-        if (afterRun) {
-            return;
-        }
-        last = run_.last;
-    }
-    const int64_t frames = last - first + 1;
-    if (frames > kLongestClick) {
-        return;
-    }
-    // Judged again against the music just before and just after it, which the block's medians
-    // may not show yet at an onset or a short burst of noise.
-    const Surroundings around = AroundRun(first, last);
-    const float limit =
-        std::max(thresholds_.flag * around.spread, thresholds_.level * around.level);
-    if (run_.peak <= limit * limit) {
-        return;
-    }
-    // How far the click stands above the music around it, or above the noise in near silence.
-    const float reference = std::max(around.level, around.spread);
-    const float strength = 10 * std::log10(run_.peak / (reference * reference));
-    found.push_back(ChannelClick{first, static_cast<int32_t>(frames), strength});
-}
-
-ChannelClickFinder::Surroundings ChannelClickFinder::AroundRun(int64_t first, int64_t last) const {
-    // Eight whole mini-blocks on each side, clear of the run and of the predictor's memory of
-    // it; the larger median of the two sides.
-    const int64_t before = (first - kJoin) / kMini * kMini - kMini;
-    const int64_t after = (last + kPredictorOrder + kJoin + kMini) / kMini * kMini;
-    Surroundings around{0, 0};
-    for (const int64_t from : {before - (kSide - 1) * kMini, after}) {
-        float errors[kSide];
-        float signal[kSide];
-        size_t count = 0;
-        for (int64_t start = from; start < from + kSide * kMini; start += kMini) {
-            if (start < 0 || start + kMini > end_) {
-                continue;
-            }
-            const BlockState& block = Block(start / kBlock);
-            const int m = static_cast<int>((start % kBlock) / kMini);
-            errors[count] = block.errorSquares[m];
-            signal[count++] = block.signalSquares[m];
-        }
-        if (count > 0) {
-            around.spread = std::max(around.spread, UpperMedian(errors, count));
-            around.level = std::max(around.level, UpperMedian(signal, count));
-        }
-    }
-    around.spread = std::max(std::sqrt(around.spread), kSpreadFloor);
-    around.level = std::sqrt(around.level);
-    return around;
 }
 
 void ChannelClickFinder::Compact() {

@@ -94,12 +94,6 @@ class ChannelClickFinder {
     void Threshold(int64_t i, std::vector<ChannelClick>& found);
     void Flag(int64_t n, float square, std::vector<ChannelClick>& found);
     void Close(std::vector<ChannelClick>& found);
-    float BackwardError(int64_t n) const;
-    struct Surroundings {
-        float spread;
-        float level;
-    };
-    Surroundings AroundRun(int64_t first, int64_t last) const;
     void Compact();
 
     Thresholds thresholds_;
@@ -112,8 +106,8 @@ class ChannelClickFinder {
     int64_t nextThreshold_ = 0;
     std::array<BlockState, kRing> blocks_{};
     Run run_;
-    // The last flagged sample of the run before, long ago at first.
-    int64_t previousLast_ = -(int64_t{1} << 40);
+    // The last sample of the click found last, long ago at first.
+    int64_t lastFound_ = -(int64_t{1} << 40);
 };
 
 }  // namespace detect

@@ -6,28 +6,30 @@
 // the 17 ms around (the autocorrelation of that stretch, Levinson-Durbin). Music and speech are
 // largely predictable from their last samples and a click is not, so a click leaves a burst in
 // the prediction error. The error is measured against its local spread, the median over 11.6 ms
-// of its power in 0.7 ms pieces, which the few pieces a click touches cannot move; and the
-// signal's local level is measured the same way. The medians are taken just before and just
-// after, and the larger kept, so that an onset raises them at once. A sample whose error stands
-// out by the flag threshold over the spread, and by the level threshold over the level, starts a
-// run; flagged samples less than 8 frames apart join it. A run longer than a click can make
-// (1.5 ms and the predictor's memory of it) is a transient of the music and dropped. The click
-// begins at the first sample whose forward error, and ends at the last whose backward error
-// (the same predictor run against time) passes the edge threshold: the forward error is clean
-// before a click and the backward error after it; a run whose backward error shows nothing is
-// only the predictor's memory of the run before it. Each run is judged once more against the
-// medians of the eight pieces just before it and just after it, clear of it, which catches the
-// short bursts of noise in speech whose level the medians over blocks do not show yet. Clicks of
+// of its power in 0.7 ms pieces, which the few pieces a click touches cannot move; the signal's
+// local level is measured the same way. The medians are taken just before and just after, and
+// the larger kept, so that an onset raises them at once. A sample whose error stands out of the
+// spread by the flag threshold, and of the level by the level threshold, starts a run; flagged
+// samples less than 8 frames apart join it, and a run longer than a click can make (1.5 ms and
+// the predictor's memory of it) is a transient of the music. Each run is then looked at again
+// (candidate.h): a loud click shapes the predictor fitted over it, so a new one is fitted with
+// the run's zone bridged over, and with it the click must stand out of the spread and level of
+// the music just before and just after the zone. It begins at the first sample whose forward
+// error stands out and ends at the last whose backward error (the predictor run against time)
+// does, as the forward error is clean before a click and the backward error after it; a run
+// whose backward error shows nothing is the predictor's memory of a click before it. Clicks of
 // the two channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
 // about its spread, with heavier tails at the glottal pulses of speech and the attacks of notes.
 // At the default flag threshold of 7.5 a Gaussian error passes once in 10^13 samples, once in
 // years of stereo sound, while a click 20 dB above the level of white noise, where prediction
-// gains nothing, stands out by 10 and clicks in predictable music by far more. The level
-// threshold of 4 (12 dB) asks every click to be well above the music around it, which the
-// glottal pulses of speech and the partials of an attack are not, although they stand out of the
-// error's spread. The edges follow a click down to 3 spreads.
+// gains nothing, stands out by 10, and clicks in predictable music by far more. The level
+// threshold of 4 (12 dB) asks a click to be well above the music around it, which the glottal
+// pulses of speech and the partials of an attack are not, though they stand out of the error's
+// spread. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
+// peak. The second look takes the upper quartile of each side's pieces rather than the median,
+// a little more cautious beside the short bursts of noise in speech.
 
 #include <cstddef>
 #include <cstdint>
