@@ -23,6 +23,8 @@ constexpr float kSpreadFloor = 2;
 // Blocks of samples kept behind the newest one: enough for the lag of the search behind the
 // samples received and for the reach of the second look at a run.
 constexpr int64_t kKeptBlocks = 8;
+constexpr float kLeastCoincidentFlag = 4;
+constexpr float kLeastCoincidentLevel = 2;
 static_assert((kKeptBlocks - 4) * kBlock >= kJudgeReach + kLongestClick + 2 * kJoin,
               "the second look reaches back no further than the samples kept");
 static_assert(2 * kBlock >= kJudgeReach, "nor further ahead than the samples received");
@@ -91,6 +93,23 @@ void ChannelClickFinder::Finish(std::vector<ChannelClick>& found) {
 
 int64_t ChannelClickFinder::Settled() const {
     return (run_.open ? run_.first : nextThreshold_) - kLongestClick;
+}
+
+std::optional<ChannelClick> ChannelClickFinder::CoincidentClick(const ChannelClick& other,
+                                                                float share) const {
+    const SampleView view{x_.data(), base_, std::max<int64_t>(base_, 0), std::min(received_, end_)};
+    // Never as low as the noise of the error reaches: 4 spreads and twice the level at least.
+    const Thresholds fainter{std::max(thresholds_.flag * share, kLeastCoincidentFlag),
+                             std::max(thresholds_.level * share, kLeastCoincidentLevel),
+                             thresholds_.edge};
+    const int64_t otherLast = other.first + other.frames - 1;
+    const std::optional<ChannelClick> click =
+        JudgeCandidate(view, Candidate{other.first, otherLast, lastFound_ + kJoin + 1}, fainter);
+    if (!click || click->first > otherLast + kJoin ||
+        click->first + click->frames - 1 < other.first - kJoin) {
+        return std::nullopt;
+    }
+    return click;
 }
 
 void ChannelClickFinder::CompleteBlock(int64_t b, std::vector<ChannelClick>& found) {

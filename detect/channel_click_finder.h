@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "detect/linear_predictor.h"
@@ -47,6 +48,10 @@ class ChannelClickFinder {
     void Finish(std::vector<ChannelClick>& found);
     // No click appended from now on starts before this sample.
     int64_t Settled() const;
+    // A fainter click of this channel that meets a click just found in the other channel: the
+    // same second look with the flag and level thresholds times share; nothing when there is
+    // none or it does not meet the other's span.
+    std::optional<ChannelClick> CoincidentClick(const ChannelClick& other, float share) const;
 
   private:
     static constexpr int kMinis = kBlock / 32;

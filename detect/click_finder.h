@@ -17,8 +17,9 @@
 // the music just before and just after the zone. It begins at the first sample whose forward
 // error stands out and ends at the last whose backward error (the predictor run against time)
 // does, as the forward error is clean before a click and the backward error after it; a run
-// whose backward error shows nothing is the predictor's memory of a click before it. Clicks of
-// the two channels that meet are one click in both.
+// whose backward error shows nothing is the predictor's memory of a click before it. A click
+// found in one channel is looked for in the other at half the thresholds, and clicks of the two
+// channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
 // about its spread, with heavier tails at the glottal pulses of speech and the attacks of notes.
@@ -42,7 +43,7 @@
 namespace detect {
 
 // The sensitivity knob: 1 (only the loudest clicks) to 10 (the faintest); each step moves the
-// flag and level thresholds by 1.5 dB.
+// flag and level thresholds by 1 dB, from 11.9 spreads at 1 to 4.2 at 10.
 constexpr double kLeastSensitivity = 1;
 constexpr double kMostSensitivity = 10;
 constexpr double kDefaultSensitivity = 5;
@@ -61,6 +62,8 @@ class ClickFinder {
     void Finish(std::vector<Click>& found);
 
   private:
+    void AddCoincident();
+
     ChannelClickFinder channels_[2];
     ChannelMerge merge_;
     std::vector<ChannelClick> newly_[2];
