@@ -6,21 +6,11 @@
 
 #include "app/wave_repair_dlg.h"
 #include "document/audio_data_location.h"
+#include "document/open_refusals.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
 #include "playback/mci_commands.h"
 #include "res/resource_ids.h"
-
-namespace {
-
-const char* const kRefusalCaption = "ファイルエラー";
-const char* const kNotCdQuality = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
-const char* const kNoUsableAudio =
-    "音声データが見つからないか、ファイルの長さが正しくないため開けません";
-const char* const kTooLarge =
-    "ファイルの長さ、またはヘッダーが示す長さが 2147483647 バイトを超えるため開けません";
-
-}  // namespace
 
 void CWaveRepairDlg::OnFileOpen() {
     platform::FileDialogRequest request;

@@ -19,7 +19,8 @@ constexpr uint32_t kCreatedFileBits = 0644;
 // Only the owner may read the new file until it has the target's own bits.
 constexpr uint32_t kPrivateBits = 0600;
 
-void CopyThenRename(const std::string& source, const std::string& target, SyncBeforeRename sync) {
+void CopyThenRename(const std::string& source, const std::string& target, SyncBeforeRename sync,
+                    const CopyFinish& finish) {
     if (target.empty()) {
         throw platform::FileError(platform::FileErrorCause::NotFound, target, ENOENT);
     }
@@ -41,6 +42,9 @@ void CopyThenRename(const std::string& source, const std::string& target, SyncBe
                                                         status ? kPrivateBits : kCreatedFileBits);
     try {
         CopyFileInBlocks(source, copy);
+        if (finish) {
+            finish(copy);
+        }
         if (status) {
             platform::SetPermissionBits(copy, status->permissionBits);
         }
@@ -61,9 +65,9 @@ void CopyThenRename(const std::string& source, const std::string& target, SyncBe
 }  // namespace
 
 void ReplaceFileWithCopy(const std::string& source, const std::string& target,
-                         SyncBeforeRename sync) {
+                         SyncBeforeRename sync, const CopyFinish& finish) {
     try {
-        CopyThenRename(source, target, sync);
+        CopyThenRename(source, target, sync, finish);
     } catch (const platform::FileError& error) {
         if (error.Path() == source) {
             throw;

@@ -61,6 +61,8 @@ std::optional<FileStatus> StatusOf(const std::string& path) {
     FileStatus status;
     status.regular = S_ISREG(info.st_mode);
     status.permissionBits = static_cast<uint32_t>(info.st_mode & 07777);
+    status.device = static_cast<uint64_t>(info.st_dev);
+    status.inode = static_cast<uint64_t>(info.st_ino);
     return status;
 }
 

@@ -12,6 +12,8 @@ namespace platform {
 struct FileStatus {
     bool regular = false;         // a plain file: no folder, device, pipe or socket
     uint32_t permissionBits = 0;  // the mode's permission bits, 07777 at most
+    uint64_t device = 0;          // the device and inode that hold it: the same for every name
+    uint64_t inode = 0;           // of one file, its hard links and the links to it
 };
 
 // What the file that path names is, links followed; none when there is no such file (nor one

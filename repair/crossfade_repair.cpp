@@ -7,28 +7,12 @@
 #include "platform/file.h"
 #include "repair/crossfade.h"
 #include "repair/selection_offsets.h"
+#include "repair/window_part.h"
 #include "res/resource_ids.h"
 
 namespace {
 
 const char* const kWindowTooLarge = "修正する部分が大きすぎます";
-
-// The part of a window that lies in a file: where it starts in the file and in the window, and
-// how many bytes it holds; no bytes when the window lies wholly outside the file.
-struct FilePart {
-    int64_t position;
-    int64_t windowOffset;
-    size_t bytes;
-};
-
-FilePart WindowPartInFile(int64_t windowStart, int64_t windowBytes, int64_t fileBytes) {
-    const int64_t begin = std::max<int64_t>(windowStart, 0);
-    const int64_t end = std::min<int64_t>(windowStart + windowBytes, fileBytes);
-    if (end <= begin) {
-        return {0, 0, 0};
-    }
-    return {begin, begin - windowStart, static_cast<size_t>(end - begin)};
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The layers hold: the system and the platform interfaces know no backend, the platform knows
-// no system, and Qt and ALSA are included only where their backends, tests and tools live.
+// no system, and Qt and ALSA are included only where their backends, tests and tools live. The
+// click finder knows only itself and the standard library without its I/O, and nothing of the
+// dialog knows it or the tools.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,21 @@ bool IsAlsaHeader(const std::string& header, bool angled) {
     return angled && (StartsWith(header, "alsa/") || header == "asoundlib.h");
 }
 
+// Standard and system headers through which a program reads, writes or talks to the system.
+bool IsInputOutputHeader(const std::string& header, bool angled) {
+    const char* const kHeaders[] = {"cstdio",  "stdio.h", "iostream", "fstream",    "istream",
+                                    "ostream", "fcntl.h", "unistd.h", "filesystem", "thread"};
+    if (!angled) {
+        return false;
+    }
+    for (const char* name : kHeaders) {
+        if (header == name) {
+            return true;
+        }
+    }
+    return StartsWith(header, "sys/");
+}
+
 // Why file (relative to the source folder) may not include header, or nothing when it may.
 std::optional<std::string> Forbidden(const std::string& file, const std::string& header,
                                      bool angled) {
@@ -77,8 +94,21 @@ std::optional<std::string> Forbidden(const std::string& file, const std::string&
     if (IsAlsaHeader(header, angled) && !StartsWithAny(file, {"platform/alsa/", "tests/alsa/"})) {
         return "ALSA outside its backend and its tests";
     }
+    const bool inDetector = StartsWith(file, "detect/");
+    if (inDetector && IsInputOutputHeader(header, angled)) {
+        return "the click finder does no I/O";
+    }
     if (angled) {
         return std::nullopt;
+    }
+    if (inDetector && !StartsWith(header, "detect/")) {
+        return "the click finder knows only itself";
+    }
+    if ((InSystem(file) || inPlatform) && StartsWithAny(header, {"detect/", "tools/"})) {
+        return "the system and the platform know neither the click finder nor the tools";
+    }
+    if (StartsWith(file, "tools/clicks/") && BackendOf(header)) {
+        return "tavrin-clicks knows the platform's interfaces only, not its backends";
     }
     if (inPlatform && InSystem(header)) {
         return "the platform knows nothing of the system";
@@ -137,6 +167,23 @@ TEST(LayeringRules, TellAllowedIncludesFromForbiddenOnes) {
         {"tests/system/import_test.cpp", "QFile", true, false},
         {"tools/screenshot/screenshot.cpp", "QApplication", true, true},
         {"tools/drive/main.cpp", "QString", true, false},
+        {"detect/click_finder.cpp", "detect/channel_merge.h", false, true},
+        {"detect/click_finder.cpp", "cmath", true, true},
+        {"detect/click_finder.cpp", "cstdio", true, false},
+        {"detect/channel_click_finder.cpp", "iostream", true, false},
+        {"detect/click_finder.h", "sys/stat.h", true, false},
+        {"detect/click_finder.h", "platform/file.h", false, false},
+        {"detect/click_finder.h", "repair/crossfade.h", false, false},
+        {"detect/click_finder.h", "app/wave_repair_dlg.h", false, false},
+        {"detect/click_finder.h", "QObject", true, false},
+        {"repair/crossfade.cpp", "detect/click_finder.h", false, false},
+        {"platform/file.cpp", "tools/clicks/scan.h", false, false},
+        {"tools/clicks/main.cpp", "detect/click_finder.h", false, true},
+        {"tools/clicks/main.cpp", "repair/crossfade.h", false, true},
+        {"tools/clicks/main.cpp", "platform/file.h", false, true},
+        {"tools/clicks/main.cpp", "cstdio", true, true},
+        {"tools/clicks/main.cpp", "platform/headless/media_log.h", false, false},
+        {"tools/clicks/main.cpp", "QFile", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!Forbidden(c.file, c.header, c.angled).has_value(), c.allowed)
@@ -187,8 +234,10 @@ TEST(Layering, EveryIncludeOfTheSourceTreeKeepsToTheRules) {
             }
         }
     }
-    // The tree was found: the main dialog's header and a Qt backend file were among the files.
+    // The tree was found: the main dialog's header, a Qt backend file and the click finder were
+    // among the files.
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "app/wave_repair_dlg.h"), scanned.end());
+    EXPECT_NE(std::find(scanned.begin(), scanned.end(), "detect/click_finder.h"), scanned.end());
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "platform/qt/qt_menu.cpp"), scanned.end());
     std::string report;
     for (const std::string& entry : broken) {

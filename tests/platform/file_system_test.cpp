@@ -74,6 +74,23 @@ TEST(FileStatus, TellsAPlainFileWithItsBitsFromAFolderAndFollowsLinks) {
     EXPECT_FALSE(ofFolder->regular);
 }
 
+TEST(FileStatus, NamesOfOneFileShareItsDeviceAndInodeAndACopyDoesNot) {
+    TempFolder folder;
+    const std::string file = folder.File("take.wav");
+    WriteBytes(file, "RIFF");
+    WriteBytes(folder.File("copy.wav"), "RIFF");
+    fs::create_hard_link(file, folder.File("hard.wav"));
+    fs::create_symlink("take.wav", folder.File("soft.wav"));
+    const FileStatus original = *StatusOf(file);
+    for (const std::string name : {"hard.wav", "soft.wav", "./take.wav"}) {
+        const FileStatus other = *StatusOf(folder.File(name));
+        EXPECT_EQ(other.device, original.device) << name;
+        EXPECT_EQ(other.inode, original.inode) << name;
+    }
+    const FileStatus copy = *StatusOf(folder.File("copy.wav"));
+    EXPECT_FALSE(copy.device == original.device && copy.inode == original.inode);
+}
+
 TEST(FileStatus, IsNoneForAMissingFileAndForALinkToNothing) {
     TempFolder folder;
     fs::create_symlink("gone.wav", folder.File("dangling.wav"));

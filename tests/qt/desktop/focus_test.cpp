@@ -156,9 +156,17 @@ TEST(DesktopFocus, ComesBackToTheFocusedControlWhenAMenuOrAModalCloses) {
         SCOPED_TRACE(c.what);
         FocusRig rig;
         QWidget& control = rig.Window().ControlWidget(IDC_PLAY_TIME);
-        rig.Dialog().activateWindow();
         rig.Window().SetFocus(IDC_PLAY_TIME);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Focused(&rig.Dialog()); }, kSettleMs));
+        // The window manager may pass over an activation asked for while it still maps the
+        // window, so the setup asks again until the dialog has the focus.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!Focused(&rig.Dialog())) {
+                    rig.Dialog().activateWindow();
+                }
+                return Focused(&rig.Dialog());
+            },
+            kSettleMs));
         ASSERT_EQ(QApplication::focusWidget(), &control);
 
         QTimer::singleShot(0, [&] { c.openAndClose(rig); });

@@ -1,0 +1,187 @@
+#include "detect/candidate.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "detect/linear_predictor.h"
+#include "detect/median.h"
+
+namespace detect {
+
+namespace {
+
+constexpr int64_t kP = kPredictorOrder;
+constexpr int64_t kFit = 3 * kBlock;
+constexpr int64_t kMini = 32;
+constexpr int kSideMinis = 8;
+constexpr float kSpreadFloor = 2;
+// Edges are followed down to 30 dB under the click's peak error, no further.
+constexpr float kEdgeShare = 0.0316f;
+
+// The value of rank 3 count / 4 (counting from 0) of count values, which it reorders.
+float UpperQuartile(float* values, size_t count) {
+    std::nth_element(values, values + 3 * count / 4, values + count);
+    return values[3 * count / 4];
+}
+
+// A view of the samples that reads unknown ones as silence.
+float At(const SampleView& v, int64_t n) {
+    return n >= v.begin && n < v.end ? v.x[n - v.origin] : 0.0f;
+}
+
+Predictor CleanPredictor(const SampleView& v, int64_t zoneFirst, int64_t zoneLast) {
+    const int64_t start = (zoneFirst + zoneLast) / 2 - kFit / 2;
+    std::array<float, kFit + kP> s;
+    const float left = At(v, zoneFirst - 1);
+    const float right = At(v, zoneLast + 1);
+    for (int64_t i = 0; i < kFit + kP; ++i) {
+        const int64_t n = start - kP + i;
+        if (n >= zoneFirst && n <= zoneLast) {
+            const float t = static_cast<float>(n - zoneFirst + 1) / (zoneLast - zoneFirst + 2);
+            s[i] = left + (right - left) * t;
+        } else {
+            s[i] = At(v, n);
+        }
+    }
+    Correlations c{};
+    const float* stretch = s.data() + kP;
+    for (int k = 0; k <= kP; ++k) {
+        double sum = 0;
+        for (int64_t n = 0; n < kFit; ++n) {
+            sum += double{stretch[n]} * stretch[n - k];
+        }
+        c[k] = sum;
+    }
+    return FitPredictor(c, stretch, kFit);
+}
+
+// The larger of the upper medians of the mean squares of value(n) over the mini-blocks of the
+// two sides: [before - 8 minis, before) and [after, after + 8 minis); only known samples count.
+template <typename Value>
+float SidePower(const SampleView& v, int64_t before, int64_t after, Value value) {
+    float larger = 0;
+    for (const int64_t from : {before - kSideMinis * kMini, after}) {
+        float squares[kSideMinis];
+        size_t count = 0;
+        for (int m = 0; m < kSideMinis; ++m) {
+            const int64_t start = from + m * kMini;
+            if (start - kP < v.begin || start + kMini + kP > v.end) {
+                continue;
+            }
+            float sum = 0;
+            for (int64_t n = start; n < start + kMini; ++n) {
+                sum += value(n) * value(n);
+            }
+            squares[count++] = sum / kMini;
+        }
+        if (count > 0) {
+            larger = std::max(larger, UpperQuartile(squares, count));
+        }
+    }
+    return larger;
+}
+
+}  // namespace
+
+std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run,
+                                           Thresholds thresholds) {
+    // The block's predictor may have seen a loud click and missed its first samples.
+    const int64_t zoneFirst =
+        std::max({run.firstFlag - kLongestClick, run.notBefore, view.begin + kP});
+    const int64_t zoneLast = std::min(
+        std::max(run.lastFlag, run.firstFlag + kLongestClick - 1) + kJoin, view.end - 1 - kP);
+    if (zoneLast < zoneFirst) {
+        return std::nullopt;
+    }
+    const Predictor a = CleanPredictor(view, zoneFirst, zoneLast);
+    const auto forward = [&](int64_t n) {
+        float predicted = 0;
+        for (int k = 0; k < kP; ++k) {
+            predicted += a[k] * At(view, n - 1 - k);
+        }
+        return At(view, n) - predicted;
+    };
+    const auto backward = [&](int64_t n) {
+        float predicted = 0;
+        for (int k = 0; k < kP; ++k) {
+            predicted += a[k] * At(view, n + 1 + k);
+        }
+        return At(view, n) - predicted;
+    };
+    const auto signal = [&](int64_t n) { return At(view, n); };
+
+    // The music on either side of the zone, clear of the predictor's memory of a click in it.
+    const int64_t before = zoneFirst - kP;
+    const int64_t after = zoneLast + kP + 1;
+    const float spread = std::max(std::sqrt(SidePower(view, before, after, forward)), kSpreadFloor);
+    const float level = std::sqrt(SidePower(view, before, after, signal));
+    const float limit = std::max(thresholds.flag * spread, thresholds.level * level);
+    const float limit2 = limit * limit;
+
+    int64_t first = -1;
+    for (int64_t n = zoneFirst; n <= zoneLast && first < 0; ++n) {
+        const float e = forward(n);
+        if (e * e > limit2) {
+            first = n;
+        }
+    }
+    if (first < 0) {
+        return std::nullopt;
+    }
+    // The backward error is clean after a click: its last outstanding sample ends it. Where it
+    // stands out only by the edge threshold, it must also come within 30 dB of the click's peak:
+    // the error of busy music near a loud click is no part of it.
+    const int64_t reach = std::min(zoneLast, first + kLongestClick - 1);
+    float peak = 0;
+    for (int64_t n = first; n <= reach; ++n) {
+        peak = std::max(peak, forward(n) * forward(n));
+    }
+    const float edge2 = std::max(thresholds.edge * thresholds.edge * spread * spread,
+                                 kEdgeShare * kEdgeShare * peak);
+    int64_t last = -1;
+    for (int64_t n = first; n <= reach; ++n) {
+        const float b = backward(n);
+        if (b * b > limit2) {
+            last = n;
+        }
+    }
+    if (last < 0) {
+        for (int64_t n = first; n <= reach; ++n) {
+            const float b = backward(n);
+            if (b * b > edge2) {
+                last = n;
+            }
+        }
+    }
+    if (last < 0) {
+        return std::nullopt;
+    }
+    // Each edge followed on while the error stays beyond the edge threshold within kJoin, as
+    // far as the longest click allows.
+    for (int64_t n = first - 1; n >= std::max({first - kJoin, zoneFirst, last - kLongestClick + 1});
+         --n) {
+        const float e = forward(n);
+        if (e * e > edge2) {
+            first = n;
+        }
+    }
+    for (int64_t n = last + 1; n <= std::min({last + kJoin, zoneLast, first + kLongestClick - 1});
+         ++n) {
+        const float b = backward(n);
+        if (b * b > edge2) {
+            last = n;
+        }
+    }
+    const int64_t frames = last - first + 1;
+    if (frames > kLongestClick) {
+        return std::nullopt;
+    }
+    // How far the click stands above the music around it, or above the noise in near silence.
+    const float reference = std::max(level, spread);
+    const float strength = 10 * std::log10(peak / (reference * reference));
+    return ChannelClick{first, static_cast<int32_t>(frames), strength};
+}
+
+}  // namespace detect

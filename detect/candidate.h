@@ -1,0 +1,44 @@
+#pragma once
+// The second look at a run of outstanding samples: with a predictor that has not seen it.
+
+#include <cstdint>
+#include <optional>
+
+#include "detect/channel_click_finder.h"
+
+namespace detect {
+
+// Samples of one channel: x[n - origin] is sample n for n in [begin, end); the samples before
+// begin and from end on are unknown.
+struct SampleView {
+    const float* x;
+    int64_t origin;
+    int64_t begin;
+    int64_t end;
+};
+
+// The samples from the first to the last flagged one of a run, as the block's predictor flagged
+// them, and the first sample that a click found in it may have: after the click found before.
+struct Candidate {
+    int64_t firstFlag;
+    int64_t lastFlag;
+    int64_t notBefore;
+};
+
+// The reach of the second look around a run's first flag: the view must hold this many samples
+// before it and after its last flag.
+constexpr int64_t kJudgeReach = 512;
+
+// The click that a run is, or nothing. The zone where a click around the run may lie, a click's
+// length either side of its first flag, is bridged by a straight line, and a predictor is fitted
+// over 17 ms around it, so that the click cannot shape the model that judges it. With that
+// predictor, the click's samples must stand out of the error's spread and of the signal's level
+// measured over 5.8 ms on either side of the zone (the larger side kept) by the flag thresholds. It
+// starts at the first such sample of the forward error and ends at the last of the backward error,
+// each edge followed on to the samples beyond the edge threshold; a run whose backward error shows
+// nothing is only the predictor's memory of something before it, and one longer than 1.5 ms is no
+// click.
+std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run,
+                                           Thresholds thresholds);
+
+}  // namespace detect

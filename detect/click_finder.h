@@ -1,0 +1,72 @@
+#pragma once
+// The click finder of a stereo recording, fed frames as they come: pure, no I/O, and the same
+// clicks for the same frames however they are split.
+//
+// Method. Each channel is modelled by a linear predictor of order 8, fitted every 5.8 ms over
+// the 17 ms around (the autocorrelation of that stretch, Levinson-Durbin). Music and speech are
+// largely predictable from their last samples and a click is not, so a click leaves a burst in
+// the prediction error. The error is measured against its local spread, the median over 11.6 ms
+// of its power in 0.7 ms pieces, which the few pieces a click touches cannot move; the signal's
+// local level is measured the same way. The medians are taken just before and just after, and
+// the larger kept, so that an onset raises them at once. A sample whose error stands out of the
+// spread by the flag threshold, and of the level by the level threshold, starts a run; flagged
+// samples less than 8 frames apart join it, and a run longer than a click can make (1.5 ms and
+// the predictor's memory of it) is a transient of the music. Each run is then looked at again
+// (candidate.h): a loud click shapes the predictor fitted over it, so a new one is fitted with
+// the run's zone bridged over, and with it the click must stand out of the spread and level of
+// the music just before and just after the zone. It begins at the first sample whose forward
+// error stands out and ends at the last whose backward error (the predictor run against time)
+// does, as the forward error is clean before a click and the backward error after it; a run
+// whose backward error shows nothing is the predictor's memory of a click before it. A click
+// found in one channel is looked for in the other at half the thresholds, and clicks of the two
+// channels that meet are one click in both.
+//
+// Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
+// about its spread, with heavier tails at the glottal pulses of speech and the attacks of notes.
+// At the default flag threshold of 7.5 a Gaussian error passes once in 10^13 samples, once in
+// years of stereo sound, while a click 20 dB above the level of white noise, where prediction
+// gains nothing, stands out by 10, and clicks in predictable music by far more. The level
+// threshold of 4 (12 dB) asks a click to be well above the music around it, which the glottal
+// pulses of speech and the partials of an attack are not, though they stand out of the error's
+// spread. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
+// peak. The second look takes the upper quartile of each side's pieces rather than the median,
+// a little more cautious beside the short bursts of noise in speech.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "detect/channel_click_finder.h"
+#include "detect/channel_merge.h"
+#include "detect/click.h"
+
+namespace detect {
+
+// The sensitivity knob: 1 (only the loudest clicks) to 10 (the faintest); each step moves the
+// flag and level thresholds by 1 dB, from 11.9 spreads at 1 to 4.2 at 10.
+constexpr double kLeastSensitivity = 1;
+constexpr double kMostSensitivity = 10;
+constexpr double kDefaultSensitivity = 5;
+
+// The thresholds that a sensitivity gives.
+Thresholds ThresholdsFor(double sensitivity);
+
+class ClickFinder {
+  public:
+    explicit ClickFinder(double sensitivity = kDefaultSensitivity);
+
+    // Takes count interleaved frames (left sample, right sample) following those before, and
+    // appends the clicks that are complete to found, in time order.
+    void Push(const int16_t* frames, size_t count, std::vector<Click>& found);
+    // The frames have ended: appends the remaining clicks.
+    void Finish(std::vector<Click>& found);
+
+  private:
+    void AddCoincident();
+
+    ChannelClickFinder channels_[2];
+    ChannelMerge merge_;
+    std::vector<ChannelClick> newly_[2];
+};
+
+}  // namespace detect

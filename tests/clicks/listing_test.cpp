@@ -1,0 +1,130 @@
+// The list that tavrin-clicks prints, as CSV and as a table: one row per click in time order,
+// its offset counted from the data chunk, which a "data" inside an earlier chunk does not hide.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "detect/click_finder.h"
+#include "support/inserted_clicks.h"
+#include "support/materials.h"
+#include "support/temp_folder.h"
+#include "support/wave_file.h"
+#include "tool_run.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line, char separator) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; std::getline(in, word, separator);) {
+        if (!word.empty()) {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+class ListingTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        frames_ = MakeMaterial(Material::Chords, 2, 14);
+        const struct {
+            int64_t frame;
+            int channels;
+            ClickShape shape;
+            int32_t length;
+        } clicks[] = {{20000, 1, ClickShape::Step, 10},
+                      {45000, 3, ClickShape::Burst, 30},
+                      {70000, 2, ClickShape::Spike, 1}};
+        for (const auto& c : clicks) {
+            AddClick(frames_, c.frame, c.channels, c.shape, c.length,
+                     Amplitude(LocalLevelDbfs(frames_, c.frame, c.channels == 2) + 25), 9);
+        }
+        // A chunk of odd length before the data, its text holding "data", and one after.
+        const std::string text = "no data yet";
+        const Bytes list(text.begin(), text.end());
+        const Bytes samples = StereoFrames(Channel(0), Channel(1));
+        WriteFileBytes(path_, WaveBytes(samples, {}, {Chunk{"LIST", list}},
+                                        {Chunk{"cue ", PatternBytes(24)}}));
+        dataOffset_ = 12 + 24 + 8 + static_cast<int64_t>(list.size() + 1) + 8;
+
+        detect::ClickFinder finder;
+        finder.Push(frames_.data(), frames_.size() / 2, expected_);
+        finder.Finish(expected_);
+    }
+
+    std::vector<int16_t> Channel(int c) const {
+        std::vector<int16_t> out;
+        for (size_t i = c; i < frames_.size(); i += 2) {
+            out.push_back(frames_[i]);
+        }
+        return out;
+    }
+
+    // The row of a click as the list must show it, field by field.
+    std::vector<std::string> Row(const detect::Click& click) const {
+        const char* channel = click.channels == 3 ? "LR" : click.channels == 1 ? "L" : "R";
+        return {Fixed(4.0 * click.firstFrame / 176480, 3), channel,
+                std::to_string(dataOffset_ + 4 * click.firstFrame), std::to_string(click.frames),
+                Fixed(click.strength, 1)};
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.File("take one.wav");
+    std::vector<int16_t> frames_;
+    int64_t dataOffset_ = 0;
+    std::vector<detect::Click> expected_;
+};
+
+TEST_F(ListingTest, CsvHasTheHeaderAndOneRowPerClickWithItsOffsetInTheFile) {
+    ASSERT_EQ(expected_.size(), 3u);
+    EXPECT_NEAR(expected_[0].firstFrame, 20000, 2);
+    EXPECT_NEAR(expected_[1].firstFrame, 45000, 2);
+    EXPECT_NEAR(expected_[2].firstFrame, 70000, 2);
+    const ToolRun run = RunClicks({"--csv", path_}, folder_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "seconds,channel,offset,frames,strength");
+    for (size_t i = 0; i < expected_.size(); ++i) {
+        EXPECT_EQ(Words(lines[i + 1], ','), Row(expected_[i])) << lines[i + 1];
+    }
+    EXPECT_EQ(Words(lines[2], ',')[1], "LR");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\d+\.\d{3},L,\d+,\d+,-?\d+\.\d)")));
+}
+
+TEST_F(ListingTest, TheTableShowsTheSameRowsInColumns) {
+    const ToolRun run = RunClicks({path_}, folder_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(Words(lines[0], ' '),
+              (std::vector<std::string>{"seconds", "channel", "offset", "frames", "strength"}));
+    for (size_t i = 0; i < expected_.size(); ++i) {
+        EXPECT_EQ(Words(lines[i + 1], ' '), Row(expected_[i])) << lines[i + 1];
+        EXPECT_EQ(lines[i + 1].size(), lines[0].size()) << "columns line up";
+    }
+}
+
+}  // namespace

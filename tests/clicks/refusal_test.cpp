@@ -1,0 +1,115 @@
+// What tavrin-clicks refuses: files that Open refuses, with its Japanese messages and status 2;
+// an output that is the input itself under any of its names, also 2; command lines it cannot
+// read, with status 64; files it cannot read, with 1.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/open_refusals.h"
+#include "support/temp_folder.h"
+#include "support/wave_file.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RefusalTest : public testing::Test {
+  protected:
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        const std::string path = folder_.File(name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
+    Bytes noData = WaveBytes(PatternBytes(4000));
+    // The data chunk renamed, and no "data" anywhere else: the header passes, no audio is found.
+    noData[36] = 'd';
+    noData[37] = 'a';
+    noData[38] = 't';
+    noData[39] = 'x';
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"mono.wav", WaveBytes(PatternBytes(4000), {1, 44100, 16}), kNotCdQuality},
+        {"48k.wav", WaveBytes(PatternBytes(4000), {2, 48000, 16}), kNotCdQuality},
+        {"8bit.wav", WaveBytes(PatternBytes(4000), {2, 44100, 8}), kNotCdQuality},
+        {"short.wav", Bytes(20, 0), kNotCdQuality},
+        {"no data.wav", noData, kNoUsableAudio},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        const ToolRun run = RunClicks({"--repair", folder_.File("out.wav"), path}, folder_.Path());
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_FALSE(fs::exists(folder_.File("out.wav"))) << c.name;
+    }
+}
+
+TEST_F(RefusalTest, AnOutputThatIsTheInputUnderAnyNameIsRefusedAndNothingIsWritten) {
+    const Bytes original = WaveBytes(PatternBytes(40000));
+    const std::string input = Write("take.wav", original);
+    fs::create_hard_link(input, folder_.File("hard.wav"));
+    fs::create_symlink("take.wav", folder_.File("soft.wav"));
+    fs::create_directory(folder_.File("sub"));
+    for (const std::string& out : {input, folder_.File("hard.wav"), folder_.File("soft.wav"),
+                                   folder_.File("sub/../take.wav")}) {
+        const ToolRun run = RunClicks({"--repair", out, input}, folder_.Path());
+        EXPECT_EQ(run.status, 2) << out;
+        EXPECT_NE(run.err.find("入力ファイル"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(input), original) << out;
+    }
+    // The input named through the link is refused as well.
+    const ToolRun run = RunClicks({"--repair", input, folder_.File("soft.wav")}, folder_.Path());
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
+    const std::string input = Write("take.wav", WaveBytes(PatternBytes(4000)));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--csv"},
+        {"--sensitivity", "0", input},
+        {"--sensitivity", "11", input},
+        {"--sensitivity", "loud", input},
+        {"--sensitivity", "5x", input},
+        {input, "--sensitivity"},
+        {"--repair"},
+        {"--repair", "a.wav", "--repair", "b.wav", input},
+        {"--quiet", input},
+        {input, input},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        const ToolRun run = RunClicks(arguments, folder_.Path());
+        std::string line;
+        for (const std::string& a : arguments) {
+            line += a + " ";
+        }
+        EXPECT_EQ(run.status, 64) << line;
+        EXPECT_NE(run.err.find("usage: tavrin-clicks"), std::string::npos) << line;
+        EXPECT_EQ(run.out, "") << line;
+    }
+    const ToolRun help = RunClicks({"--help"}, folder_.Path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tavrin-clicks", 0), 0u);
+}
+
+TEST_F(RefusalTest, AFileThatCannotBeReadEndsWithTheFileErrorAndStatus1) {
+    const ToolRun run = RunClicks({folder_.File("missing.wav")}, folder_.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("missing.wav"), std::string::npos) << run.err;
+}
+
+}  // namespace

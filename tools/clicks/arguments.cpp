@@ -1,0 +1,88 @@
+#include "tools/clicks/arguments.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "detect/click_finder.h"
+
+const char* const kClicksUsage =
+    "usage: tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav\n"
+    "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
+    "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
+    "frames and strength (dB above the music around it).\n"
+    "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
+    "  --csv             the same as seconds,channel,offset,frames,strength\n"
+    "  --repair OUT.wav  also writes a copy with every listed click mended by the crossfade of\n"
+    "                    the repair; FILE is never written\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 the file was refused,\n"
+    "64 a usage error.\n";
+
+namespace {
+
+std::optional<double> Number(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
+                                                                        const char* const* argv) {
+    ClicksOptions options;
+    options.sensitivity = detect::kDefaultSensitivity;
+    std::optional<std::string> input;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (!option) {
+            if (input) {
+                return UsageError{"only one FILE.wav, not also " + arg};
+            }
+            input = arg;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return HelpAsked{};
+        } else if (arg == "--csv") {
+            options.csv = true;
+        } else if (arg == "--sensitivity" || arg == "--repair") {
+            if (i + 1 >= argc) {
+                return UsageError{arg + " needs a value"};
+            }
+            const std::string value = argv[++i];
+            if (arg == "--repair") {
+                if (options.repairTo) {
+                    return UsageError{"--repair is given twice"};
+                }
+                if (value.empty()) {
+                    return UsageError{"--repair needs a file name"};
+                }
+                options.repairTo = value;
+                continue;
+            }
+            const std::optional<double> number = Number(value);
+            if (!number || *number < detect::kLeastSensitivity ||
+                *number > detect::kMostSensitivity) {
+                return UsageError{"--sensitivity takes a number from 1 to 10, not " + value};
+            }
+            options.sensitivity = *number;
+        } else {
+            return UsageError{"unknown option " + arg};
+        }
+    }
+    if (!input) {
+        return UsageError{"no FILE.wav"};
+    }
+    options.input = *input;
+    return options;
+}

@@ -1,0 +1,104 @@
+// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav: lists the clicks of a
+// CD-quality WAV file and, on request, writes a copy with each of them mended.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+#include "tools/clicks/arguments.h"
+#include "tools/clicks/click_table.h"
+#include "tools/clicks/mending.h"
+#include "tools/clicks/progress.h"
+#include "tools/clicks/recording.h"
+#include "tools/clicks/scan.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFileFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kUsage = 64;
+
+const char* const kOutputIsInput =
+    "出力ファイルが入力ファイルと同じです（入力ファイルは書き換えません）";
+
+void Complain(const std::string& text) {
+    std::fprintf(stderr, "tavrin-clicks: %s\n", text.c_str());
+}
+
+// Whether the two names lead to one file: the same device and inode, through links or not.
+bool SameFile(const std::string& a, const std::string& b) {
+    const std::optional<platform::FileStatus> first = platform::StatusOf(a);
+    const std::optional<platform::FileStatus> second = platform::StatusOf(b);
+    return first && second && first->device == second->device && first->inode == second->inode;
+}
+
+bool Print(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+int Run(const ClicksOptions& options) {
+    Refusal refusal{};
+    std::optional<Recording> recording = OpenRecording(options.input, refusal);
+    if (!recording) {
+        Complain(options.input + ": " + refusal.message);
+        return kRefused;
+    }
+    if (options.repairTo && SameFile(options.input, *options.repairTo)) {
+        Complain(*options.repairTo + ": " + kOutputIsInput);
+        return kRefused;
+    }
+    std::vector<detect::Click> clicks;
+    {
+        ScanProgressLine progress(recording->frames);
+        clicks = ScanClicks(
+            *recording, options.sensitivity,
+            [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); });
+    }
+    recording->file.Close();
+
+    bool printed = Print(options.csv ? CsvHeading() : TableHeading());
+    for (const detect::Click& click : clicks) {
+        printed = printed && Print(options.csv ? CsvRow(click, recording->dataOffset)
+                                               : TableRow(click, recording->dataOffset));
+    }
+    if (std::fflush(stdout) != 0 || !printed) {
+        Complain("the list could not be written");
+        return kFileFailed;
+    }
+
+    if (options.repairTo) {
+        std::vector<MendWindow> windows;
+        windows.reserve(clicks.size());
+        for (const detect::Click& click : clicks) {
+            windows.push_back(WindowFor(click, recording->dataOffset));
+        }
+        WriteMendedCopy(options.input, *options.repairTo, windows);
+    }
+    return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseClicksArguments(argc, argv);
+    if (std::holds_alternative<HelpAsked>(parsed)) {
+        std::fputs(kClicksUsage, stdout);
+        return kDone;
+    }
+    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
+        Complain(error->message);
+        std::fputs(kClicksUsage, stderr);
+        return kUsage;
+    }
+    try {
+        return Run(std::get<ClicksOptions>(parsed));
+    } catch (const platform::FileError& error) {
+        Complain(error.Describe());
+        return kFileFailed;
+    }
+}
