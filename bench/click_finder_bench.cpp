@@ -169,7 +169,11 @@ double PeakError(const std::vector<int16_t>& a, const std::vector<int16_t>& clea
 struct RepairFigures {
     int lower = 0;
     int by20 = 0;
+    int short20 = 0;  // of the clicks of 10 frames at most, those 20 dB lower
 };
+
+// Clicks of 10 frames at most, which the crossfade mends best.
+constexpr int32_t kShortClick = 10;
 
 RepairFigures Figures(const std::vector<int16_t>& after, const std::vector<int16_t>& before,
                       const std::vector<int16_t>& clean, const std::vector<InsertedClick>& clicks) {
@@ -179,6 +183,7 @@ RepairFigures Figures(const std::vector<int16_t>& after, const std::vector<int16
         const double is = PeakError(after, clean, c);
         figures.lower += is < was ? 1 : 0;
         figures.by20 += is * 10 <= was ? 1 : 0;
+        figures.short20 += c.frames <= kShortClick && is * 10 <= was ? 1 : 0;
     }
     return figures;
 }
@@ -232,12 +237,18 @@ void MeasureMaterial(Material material, double minutes, const TempFolder& folder
     const RepairFigures byFinder = Figures(ReadFrames(mendedPath), clicked, clean, clicks);
     const RepairFigures byExact = Figures(Crossfaded(clicked, exact), clicked, clean, clicks);
     const int n = static_cast<int>(clicks.size());
+    const int shortClicks =
+        static_cast<int>(std::count_if(clicks.begin(), clicks.end(), [](const InsertedClick& c) {
+            return c.frames <= kShortClick;
+        }));
     std::printf(
         "%-7s %5.1f min %4d clicks  found %5.1f %%  false/min clean %4.2f (in clicked %d)"
-        "  repair lower %5.1f %% / exact %5.1f %%  20 dB lower %5.1f %% / exact %5.1f %%\n",
+        "  repair lower %5.1f %% / exact %5.1f %%  20 dB lower %5.1f %% / exact %5.1f %%"
+        "  (the %d of 10 frames at most: %5.1f %% / exact %5.1f %%)\n",
         name.c_str(), minutes, n, Percent(found, n), falseClean / minutes, falseClicked,
         Percent(byFinder.lower, n), Percent(byExact.lower, n), Percent(byFinder.by20, n),
-        Percent(byExact.by20, n));
+        Percent(byExact.by20, n), shortClicks, Percent(byFinder.short20, shortClicks),
+        Percent(byExact.short20, shortClicks));
     std::fflush(stdout);
     totals.inserted += n;
     totals.found += found;

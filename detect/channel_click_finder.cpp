@@ -23,11 +23,14 @@ constexpr float kSpreadFloor = 2;
 // Blocks of samples kept behind the newest one: enough for the lag of the search behind the
 // samples received and for the reach of the second look at a run.
 constexpr int64_t kKeptBlocks = 8;
+// The faintest click looked for where the other channel has one: 4 spreads, twice the level.
 constexpr float kLeastCoincidentFlag = 4;
 constexpr float kLeastCoincidentLevel = 2;
 static_assert((kKeptBlocks - 4) * kBlock >= kJudgeReach + kLongestClick + 2 * kJoin,
               "the second look reaches back no further than the samples kept");
-static_assert(2 * kBlock >= kJudgeReach, "nor further ahead than the samples received");
+static_assert((kFitReach + 2) * kBlock >= kJudgeReach,
+              "nor further ahead than the samples received, which run that many blocks ahead of "
+              "the block searched");
 constexpr size_t kCompactAt = 40 * kBlock;
 
 // Eight partial sums, which the compiler keeps in vector registers.
@@ -98,7 +101,7 @@ int64_t ChannelClickFinder::Settled() const {
 std::optional<ChannelClick> ChannelClickFinder::CoincidentClick(const ChannelClick& other,
                                                                 float share) const {
     const SampleView view{x_.data(), base_, std::max<int64_t>(base_, 0), std::min(received_, end_)};
-    // Never as low as the noise of the error reaches: 4 spreads and twice the level at least.
+    // Never as low as the noise of the error reaches.
     const Thresholds fainter{std::max(thresholds_.flag * share, kLeastCoincidentFlag),
                              std::max(thresholds_.level * share, kLeastCoincidentLevel),
                              thresholds_.edge};
