@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "repair/crossfade.h"
+#include "support/click_csv.h"
 #include "support/inserted_clicks.h"
 #include "support/materials.h"
 #include "support/temp_folder.h"
@@ -102,19 +102,9 @@ struct Finding {
 
 std::vector<Finding> ParseCsv(const std::string& csv) {
     std::vector<Finding> findings;
-    std::istringstream in(csv);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string seconds, channel, offset, frames;
-        std::getline(fields, seconds, ',');
-        std::getline(fields, channel, ',');
-        std::getline(fields, offset, ',');
-        std::getline(fields, frames, ',');
-        const int channels = channel == "LR" ? 3 : channel == "L" ? 1 : 2;
-        findings.push_back(
-            Finding{(std::stoll(offset) - kHeader) / 4, std::stoi(frames), channels});
+    for (const ClickRow& row : ClickRows(csv)) {
+        const int channels = row.channel == "LR" ? 3 : row.channel == "L" ? 1 : 2;
+        findings.push_back(Finding{(row.offset - kHeader) / 4, row.frames, channels});
     }
     return findings;
 }

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "repair/crossfade.h"
+#include "support/click_csv.h"
 #include "support/inserted_clicks.h"
 #include "support/materials.h"
 #include "support/temp_folder.h"
@@ -21,34 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Row {
-    int64_t offset;
-    int32_t frames;
-    std::string channel;
-};
-
-std::vector<Row> CsvRows(const std::string& csv) {
-    std::vector<Row> rows;
-    std::istringstream in(csv);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string seconds, channel, offset, frames;
-        std::getline(fields, seconds, ',');
-        std::getline(fields, channel, ',');
-        std::getline(fields, offset, ',');
-        std::getline(fields, frames, ',');
-        rows.push_back(Row{std::stoll(offset), std::stoi(frames), channel});
-    }
-    return rows;
-}
-
 // The file after the dialog's crossfade of each row's window in turn: the three thirds read
 // from the file as the rows before left it, bytes past its ends as silence, the middle third
 // crossfaded in the row's channels and written back.
-Bytes Mended(Bytes file, const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
+Bytes Mended(Bytes file, const std::vector<ClickRow>& rows) {
+    for (const ClickRow& row : rows) {
         const int64_t third = 4 * row.frames;
         Bytes window(3 * third, 0);
         for (int64_t i = 0; i < 3 * third; ++i) {
@@ -99,7 +76,7 @@ class RepairTest : public testing::Test {
 TEST_F(RepairTest, TheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
     const ToolRun run = RunClicks({"--csv", "--repair", out_, in_}, folder_.Path());
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<Row> rows = CsvRows(run.out);
+    const std::vector<ClickRow> rows = ClickRows(run.out);
     ASSERT_GE(rows.size(), inserted_.size());
     const Bytes output = ReadFileBytes(out_);
     EXPECT_EQ(ReadFileBytes(in_), input_) << "the input is never written";
@@ -108,7 +85,7 @@ TEST_F(RepairTest, TheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
 
     // Outside the middle thirds of the windows, in the channels mended, not a byte has moved.
     std::vector<bool> mended(input_.size(), false);
-    for (const Row& row : rows) {
+    for (const ClickRow& row : rows) {
         for (int64_t at = row.offset; at < row.offset + 4 * row.frames; ++at) {
             const bool left = (at - row.offset) % 4 < 2;
             mended[at] = mended[at] || (left ? row.channel != "R" : row.channel != "L");

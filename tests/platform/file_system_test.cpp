@@ -16,45 +16,13 @@
 
 #include "platform/file_error.h"
 #include "platform/system_services.h"
+#include "support/file_checks.h"
 #include "support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t ModeBits(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-// The process's umask, read without changing it for longer than this call.
-uint32_t CurrentUmask() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
-template <typename Action>
-FileError CaughtError(Action action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no FileError was thrown";
-    return FileError(FileErrorCause::Generic, "");
-}
 
 TEST(FileStatus, TellsAPlainFileWithItsBitsFromAFolderAndFollowsLinks) {
     TempFolder folder;

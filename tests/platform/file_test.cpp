@@ -11,31 +11,11 @@
 #include <utility>
 
 #include "platform/file_error.h"
+#include "support/file_checks.h"
 #include "support/temp_folder.h"
 
 namespace platform {
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs action, which must throw FileError, and returns what it threw.
-template <typename Action>
-FileError CaughtError(Action action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no FileError was thrown";
-    return FileError(FileErrorCause::Generic, "");
-}
 
 TEST(FileModes, OpeningAMissingFileForReadOrWriteThrowsNotFoundWithThePath) {
     TempFolder folder;

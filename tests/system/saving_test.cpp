@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/window_system.h"
 #include "res/resource_ids.h"
+#include "support/file_checks.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
 #include "support/versions_rig.h"
@@ -45,18 +46,6 @@ struct Saving : VersionsRig {
         return {"take.wav", "qvt21937.wav", "qvt78914.wav", name};
     }
 };
-
-uint32_t ModeBits(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-uint32_t CurrentUmask() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
 
 TEST(SaveAsTest, AsksWithTheSaveDialogAndWritesTheActiveCopyByteForByte) {
     Saving s;
