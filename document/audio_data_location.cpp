@@ -17,6 +17,27 @@ uint32_t Le32(const uint8_t* p) {
 constexpr int64_t kFirstChunk = 12;
 constexpr int64_t kChunkHeaderBytes = 8;
 
+// A chunk's body: the file offset of its first byte and the size its header declares.
+struct ChunkBody {
+    int64_t offset;
+    uint32_t size;
+};
+
+// The first "data" chunk met by walking the chunks from byte 12 to the end of the file, each
+// chunk's body padded to an even length; nothing when the walk ends without one.
+std::optional<ChunkBody> FindDataChunk(const ReadAt& readAt) {
+    int64_t at = kFirstChunk;
+    uint8_t header[kChunkHeaderBytes];
+    while (readAt(at, header, sizeof header) == sizeof header) {
+        const ChunkBody body{at + kChunkHeaderBytes, Le32(header + 4)};
+        if (std::memcmp(header, "data", 4) == 0) {
+            return body;
+        }
+        at = body.offset + body.size + (body.size & 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int64_t> RiffTotalLength(const uint8_t* header, size_t length) {
@@ -39,19 +60,6 @@ std::optional<int32_t> FindDataTag(const uint8_t* bytes, size_t length) {
         if (std::memcmp(bytes + i, "data", 4) == 0) {
             return static_cast<int32_t>(i);
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<ChunkBody> FindDataChunk(const ReadAt& readAt) {
-    int64_t at = kFirstChunk;
-    uint8_t header[kChunkHeaderBytes];
-    while (readAt(at, header, sizeof header) == sizeof header) {
-        const ChunkBody body{at + kChunkHeaderBytes, Le32(header + 4)};
-        if (std::memcmp(header, "data", 4) == 0) {
-            return body;
-        }
-        at = body.offset + body.size + (body.size & 1);
     }
     return std::nullopt;
 }

@@ -30,16 +30,6 @@ bool FitsThirtyTwoBitOffsets(const uint8_t* header, size_t length, int64_t fileL
 // The position of the first "data" that lies wholly within the bytes, or nothing.
 std::optional<int32_t> FindDataTag(const uint8_t* bytes, size_t length);
 
-// A chunk's body: the file offset of its first byte and the size its header declares.
-struct ChunkBody {
-    int64_t offset;
-    uint32_t size;
-};
-
-// The first "data" chunk met by walking the chunks from byte 12 to the end of the file, each
-// chunk's body padded to an even length; nothing when the walk ends without one.
-std::optional<ChunkBody> FindDataChunk(const ReadAt& readAt);
-
 struct AudioDataLayout {
     int32_t dataOffset;
     int32_t dataBytes;
