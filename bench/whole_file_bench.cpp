@@ -249,9 +249,9 @@ void Repair(benchmark::State& state) {
         state.ResumeTiming();
         r.rig.Window().Command(IDC_REPAIR);
     }
-    // A repair that was written leaves no selection.
+    // An accepted repair leaves no selection.
     if (r.rig.dlg.m_nSelStart != -1) {
-        state.SkipWithError("the repair was not written");
+        state.SkipWithError("the repair was refused");
     }
     RefuseMessages(r, state);
 }

@@ -33,7 +33,8 @@ struct DluRect {
     int32_t height = 0;
 };
 
-// Dialog base units of the dialog font, fixed so that pixel rectangles match the original's.
+// Dialog base units of the dialog font, fixed so that every control's pixel rectangle
+// is the same on every machine, whatever its fonts.
 constexpr int32_t kBaseUnitX = 7;
 constexpr int32_t kBaseUnitY = 12;
 

@@ -161,7 +161,7 @@ struct RepairRig : QtMainDialogRig {
     }
 };
 
-TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheWrittenCrossfade) {
+TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheMirroredCrossfade) {
     struct Case {
         const char* name;
         int32_t radio;

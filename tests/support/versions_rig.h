@@ -1,6 +1,6 @@
 #pragma once
 // The dialog with a recording of patterned bytes opened, and new versions made as a repair
-// makes them (repair itself is another Part's): BeginNewVersion, the rescan, Undo enabled.
+// makes them, without the repair's own arithmetic: BeginNewVersion, the rescan, Undo enabled.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ struct VersionsRig : DialogRig {
         OpenThroughMenu(*this, source);
         media.Take();
     }
-    // A new version as a repair that was written makes it.
+    // A new version as an accepted repair makes it: the patched copy, then both channels rescanned.
     void Repair(const BlockPatch& patch) {
         dlg.BeginNewVersion(patch);
         dlg.ScanLeftChannel();

@@ -23,7 +23,7 @@ constexpr int32_t kShortSpan = 55044;
 constexpr int32_t kTinyTake = 5008;
 constexpr int32_t kTinySpan = 5044;
 
-// The file offset of selection column c by the written mapping, with the usual 44-byte header:
+// The file offset of selection column c, with the usual 44-byte header:
 // 44 + TruncateTo4(viewStart + T(c x 0.0016 x W)).
 int32_t ColumnOffset(int32_t c, int32_t span, int32_t viewStart = 0) {
     const int32_t v = viewStart + static_cast<int32_t>(std::trunc(c * 0.0016 * span));
@@ -37,7 +37,8 @@ int32_t SampleOf(const Bytes& bytes, int64_t at) {
     return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-// The file after the written crossfade of the selection [from, to) in the given channels:
+// The file after the crossfade of the selection [from, to) in the given channels, each product
+// truncated on its own:
 // frame k becomes T(A x (1 - t)) + T(B x t), t = 4k / L, A = x[-1 - k], B = x[2N - 1 - k].
 // Samples outside the file read as 0 and are not written.
 Bytes Crossfaded(const Bytes& before, int64_t from, int64_t to, const std::vector<int>& channels) {

@@ -41,7 +41,7 @@ TEST(ColumnEnvelopeTest, DividesTowardZeroAndLimitsTo74) {
     EXPECT_EQ(none.minimum, 74);
 }
 
-// The examination as written, sample by sample: each sample at j = 0, 4, 8, ... while
+// The column examination, sample by sample: each sample at j = 0, 4, 8, ... while
 // j < length - 1 divided toward zero, the extremes of the quotients, then the limit.
 ColumnEnvelope PlainEnvelope(const uint8_t* bytes, int32_t length, int32_t divisor) {
     int32_t maximum = -100000;

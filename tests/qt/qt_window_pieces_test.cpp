@@ -1,4 +1,4 @@
-// Parts of the Qt window system that stand on their own: file-dialog filters, the wait cursor.
+// Pieces of the Qt window system that stand on their own: file-dialog filters, the wait cursor.
 
 #include <gtest/gtest.h>
 
