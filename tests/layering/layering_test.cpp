@@ -1,7 +1,9 @@
 // The layers hold: the system and the platform interfaces know no backend, the platform knows
 // no system, and Qt and ALSA are included only where their backends, tests and tools live. The
 // click finder knows only itself and the standard library without its I/O, and nothing of the
-// dialog knows it or the tools.
+// dialog knows it or the tools. The core, which the dialog and the tools share, knows only itself
+// and the platform's file layer; tavrin-clicks knows only itself, the click finder, the core and
+// that file layer.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,11 @@ namespace fs = std::filesystem;
 const char* const kSystemFolders[] = {"app/",      "document/", "view/", "zoom/",
                                       "playback/", "repair/",   "res/"};
 const char* const kBackendFolders[] = {"platform/qt/", "platform/alsa/", "platform/headless/"};
+const char* const kPlatformFileLayer[] = {"platform/file.h", "platform/file_error.h",
+                                          "platform/file_system.h", "platform/system_services.h"};
+
+// The files of the core library, relative to the source folder.
+using CoreFiles = std::set<std::string>;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -82,9 +90,14 @@ bool IsInputOutputHeader(const std::string& header, bool angled) {
     return StartsWith(header, "sys/");
 }
 
+bool InPlatformFileLayer(const std::string& header) {
+    return std::find(std::begin(kPlatformFileLayer), std::end(kPlatformFileLayer), header) !=
+           std::end(kPlatformFileLayer);
+}
+
 // Why file (relative to the source folder) may not include header, or nothing when it may.
 std::optional<std::string> Forbidden(const std::string& file, const std::string& header,
-                                     bool angled) {
+                                     bool angled, const CoreFiles& core) {
     const bool inPlatform = StartsWith(file, "platform/");
     const std::optional<std::string> backend = BackendOf(file);
     if (IsQtHeader(header, angled) &&
@@ -107,8 +120,13 @@ std::optional<std::string> Forbidden(const std::string& file, const std::string&
     if ((InSystem(file) || inPlatform) && StartsWithAny(header, {"detect/", "tools/"})) {
         return "the system and the platform know neither the click finder nor the tools";
     }
-    if (StartsWith(file, "tools/clicks/") && BackendOf(header)) {
-        return "tavrin-clicks knows the platform's interfaces only, not its backends";
+    if (core.count(file) && !core.count(header) && !InPlatformFileLayer(header)) {
+        return "the core knows only itself and the platform's file layer";
+    }
+    if (StartsWith(file, "tools/clicks/") && !StartsWithAny(header, {"tools/clicks/", "detect/"}) &&
+        !core.count(header) && !InPlatformFileLayer(header)) {
+        return "tavrin-clicks knows only itself, the click finder, the core and the platform's "
+               "file layer";
     }
     if (inPlatform && InSystem(header)) {
         return "the platform knows nothing of the system";
@@ -125,6 +143,9 @@ std::optional<std::string> Forbidden(const std::string& file, const std::string&
 }
 
 TEST(LayeringRules, TellAllowedIncludesFromForbiddenOnes) {
+    const CoreFiles core = {"repair/crossfade.cpp",   "repair/crossfade.h",
+                            "zoom/view_arithmetic.h", "document/replace_with_copy.cpp",
+                            "document/block_copy.h",  "document/open_refusals.h"};
     struct Case {
         const char* file;
         const char* header;
@@ -184,9 +205,31 @@ TEST(LayeringRules, TellAllowedIncludesFromForbiddenOnes) {
         {"tools/clicks/main.cpp", "cstdio", true, true},
         {"tools/clicks/main.cpp", "platform/headless/media_log.h", false, false},
         {"tools/clicks/main.cpp", "QFile", true, false},
+        {"tools/clicks/main.cpp", "document/open_refusals.h", false, true},
+        {"tools/clicks/main.cpp", "app/wave_repair_dlg.h", false, false},
+        {"tools/clicks/mending.cpp", "repair/selection_offsets.h", false, false},
+        {"tools/clicks/scan.cpp", "view/column_envelope.h", false, false},
+        {"tools/clicks/main.cpp", "platform/dialog_base.h", false, false},
+        {"tools/clicks/main.cpp", "tools/clicks/scan.h", false, true},
+        {"tools/clicks/main.cpp", "rig/main_dialog_rig.h", false, false},
+        {"repair/crossfade.cpp", "zoom/view_arithmetic.h", false, true},
+        {"repair/crossfade.cpp", "cstdint", true, true},
+        {"repair/crossfade.cpp", "app/wave_repair_dlg.h", false, false},
+        {"repair/crossfade.cpp", "app/column_count.h", false, false},
+        {"repair/crossfade.cpp", "repair/selection_offsets.h", false, false},
+        {"repair/crossfade.h", "platform/dialog_base.h", false, false},
+        {"repair/crossfade.h", "QByteArray", true, false},
+        {"document/replace_with_copy.cpp", "document/block_copy.h", false, true},
+        {"document/replace_with_copy.cpp", "platform/file_system.h", false, true},
+        {"document/replace_with_copy.cpp", "platform/system_services.h", false, true},
+        {"document/replace_with_copy.cpp", "platform/window_system.h", false, false},
+        {"document/replace_with_copy.cpp", "document/working_copies.h", false, false},
+        {"document/replace_with_copy.cpp", "detect/click.h", false, false},
+        {"document/saving.cpp", "app/wave_repair_dlg.h", false, true},
+        {"repair/crossfade_repair.cpp", "repair/selection_offsets.h", false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(!Forbidden(c.file, c.header, c.angled).has_value(), c.allowed)
+        EXPECT_EQ(!Forbidden(c.file, c.header, c.angled, core).has_value(), c.allowed)
             << c.file << " includes " << (c.angled ? "<" : "\"") << c.header
             << (c.angled ? ">" : "\"");
     }
@@ -204,8 +247,32 @@ bool IsSource(const fs::path& path) {
     return extension == ".h" || extension == ".cpp";
 }
 
+// The lines of a list that the build wrote, empty ones left out.
+std::vector<std::string> ReadList(const char* path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The files that the core library is built from, as the build lists them (relative to the source
+// folder or whole paths), made relative to top.
+CoreFiles ReadCoreFiles(const fs::path& top) {
+    CoreFiles core;
+    for (const std::string& file : ReadList(TAVRIN_CORE_FILES)) {
+        core.insert((top / file).lexically_normal().lexically_relative(top).generic_string());
+    }
+    return core;
+}
+
 TEST(Layering, EveryIncludeOfTheSourceTreeKeepsToTheRules) {
-    const fs::path top(TAVRIN_SOURCE_DIR);
+    const fs::path top = fs::path(TAVRIN_SOURCE_DIR).lexically_normal();
+    const CoreFiles core = ReadCoreFiles(top);
     const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> scanned;
     std::vector<std::string> broken;
@@ -224,11 +291,15 @@ TEST(Layering, EveryIncludeOfTheSourceTreeKeepsToTheRules) {
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             std::smatch match;
+            if (core.count(file) && line.find("CWaveRepairDlg") != std::string::npos) {
+                broken.push_back(file + ":" + std::to_string(number) + ": " + line +
+                                 " (the core knows nothing of the dialog)");
+            }
             if (!std::regex_search(line, match, include)) {
                 continue;
             }
             const bool angled = match[1] == "<";
-            if (const std::optional<std::string> why = Forbidden(file, match[2], angled)) {
+            if (const std::optional<std::string> why = Forbidden(file, match[2], angled, core)) {
                 broken.push_back(file + ":" + std::to_string(number) + ": " + line + " (" + *why +
                                  ")");
             }
@@ -239,11 +310,32 @@ TEST(Layering, EveryIncludeOfTheSourceTreeKeepsToTheRules) {
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "app/wave_repair_dlg.h"), scanned.end());
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "detect/click_finder.h"), scanned.end());
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), "platform/qt/qt_menu.cpp"), scanned.end());
+    // The core's list was read, and each of its files was among them.
+    EXPECT_TRUE(core.count("repair/crossfade.cpp"));
+    EXPECT_TRUE(core.count("document/open_refusals.h"));
+    for (const std::string& file : core) {
+        EXPECT_NE(std::find(scanned.begin(), scanned.end(), file), scanned.end()) << file;
+    }
     std::string report;
     for (const std::string& entry : broken) {
         report += entry + "\n";
     }
     EXPECT_TRUE(broken.empty()) << report;
+}
+
+// tavrin-clicks links the core and the click finder, and no library of the dialog, its window
+// systems or its sound output, directly or through another library.
+TEST(BuildGraph, TavrinClicksLinksTheCoreAndNoDialog) {
+    const std::vector<std::string> linked = ReadList(TAVRIN_CLICKS_LIBRARIES);
+    const auto links = [&linked](const std::string& library) {
+        return std::find(linked.begin(), linked.end(), library) != linked.end();
+    };
+    EXPECT_TRUE(links("tavrin_core"));
+    EXPECT_TRUE(links("tavrin_detect"));
+    for (const char* library :
+         {"tavrin_system", "tavrin_rig", "tavrin_headless", "tavrin_qt", "tavrin_alsa"}) {
+        EXPECT_FALSE(links(library)) << library;
+    }
 }
 
 }  // namespace
