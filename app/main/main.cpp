@@ -1,21 +1,12 @@
-// The program's entry point: the one application object, run on the Qt window system.
+// The program's entry point: the one application object, run on the Qt window system with its
+// sound through ALSA.
 
 #include "app/wave_repair_app.h"
-#include "platform/qt/qt_application.h"
-
-#ifdef TAVRIN_HAVE_ALSA
 #include "platform/alsa/alsa_sink.h"
-#else
-#include "platform/null_sink.h"
-#endif
+#include "platform/qt/qt_application.h"
 
 CWaveRepairApp theApp;
 
 int main(int argc, char** argv) {
-#ifdef TAVRIN_HAVE_ALSA
-    platform::AudioSinkFactory sinks = platform::AlsaSink::Factory();
-#else
-    platform::AudioSinkFactory sinks = platform::NullSink::Factory();
-#endif
-    return platform::RunQtApplication(theApp, argc, argv, sinks);
+    return platform::RunQtApplication(theApp, argc, argv, platform::AlsaSink::Factory());
 }
