@@ -98,7 +98,7 @@ void CWaveRepairDlg::OnRepair() {
 
 void CWaveRepairDlg::MapSelectionToOffsets() {
     const SelectionBytes bytes =
-        SelectionOffsets(m_nSelStart, m_nSelEnd, m_nViewStart, m_nViewEnd, m_nDataOffset);
+        SelectionOffsets(m_nSelStart, m_nSelEnd, m_nViewStart, m_nColumnStep, m_nDataOffset);
     m_nRepairFrom = bytes.from;
     m_nRepairTo = bytes.to;
 }

@@ -16,8 +16,8 @@ void CWaveRepairDlg::OnSilence() {
     GetWindow().BeginWaitCursor();
     MapSelectionToOffsets();
     EndPlaybackForEdit();
-    // Only the audio is silenced: the last columns of a short file map past its end, where
-    // chunks such as tags may follow.
+    // Only the audio is silenced, should the columns reach past it: chunks such as tags may
+    // follow it.
     const int32_t from = std::max(m_nRepairFrom, m_nDataOffset);
     const auto to =
         static_cast<int32_t>(std::min<int64_t>(m_nRepairTo, int64_t{m_nDataOffset} + m_nDataBytes));
