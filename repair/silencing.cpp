@@ -9,8 +9,9 @@
 
 void CWaveRepairDlg::OnSilence() {
     // Without a selection the mapping would reach before the view, into audio nobody chose or
-    // into the header; there is nothing to silence.
-    if (m_nSelStart == -1) {
+    // into the header; there is nothing to silence. Nor is there in a view too short for one
+    // frame a column, which shows no bytes.
+    if (m_nSelStart == -1 || m_nColumnStep <= 0) {
         return;
     }
     GetWindow().BeginWaitCursor();
