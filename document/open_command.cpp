@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "app/wave_repair_dlg.h"
 #include "document/audio_data_location.h"
@@ -78,6 +79,17 @@ void CWaveRepairDlg::OnFileOpen() {
     if (ComputeColumnStep() > 0) {
         ScanLeftChannel();
         ScanRightChannel();
+    } else {
+        // Too short for one frame a column: the view of this file holds no bytes, and the panels
+        // show no audio, nothing of a file shown before.
+        m_nColumnStep = ComputeColumnStep();
+        m_nColumnStepShown = m_nColumnStep;
+        m_nViewEnd = m_nDataOffset + m_nViewStart + kColumns * m_nColumnStep;
+        for (int16_t(&row)[kColumns] : m_envelope) {
+            std::fill(std::begin(row), std::end(row), int16_t{0});
+        }
+        UpdateData(false);
+        RedrawPanels();
     }
     // Playback, rewind, the amplitude buttons and Save As become available; Save and Undo not.
     for (int32_t id : {IDC_PLAY, IDC_REWIND, IDC_AMP_DOWN, IDC_AMP_UP}) {

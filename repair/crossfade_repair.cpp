@@ -19,7 +19,8 @@ const char* const kWindowTooLarge = "修正する部分が大きすぎます";
 void CWaveRepairDlg::OnRepair() {
     // A press that comes after the selection was cleared, before the timer has grayed the
     // button, has nothing to repair: the mapping would reach before the view, into the header.
-    if (m_nSelStart == -1) {
+    // A view too short for one frame a column shows no bytes, so no column stands for any.
+    if (m_nSelStart == -1 || m_nColumnStep <= 0) {
         return;
     }
     GetWindow().BeginWaitCursor();
@@ -98,7 +99,7 @@ void CWaveRepairDlg::OnRepair() {
 
 void CWaveRepairDlg::MapSelectionToOffsets() {
     const SelectionBytes bytes =
-        SelectionOffsets(m_nSelStart, m_nSelEnd, m_nViewStart, m_nViewEnd, m_nDataOffset);
+        SelectionOffsets(m_nSelStart, m_nSelEnd, m_nViewStart, m_nColumnStep, m_nDataOffset);
     m_nRepairFrom = bytes.from;
     m_nRepairTo = bytes.to;
 }

@@ -9,8 +9,9 @@ struct SelectionBytes {
     int32_t to;
 };
 
-// Column c maps to dataOffset + TruncateTo4(viewStart + T((c x 0.0016) x W)), with the view span
-// W = ViewSpan(viewStart, viewEnd); an offset that 32 bits cannot hold becomes the last one they
-// hold on the grid, LastOffsetOnGrid(dataOffset).
+// Column c maps to dataOffset + viewStart + c x columnStep, the first byte that the scan reads for
+// column c, so that the selected columns selStart .. selEnd - 1 stand for exactly the bytes they
+// show. An offset that 32 bits cannot hold becomes the last one they hold on the grid,
+// LastOffsetOnGrid(dataOffset).
 SelectionBytes SelectionOffsets(int32_t selStart, int32_t selEnd, int32_t viewStart,
-                                int32_t viewEnd, int32_t dataOffset);
+                                int32_t columnStep, int32_t dataOffset);

@@ -9,15 +9,16 @@
 
 void CWaveRepairDlg::OnSilence() {
     // Without a selection the mapping would reach before the view, into audio nobody chose or
-    // into the header; there is nothing to silence.
-    if (m_nSelStart == -1) {
+    // into the header; there is nothing to silence. Nor is there in a view too short for one
+    // frame a column, which shows no bytes.
+    if (m_nSelStart == -1 || m_nColumnStep <= 0) {
         return;
     }
     GetWindow().BeginWaitCursor();
     MapSelectionToOffsets();
     EndPlaybackForEdit();
-    // Only the audio is silenced: the last columns of a short file map past its end, where
-    // chunks such as tags may follow.
+    // Only the audio is silenced, should the columns reach past it: chunks such as tags may
+    // follow it.
     const int32_t from = std::max(m_nRepairFrom, m_nDataOffset);
     const auto to =
         static_cast<int32_t>(std::min<int64_t>(m_nRepairTo, int64_t{m_nDataOffset} + m_nDataBytes));

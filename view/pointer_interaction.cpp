@@ -7,6 +7,7 @@
 #include "view/panel_geometry.h"
 #include "view/panel_surfaces.h"
 #include "view/pointer_areas.h"
+#include "zoom/view_arithmetic.h"
 
 // The mouse handlers take the position of the last move, never the one their message carries;
 // the framework's default handling of the messages does nothing here.
@@ -19,7 +20,15 @@ void CWaveRepairDlg::OnMouseMove() {
     m_ptMouse = GetWindow().PointerPosition();
     m_nMouseXShown = m_ptMouse.x;
     m_nMouseYShown = m_ptMouse.y;
-    m_nCursorSec = InTimeArea(m_ptMouse) ? SecondsUnderPointer(m_ptMouse.x, m_dDurationSec) : -1;
+    if (!InTimeArea(m_ptMouse)) {
+        m_nCursorSec = -1;
+    } else if (m_nZoomLevel == 0) {
+        m_nCursorSec = SecondsUnderPointer(m_ptMouse.x, m_dDurationSec);
+    } else {
+        // Zoomed in, the time of the column under the pointer, the time that playback from that
+        // column seeks to.
+        m_nCursorSec = Trunc(ColumnTimeMs(m_ptMouse.x - kFirstColumnX)) / 1000;
+    }
     UpdateData(false);
     // Leaving the pointer area ends the drag; the selection drawn so far stays.
     if (!InPointerArea(m_ptMouse)) {

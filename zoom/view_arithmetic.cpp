@@ -16,10 +16,6 @@ int32_t TruncateTo4(int32_t n) {
     return n - n % 4;
 }
 
-int32_t ViewSpan(int32_t viewStart, int32_t viewEnd) {
-    return static_cast<int32_t>(static_cast<uint32_t>(viewEnd) - static_cast<uint32_t>(viewStart));
-}
-
 int32_t LastOffsetOnGrid(int32_t base) {
     return base + TruncateTo4(std::numeric_limits<int32_t>::max() - base);
 }

@@ -13,11 +13,6 @@ int32_t Trunc(double value);
 // n minus the remainder of n by 4, the remainder taking the sign of n.
 int32_t TruncateTo4(int32_t n);
 
-// The view's span viewEnd - viewStart in wrapping 32-bit arithmetic, the arithmetic in which the
-// scan stores the end: for a view that reaches past 2^31 - 1 the end is negative and the span
-// is still the true one, 625 x step + data offset.
-int32_t ViewSpan(int32_t viewStart, int32_t viewEnd);
-
 // The last multiple of 4 from base that 32 bits hold: base + TruncateTo4(INT32_MAX - base).
 int32_t LastOffsetOnGrid(int32_t base);
 

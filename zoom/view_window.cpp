@@ -26,11 +26,11 @@ void CWaveRepairDlg::InitViewWindow() {
 
 void CWaveRepairDlg::NarrowView() {
     const int32_t level = m_nZoomLevel - 1;
-    const double start =
-        m_nViewStart + ViewSpan(m_nViewStart, m_nViewEnd) * (m_nSelStart * kColumnShare);
+    // The new view starts at the first byte that the scan drew in the selection's first column.
+    const int64_t start = int64_t{m_nViewStart} + int64_t{m_nSelStart} * m_nColumnStep;
     // A start past the reach of 32 bits lies past all audio data: the view stays there, empty.
     m_nViewStart = start > std::numeric_limits<int32_t>::max() ? LastOffsetOnGrid(0)
-                                                               : TruncateTo4(Trunc(start));
+                                                               : static_cast<int32_t>(start);
     m_dLevelScale[level] = (m_nSelEnd - m_nSelStart) * kColumnShare;
 }
 

@@ -15,7 +15,8 @@ constexpr int32_t kDeepestLevel = 4;
 }  // namespace
 
 void CWaveRepairDlg::OnZoomIn() {
-    if (m_nZoomLevel == kDeepestLevel || m_nSelStart < 0) {
+    // A view too short for one frame a column shows no bytes to zoom onto.
+    if (m_nZoomLevel == kDeepestLevel || m_nSelStart < 0 || m_nColumnStep <= 0) {
         return;
     }
     const int32_t level = m_nZoomLevel;

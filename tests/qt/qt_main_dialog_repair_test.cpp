@@ -1,6 +1,7 @@
-// The road of a repair in the real window: a click in a recording is zoomed in on twice and
-// selected with real drags, "修復" is pressed with the mouse after the timer has enabled it, and
-// File > 名前を付けて保存 writes the file that the view arithmetic and the crossfade predict.
+// The road of a repair in the real window: a click in a recording, with or without a comment chunk
+// before the audio, is zoomed in on and selected with real drags, "修復" is pressed with the mouse
+// after the timer has enabled it, and File > 名前を付けて保存 writes the file that the view
+// arithmetic and the crossfade predict: the yellow columns' bytes crossfaded, all else as it was.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "qt_main_dialog_rig.h"
+#include "support/crossfade_model.h"
+#include "support/metadata_chunks.h"
 #include "support/wave_file.h"
 
 namespace {
@@ -25,7 +28,6 @@ namespace {
 // Three seconds of two smooth tones, with a three-sample click in both channels at kClickFrame.
 constexpr int32_t kFrames = 3 * 44100;
 constexpr int32_t kDataBytes = 4 * kFrames;
-constexpr int32_t kHeaderBytes = 44;
 constexpr int32_t kClickFrame = 70001;
 constexpr int16_t kLeftClick[] = {32000, -31000, 30000};
 constexpr int16_t kRightClick[] = {-30000, 29000, -27000};
@@ -41,7 +43,7 @@ constexpr int kUpperTop = 8;
 constexpr int kLowerTop = 165;
 constexpr int kColumnZeroX = 123;
 
-Bytes Recording() {
+Bytes Recording(const std::vector<Chunk>& before) {
     const double pi = std::acos(-1.0);
     std::vector<int16_t> left(kFrames);
     std::vector<int16_t> right(kFrames);
@@ -54,7 +56,7 @@ Bytes Recording() {
         left[kClickFrame + k] = kLeftClick[k];
         right[kClickFrame + k] = kRightClick[k];
     }
-    return WaveBytes(StereoFrames(left, right));
+    return WaveBytes(StereoFrames(left, right), {}, before);
 }
 
 // Conversion to int truncating toward zero, and a byte count moved toward zero to whole frames.
@@ -65,26 +67,22 @@ int32_t To4(int32_t n) {
     return n - n % 4;
 }
 
-// The view window: data offset of column 0, the share of the data shown, bytes per column, and
-// the file offset past the last column.
+// The view window: data offset of column 0, the share of the data shown and bytes per column.
 struct View {
     int32_t start;
     double fraction;
     int32_t step;
-    int32_t end;
 };
 
 View Widest() {
-    const int32_t step = To4(T(kDataBytes * 1.0 * 0.0016));
-    return {0, 1.0, step, kHeaderBytes + 0 + 625 * step};
+    return {0, 1.0, To4(T(kDataBytes * 1.0 * 0.0016))};
 }
 
-// The view after a zoom-in on the columns [selStart, selEnd) of view.
+// The view after a zoom-in on the columns [selStart, selEnd) of view: it starts at the first byte
+// of the selection's first column.
 View ZoomedIn(const View& view, int32_t selStart, int32_t selEnd) {
     const double fraction = (selEnd - selStart) * 0.0016 * view.fraction;
-    const int32_t start = To4(T(view.start + (view.end - view.start) * (selStart * 0.0016)));
-    const int32_t step = To4(T(kDataBytes * fraction * 0.0016));
-    return {start, fraction, step, kHeaderBytes + start + 625 * step};
+    return {view.start + selStart * view.step, fraction, To4(T(kDataBytes * fraction * 0.0016))};
 }
 
 // The column of the scan that shows the frame at data offset d.
@@ -92,40 +90,16 @@ int32_t ShownColumn(const View& view, int32_t d) {
     return (d - view.start) / view.step;
 }
 
-// The file offset that repair maps selection column c to: 44 + TruncateTo4(start + T(c x 0.0016
-// x W)), with the span W = end - start.
-int32_t RepairOffset(const View& view, int32_t c) {
-    const int32_t span = view.end - view.start;
-    return kHeaderBytes + To4(view.start + T((c * 0.0016) * span));
-}
-
-int32_t SampleAt(const Bytes& bytes, int32_t at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8));
-}
-
-// The file after the crossfade of [from, to) in the given channels: frame k becomes
-// T(A x (1 - t)) + T(B x t), t = 4k / L, A = x[-1 - k], B = x[2N - 1 - k].
-Bytes Crossfaded(const Bytes& before, int32_t from, int32_t to, const std::vector<int>& channels) {
-    Bytes after = before;
-    const int32_t length = to - from;
-    const int32_t frames = length / 4;
-    for (int channel : channels) {
-        const auto x = [&](int32_t i) { return SampleAt(before, from + 4 * i + 2 * channel); };
-        for (int32_t k = 0; k < frames; ++k) {
-            const double t = static_cast<double>(4 * k) / length;
-            const int32_t y = T(x(-1 - k) * (1.0 - t)) + T(x(2 * frames - 1 - k) * t);
-            const int32_t at = from + 4 * k + 2 * channel;
-            after[at] = static_cast<uint8_t>(y & 0xFF);
-            after[at + 1] = static_cast<uint8_t>((y >> 8) & 0xFF);
-        }
-    }
-    return after;
+// The file offset of the first byte that the scan shows in column c, behind dataOffset bytes of
+// header and chunks.
+int32_t ColumnOffset(const View& view, int32_t dataOffset, int32_t c) {
+    return dataOffset + view.start + c * view.step;
 }
 
 struct RepairRig : QtMainDialogRig {
-    const Bytes original = Recording();
+    const Bytes original;
 
-    RepairRig() {
+    explicit RepairRig(const std::vector<Chunk>& before) : original(Recording(before)) {
         const std::string path = folder.File("take.wav");
         WriteFileBytes(path, original);
         OpenThroughMenu(path);
@@ -161,28 +135,40 @@ struct RepairRig : QtMainDialogRig {
     }
 };
 
-TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheMirroredCrossfade) {
+TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheCrossfadeOfTheYellowColumns) {
     struct Case {
         const char* name;
+        std::vector<Chunk> before;
+        int32_t dataOffset;
         int32_t radio;
         std::vector<int> channels;
+        // The drags of the zoom-ins, in columns either side of the click's column.
+        std::vector<int32_t> radii;
     };
     const Case cases[] = {
-        {"both channels", IDC_CHANNEL_BOTH, {0, 1}},
-        {"left only", IDC_CHANNEL_LEFT, {0}},
+        {"both channels", {}, 44, IDC_CHANNEL_BOTH, {0, 1}, {20, 25}},
+        {"left only", {}, 44, IDC_CHANNEL_LEFT, {0}, {20, 25}},
+        // A converter's 2 KB comment before the audio, zoomed in on three times.
+        {"both channels behind a comment",
+         {CommentChunk(2048)},
+         2100,
+         IDC_CHANNEL_BOTH,
+         {0, 1},
+         {100, 100, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RepairRig rig;
+        RepairRig rig(c.before);
         ASSERT_EQ(rig.dlg.m_bFileLoaded, 1);
+        ASSERT_EQ(rig.dlg.m_nDataOffset, c.dataOffset);
         rig.Click(c.radio);
         ASSERT_TRUE(rig.Window().IsRadioChecked(c.radio));
 
-        // Two zoom-ins, each on a drag from r columns left of the click's column to r right of
-        // it; a drag from a to x selects min - 122 up to max - 120.
+        // Each zoom-in on a drag from r columns left of the click's column to r right of it; a
+        // drag from a to x selects min - 122 up to max - 120.
         const int32_t clickData = 4 * kClickFrame;
         View view = Widest();
-        for (int32_t r : {20, 25}) {
+        for (int32_t r : c.radii) {
             const int32_t column = ShownColumn(view, clickData);
             rig.Drag(kColumnZeroX + column - r, kColumnZeroX + column + r);
             const int32_t selStart = column - r + 1;
@@ -198,7 +184,7 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheMirroredCrossf
             ASSERT_EQ(rig.dlg.m_nViewStart, view.start);
             ASSERT_EQ(rig.dlg.m_nColumnStep, view.step);
         }
-        ASSERT_EQ(rig.dlg.m_nZoomLevel, 2);
+        ASSERT_EQ(rig.dlg.m_nZoomLevel, static_cast<int32_t>(c.radii.size()));
         // One frame a column: the click's three samples stand in three columns.
         ASSERT_EQ(view.step, 4);
 
@@ -244,13 +230,13 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheMirroredCrossf
                           menu->actionGeometry(*saveAs).center());
         ASSERT_TRUE(rig.Window().IsMenuItemEnabled(ID_FILE_SAVE));
 
-        // The selection's columns mapped through the zoomed span; the click lies inside, and
-        // the thirds on either side are free of it.
-        const int32_t from = RepairOffset(view, selStart);
-        const int32_t to = RepairOffset(view, selEnd);
+        // The bytes of the yellow columns; the click lies inside, and the thirds on either side
+        // are free of it.
+        const int32_t from = ColumnOffset(view, c.dataOffset, selStart);
+        const int32_t to = ColumnOffset(view, c.dataOffset, selEnd);
         const int32_t length = to - from;
-        ASSERT_LE(from, kHeaderBytes + clickData);
-        ASSERT_GE(to, kHeaderBytes + clickData + 12);
+        ASSERT_LE(from, c.dataOffset + clickData);
+        ASSERT_GE(to, c.dataOffset + clickData + 12);
         ASSERT_LE(3 * length, 16384);
 
         const Bytes bytes = ReadFileBytes(saved);
@@ -263,7 +249,7 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheMirroredCrossf
         for (int channel : c.channels) {
             const int32_t peak = channel == 0 ? kLeftPeak : kRightPeak;
             for (int32_t at = from + 2 * channel; at < to; at += 4) {
-                EXPECT_LE(std::abs(SampleAt(bytes, at)), peak) << at;
+                EXPECT_LE(std::abs(SampleOf(bytes, at)), peak) << at;
             }
         }
     }

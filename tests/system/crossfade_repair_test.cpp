@@ -5,61 +5,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "repair/selection_offsets.h"
 #include "res/resource_ids.h"
+#include "support/crossfade_model.h"
 #include "support/patterned_recording.h"
 
 namespace {
 
-// 56,000 data bytes: level 0 has the column step 88 and the span W = 625 x 88 + 44 = 55,044.
+// 56,000 data bytes: level 0 has the column step 88.
 constexpr int32_t kShortTake = 56000;
-constexpr int32_t kShortSpan = 55044;
-// 5,008 data bytes in a 5,052-byte file: column step 8, W = 5,044.
+constexpr int32_t kShortStep = 88;
+// 5,008 data bytes in a 5,052-byte file: column step 8.
 constexpr int32_t kTinyTake = 5008;
-constexpr int32_t kTinySpan = 5044;
+constexpr int32_t kTinyStep = 8;
 
-// The file offset of selection column c, with the usual 44-byte header:
-// 44 + TruncateTo4(viewStart + T(c x 0.0016 x W)).
-int32_t ColumnOffset(int32_t c, int32_t span, int32_t viewStart = 0) {
-    const int32_t v = viewStart + static_cast<int32_t>(std::trunc(c * 0.0016 * span));
-    return 44 + (v - v % 4);
-}
-
-int32_t SampleOf(const Bytes& bytes, int64_t at) {
-    if (at < 0 || at + 1 >= static_cast<int64_t>(bytes.size())) {
-        return 0;
-    }
-    return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-// The file after the crossfade of the selection [from, to) in the given channels, each product
-// truncated on its own:
-// frame k becomes T(A x (1 - t)) + T(B x t), t = 4k / L, A = x[-1 - k], B = x[2N - 1 - k].
-// Samples outside the file read as 0 and are not written.
-Bytes Crossfaded(const Bytes& before, int64_t from, int64_t to, const std::vector<int>& channels) {
-    Bytes after = before;
-    const int64_t length = to - from;
-    const int64_t frames = length / 4;
-    for (int channel : channels) {
-        const auto x = [&](int64_t i) { return SampleOf(before, from + 4 * i + 2 * channel); };
-        for (int64_t k = 0; k < frames; ++k) {
-            const double t = static_cast<double>(4 * k) / static_cast<double>(length);
-            const double a = x(-1 - k);
-            const double b = x(2 * frames - 1 - k);
-            const auto y = static_cast<int32_t>(std::trunc(a * (1.0 - t)) + std::trunc(b * t));
-            const int64_t at = from + 4 * k + 2 * channel;
-            if (at + 1 < static_cast<int64_t>(after.size())) {
-                after[at] = static_cast<uint8_t>(y & 0xFF);
-                after[at + 1] = static_cast<uint8_t>((y >> 8) & 0xFF);
-            }
-        }
-    }
-    return after;
+// The file offset of selection column c with the usual 44-byte header: the first byte that the
+// scan reads for the column, 44 + viewStart + c x step.
+int32_t ColumnOffset(int32_t c, int32_t step, int32_t viewStart = 0) {
+    return 44 + viewStart + c * step;
 }
 
 // The refusal: one message box with an empty caption and an OK button.
@@ -106,8 +73,8 @@ TEST(CrossfadeTest, AnEmptySelectionWritesNothing) {
     EXPECT_EQ(window, before);
 }
 
-TEST(RepairTest, AZoomedViewMapsWithTheSpanThatIncludesTheHeader) {
-    // Level 1, column step 160, the view from data offset 1,000,000: W = 625 x 160 + 44 = 100,044.
+TEST(RepairTest, AZoomedViewMapsEachColumnToTheBytesThatTheScanShowsInIt) {
+    // Level 1, column step 160, the view from data offset 1,000,000.
     Repairing r(1100000);
     r.dlg.m_nZoomLevel = 1;
     r.dlg.m_dViewFraction = 0.091;
@@ -116,10 +83,10 @@ TEST(RepairTest, AZoomedViewMapsWithTheSpanThatIncludesTheHeader) {
     ASSERT_EQ(r.dlg.m_nColumnStep, 160);
     ASSERT_EQ(r.dlg.m_nViewEnd, 1100044);
     r.Repair(300, 310);
-    // W = 100,000 would give 1,048,044 and 1,049,644.
-    EXPECT_EQ(r.dlg.m_nRepairFrom, 1048064);
-    EXPECT_EQ(r.dlg.m_nRepairTo, 1049664);
-    EXPECT_EQ(r.Active(), Crossfaded(r.original, 1048064, 1049664, {0, 1}));
+    // 44 + 1,000,000 + 300 x 160 and 44 + 1,000,000 + 310 x 160.
+    EXPECT_EQ(r.dlg.m_nRepairFrom, 1048044);
+    EXPECT_EQ(r.dlg.m_nRepairTo, 1049644);
+    EXPECT_EQ(r.Active(), Crossfaded(r.original, 1048044, 1049644, {0, 1}));
     EXPECT_EQ(r.Other(), r.original);
     // The panels show the repaired version: a further scan finds nothing else.
     const std::vector<uint8_t> pixels = r.Pixels();
@@ -128,9 +95,9 @@ TEST(RepairTest, AZoomedViewMapsWithTheSpanThatIncludesTheHeader) {
     EXPECT_EQ(r.Pixels(), pixels);
 }
 
-// The view of the wrapped end: a 20,000,000-byte chunk before the audio and a step of 49,016 from
-// 2,106,250,884, so the span is 20,000,052 + 625 x 49,016 = 50,635,052.
-TEST(SelectionOffsetsTest, AViewPast32BitsMapsWithItsTrueSpanAndStopsAtTheLastOffset) {
+// A view near the reach of 32 bits: a 20,000,000-byte chunk before the audio and a step of 49,016
+// from 2,106,250,884.
+TEST(SelectionOffsetsTest, ColumnsNearTheReachOf32BitsStopAtTheLastOffset) {
     struct Case {
         const char* name;
         int32_t selStart;
@@ -139,16 +106,16 @@ TEST(SelectionOffsetsTest, AViewPast32BitsMapsWithItsTrueSpanAndStopsAtTheLastOf
         int32_t to;
     };
     const Case cases[] = {
-        // 2,106,250,884 + T(50,635,052 x 0.032) = 2,107,871,205, and with 0.04 2,108,276,286.
-        {"inside 32 bits", 20, 25, 20000052 + 2107871204, 20000052 + 2108276284},
-        // 2,106,250,884 + 20,254,020 = 2,126,504,904 fits; 2,130,555,708 + 20,000,052 does not.
-        {"ending past 32 bits", 250, 300, 20000052 + 2126504904, 2147483644},
+        // 20,000,052 + 2,106,250,884 + 20 x 49,016, and + 25 x 49,016.
+        {"inside 32 bits", 20, 25, 2127231256, 2127476336},
+        // + 300 x 49,016 fits; + 500 x 49,016 = 2,150,758,936 does not.
+        {"ending past 32 bits", 300, 500, 2140955736, 2147483644},
         {"past 32 bits", 600, 622, 2147483644, 2147483644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SelectionBytes bytes =
-            SelectionOffsets(c.selStart, c.selEnd, 2106250884, -2138081360, 20000052);
+            SelectionOffsets(c.selStart, c.selEnd, 2106250884, 49016, 20000052);
         EXPECT_EQ(bytes.from, c.from);
         EXPECT_EQ(bytes.to, c.to);
     }
@@ -162,27 +129,27 @@ TEST(RepairTest, TheWindowOfThreeThirdsMayHoldAtMost16384Bytes) {
     ASSERT_EQ(r.dlg.m_nActiveCopy, 1);
     ASSERT_TRUE(r.UndoEnabled());
     const std::vector<uint8_t> pixels = r.Pixels();
-    const int32_t viewEnd = r.dlg.m_nViewEnd;
 
+    // Views of other steps, so that the lengths fall on both sides of the limit.
     struct Refusal {
         const char* what;
-        int32_t viewEnd;
+        int32_t columnStep;
         int32_t selStart;
         int32_t selEnd;
         int32_t from;
         int32_t to;
     };
     const Refusal refusals[] = {
-        // 5,464 bytes, a window of 16,392.
-        {"5464 bytes", viewEnd, 109, 171, 9640, 15104},
+        // 5,464 bytes, a window of 16,392: two columns of 2,732 bytes.
+        {"5464 bytes", 2732, 2, 4, 5508, 10972},
         // Level 0 of a recording of 1,250,000,000 bytes: 3 x L does not fit 32 bits.
-        {"800 million bytes", 625 * 2000000 + 44, 100, 500, 200000048, 1000000076},
+        {"800 million bytes", 2000000, 100, 500, 200000044, 1000000044},
     };
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ColumnOffset(c.selStart, c.viewEnd), c.from);
-        ASSERT_EQ(ColumnOffset(c.selEnd, c.viewEnd), c.to);
-        r.dlg.m_nViewEnd = c.viewEnd;
+        ASSERT_EQ(ColumnOffset(c.selStart, c.columnStep), c.from);
+        ASSERT_EQ(ColumnOffset(c.selEnd, c.columnStep), c.to);
+        r.dlg.m_nColumnStep = c.columnStep;
         r.Repair(c.selStart, c.selEnd);
         ExpectTooLargeBox(r);
         EXPECT_EQ(r.dlg.m_nRepairFrom, c.from);
@@ -197,9 +164,9 @@ TEST(RepairTest, TheWindowOfThreeThirdsMayHoldAtMost16384Bytes) {
         EXPECT_EQ(r.Window().WaitCursorCount(), 0);
     }
 
-    // 5,460 bytes, a window of 16,380 from the first audio byte.
-    r.dlg.m_nViewEnd = viewEnd;
-    r.Repair(62, 124);
+    // 5,460 bytes, a window of 16,380 from the first audio byte: three columns of 1,820 bytes.
+    r.dlg.m_nColumnStep = 1820;
+    r.Repair(3, 6);
     ASSERT_EQ(r.dlg.m_nRepairFrom, 5504);
     ASSERT_EQ(r.dlg.m_nRepairTo, 10964);
     EXPECT_TRUE(r.windows.TakeMessageBoxes().empty());
@@ -233,8 +200,8 @@ TEST(RepairTest, TheRadioGroupChoosesTheChannels) {
         {IDC_CHANNEL_LEFT, 0, {0}},
         {IDC_CHANNEL_RIGHT, 1, {1}},
     };
-    const int32_t from = ColumnOffset(300, kShortSpan);
-    const int32_t to = ColumnOffset(310, kShortSpan);
+    const int32_t from = ColumnOffset(300, kShortStep);
+    const int32_t to = ColumnOffset(310, kShortStep);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radio);
         Repairing r(kShortTake);
@@ -280,11 +247,11 @@ TEST(RepairTest, RepairRepairUndoGivesTheFirstRepairsVersion) {
     Repairing r(kShortTake);
     r.Repair(300, 310);
     const Bytes first = r.Active();
-    ASSERT_EQ(first, Crossfaded(r.original, ColumnOffset(300, kShortSpan),
-                                ColumnOffset(310, kShortSpan), {0, 1}));
+    ASSERT_EQ(first, Crossfaded(r.original, ColumnOffset(300, kShortStep),
+                                ColumnOffset(310, kShortStep), {0, 1}));
     r.Repair(305, 330);
-    EXPECT_EQ(r.Active(), Crossfaded(first, ColumnOffset(305, kShortSpan),
-                                     ColumnOffset(330, kShortSpan), {0, 1}));
+    EXPECT_EQ(r.Active(), Crossfaded(first, ColumnOffset(305, kShortStep),
+                                     ColumnOffset(330, kShortStep), {0, 1}));
     r.Window().Command(ID_UNDO);
     EXPECT_EQ(r.Active(), first);
     EXPECT_EQ(r.dlg.m_nActiveCopy, 1);
@@ -301,16 +268,16 @@ TEST(RepairTest, AWindowReachingPastTheFilesStartOrEndIsRepairedFromWhatExists) 
     // The file is 5,052 bytes long. One dialog repairs them in turn, so that the window buffer
     // holds the bytes of an earlier window where this one lies outside the file.
     const Case cases[] = {
-        {"wholly inside", 300, 330, 2464, 2704},
-        {"following third up to 5124", 600, 615, 4884, 5004},
-        {"selection up to 5076", 620, 624, 5044, 5076},
+        {"wholly inside", 300, 330, 2444, 2684},
+        {"following third up to 5084", 600, 615, 4844, 4964},
+        {"following third up to 5068, from the last column", 620, 624, 5004, 5036},
         {"preceding third from -12", 1, 9, 52, 116},
     };
     Repairing r(kTinyTake);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ColumnOffset(c.selStart, kTinySpan), c.from);
-        ASSERT_EQ(ColumnOffset(c.selEnd, kTinySpan), c.to);
+        ASSERT_EQ(ColumnOffset(c.selStart, kTinyStep), c.from);
+        ASSERT_EQ(ColumnOffset(c.selEnd, kTinyStep), c.to);
         const Bytes before = r.Active();
         const int32_t copy = r.dlg.m_nActiveCopy;
         r.Repair(c.selStart, c.selEnd);
@@ -346,7 +313,8 @@ TEST(RepairTest, ARepairEndsPlaybackBeforeItWritesButARefusalLetsItPlayOn) {
     r.Window().Command(ID_UNDO);
     ASSERT_EQ(r.dlg.m_nActiveCopy, 0);
     r.media.Take();
-    r.Repair(109, 171);
+    // 63 columns of 88 bytes, a window of 16,632.
+    r.Repair(109, 172);
     ExpectTooLargeBox(r);
     EXPECT_TRUE(r.media.Take().empty());
     EXPECT_EQ(r.dlg.m_bPlaying, 1);
@@ -357,8 +325,8 @@ TEST(RepairTest, ARepairEndsPlaybackBeforeItWritesButARefusalLetsItPlayOn) {
     EXPECT_EQ(r.dlg.m_dPlayX, -0.1);
     EXPECT_EQ(r.Window().ControlText(IDC_PLAY), "再生");
     EXPECT_EQ(r.dlg.m_nActiveCopy, 1);
-    EXPECT_EQ(r.Active(), Crossfaded(r.original, ColumnOffset(320, kShortSpan),
-                                     ColumnOffset(330, kShortSpan), {0, 1}));
+    EXPECT_EQ(r.Active(), Crossfaded(r.original, ColumnOffset(320, kShortStep),
+                                     ColumnOffset(330, kShortStep), {0, 1}));
 }
 
 }  // namespace

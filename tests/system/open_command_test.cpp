@@ -7,6 +7,7 @@
 
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
+#include "support/metadata_chunks.h"
 #include "support/wave_file.h"
 
 namespace {
@@ -112,17 +113,87 @@ TEST(OpenCommandTest, FilesWithoutUsableAudioAreRefusedBeforeAnythingChanges) {
     }
 }
 
-TEST(OpenCommandTest, FewerThan2500DataBytesAreAcceptedButNotDrawn) {
+// Whether both panels show no audio: white, with the flat line of an envelope of zeros along the
+// midline, as the polyline draws it from column 0 up to column 624.
+bool PanelsShowNoAudio(DialogRig& rig) {
+    for (bool upper : {true, false}) {
+        for (int32_t c = 0; c < kColumns; ++c) {
+            for (int32_t y = 0; y < 150; ++y) {
+                const platform::Rgb expected = y == 75 && c < kColumns - 1 ? kBlue : kWhite;
+                if (PanelPixel(rig, upper, c, y) != expected) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TEST(OpenCommandTest, FewerThan2500DataBytesAreAcceptedAndShowNoAudio) {
     Opened o;
     const std::string path = o.Open("tiny.wav", WaveBytes(PatternBytes(2496)));
     EXPECT_TRUE(o.windows.MessageBoxes().empty());
     EXPECT_EQ(o.Window().Title(), path + " - Tavrin");
     EXPECT_EQ(o.dlg.m_nDataBytes, 2496);
     EXPECT_EQ(o.dlg.m_dDurationSec, 2496 * (1 / 176480.0));
-    EXPECT_EQ(PanelPixel(o, true, 0, 0), kFace);
-    EXPECT_EQ(PanelPixel(o, false, 624, 149), kFace);
+    EXPECT_EQ(o.dlg.m_nColumnStep, 0);
+    EXPECT_TRUE(PanelsShowNoAudio(o));
     EXPECT_TRUE(o.Window().IsControlEnabled(IDC_PLAY));
     EXPECT_EQ(o.dlg.m_bFileLoaded, 1);
+}
+
+// A file too short for one frame a column, opened after a longer one that was zoomed in on: the
+// view is the short file's, its panels show no audio, and zoom, repair and silencing do nothing.
+TEST(OpenCommandTest, AShortFileAfterALongOneHasAViewOfItsOwnThatNothingEdits) {
+    Opened o;
+    o.Open("long.wav", WaveBytes(PatternBytes(400000)));
+    o.dlg.m_nSelStart = 100;
+    o.dlg.m_nSelEnd = 300;
+    o.Window().Command(IDC_ZOOM_IN);
+    ASSERT_EQ(o.dlg.m_nZoomLevel, 1);
+    ASSERT_GT(o.dlg.m_nViewStart, 0);
+
+    const Bytes shortFile = WaveBytes(PatternBytes(2496, 3), {}, {CommentChunk(200)});
+    o.Open("short.wav", shortFile);
+    const Bytes copyB = ReadFileBytes(o.CopyB());
+    EXPECT_EQ(o.dlg.m_nDataOffset, 44 + 208);
+    EXPECT_EQ(o.dlg.m_nViewStart, 0);
+    EXPECT_EQ(o.dlg.m_nColumnStep, 0);
+    EXPECT_EQ(o.dlg.m_nColumnStepShown, 0);
+    EXPECT_EQ(o.dlg.m_nViewEnd, 44 + 208);
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t c = 0; c < kColumns; ++c) {
+            ASSERT_EQ(o.dlg.m_envelope[row][c], 0) << row << "," << c;
+        }
+    }
+    EXPECT_TRUE(PanelsShowNoAudio(o));
+
+    // A drag selects columns as ever; none of them stands for a byte.
+    o.Window().MovePointer({200, 80});
+    o.Window().LeftButtonDown();
+    o.Window().MovePointer({400, 80});
+    o.Window().LeftButtonUp();
+    ASSERT_EQ(o.dlg.m_nSelStart, 78);
+    const int32_t selEnd = o.dlg.m_nSelEnd;
+    const ZoomState entry = o.dlg.m_zoomStack[0];
+    const int shows = o.Window().WaitCursorShows();
+    for (int32_t command : {IDC_ZOOM_IN, IDC_REPAIR, IDC_SILENCE}) {
+        SCOPED_TRACE(command);
+        o.Window().Command(command);
+        EXPECT_EQ(o.dlg.m_nZoomLevel, 0);
+        EXPECT_EQ(o.dlg.m_nViewStart, 0);
+        EXPECT_EQ(o.dlg.m_dViewFraction, 1.0);
+        EXPECT_EQ(o.dlg.m_zoomStack[0].nSelStart, entry.nSelStart);
+        EXPECT_EQ(o.dlg.m_zoomStack[0].nViewStart, entry.nViewStart);
+        EXPECT_EQ(o.dlg.m_nSelStart, 78);
+        EXPECT_EQ(o.dlg.m_nSelEnd, selEnd);
+        EXPECT_EQ(o.dlg.m_nActiveCopy, 0);
+        EXPECT_EQ(ReadFileBytes(o.CopyA()), shortFile);
+        EXPECT_EQ(ReadFileBytes(o.CopyB()), copyB);
+        EXPECT_FALSE(o.Window().IsMenuItemEnabled(ID_UNDO));
+        EXPECT_EQ(o.Window().WaitCursorShows(), shows);
+    }
+    EXPECT_TRUE(o.windows.MessageBoxes().empty());
 }
 
 TEST(OpenCommandTest, ASecondOpenResetsViewSelectionZoomAndTheActiveCopy) {

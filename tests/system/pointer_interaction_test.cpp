@@ -46,6 +46,57 @@ TEST(PointerTest, TimeUnderThePointerIsAShareOfTheWholeRecording) {
     }
 }
 
+// Zoomed in, the time under the pointer and a click's play position are the time of the column, in
+// whole seconds of the time that playback from that column seeks to; level 0 keeps its share of the
+// whole recording over 621 pixels. The zoom-ins are made on 100..350, 300..500, 13..313, 3..303.
+TEST(PointerTest, ZoomedInTheTimesShownAreTheColumnsWherePlaybackStarts) {
+    struct Case {
+        int32_t level;
+        int32_t x;
+        int32_t seconds;
+        int32_t seekMs;
+    };
+    const Case cases[] = {
+        // 601 / 621 of the recording, where the column's time is 57,669 ms.
+        {0, 724, 58, 57669},
+        {0, 300, 17, 16984},
+        {1, 124, 9, 9634},
+        // Columns 10 and 11, on either side of a second.
+        {1, 133, 9, 9979},
+        {1, 134, 10, 10017},
+        {1, 300, 16, 16389},
+        {1, 743, 33, 33392},
+        {2, 124, 21, 21122},
+        {2, 743, 28, 28725},
+        {3, 300, 22, 22313},
+        {4, 124, 21, 21290},
+        {4, 743, 23, 23042},
+    };
+    const struct {
+        int32_t start;
+        int32_t end;
+    } zooms[] = {{100, 350}, {300, 500}, {13, 313}, {3, 303}};
+    Pointing p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", x " + std::to_string(c.x));
+        while (p.dlg.m_nZoomLevel < c.level) {
+            p.Drag(zooms[p.dlg.m_nZoomLevel].start + 122, zooms[p.dlg.m_nZoomLevel].end + 120);
+            p.Window().Command(IDC_ZOOM_IN);
+        }
+        ASSERT_EQ(p.dlg.m_nZoomLevel, c.level);
+        p.Move(c.x);
+        EXPECT_EQ(p.dlg.m_nCursorSec, c.seconds);
+        EXPECT_EQ(p.Window().ControlText(IDC_CURSOR_TIME), std::to_string(c.seconds));
+        p.Click(c.x);
+        EXPECT_EQ(p.dlg.m_nPlayPosSec, c.seconds);
+        EXPECT_EQ(p.Window().ControlText(IDC_PLAY_POS), std::to_string(c.seconds));
+        p.media.Take();
+        p.Window().Command(IDC_PLAY);
+        EXPECT_EQ(p.media.TakeCommands()[1], "seek mcitest to " + std::to_string(c.seekMs));
+        p.Window().Command(IDC_PLAY);
+    }
+}
+
 TEST(PointerTest, ClicksPlaceTheCursorAndThePlayPosition) {
     struct Case {
         int32_t x;

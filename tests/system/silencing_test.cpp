@@ -6,35 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "document/block_copy.h"
 #include "res/resource_ids.h"
+#include "support/crossfade_model.h"
 #include "support/patterned_recording.h"
 
 namespace {
 
 using State = ZeroingState;
 
-// 56,000 data bytes: level 0 has the span W = 625 x 88 + 44 = 55,044.
+// 56,000 data bytes: level 0 has the column step 88.
 constexpr int32_t kShortTake = 56000;
-constexpr int32_t kShortSpan = 55044;
+constexpr int32_t kShortStep = 88;
 
-// The file offset of selection column c at level 0: 44 + TruncateTo4(T(c x 0.0016 x W)).
-int32_t ColumnOffset(int32_t c, int32_t span) {
-    const auto v = static_cast<int32_t>(std::trunc(c * 0.0016 * span));
-    return 44 + (v - v % 4);
-}
-
-// The bytes with [from, to) zeroed where it lies in them.
-Bytes Zeroed(Bytes bytes, int64_t from, int64_t to) {
-    for (int64_t i = std::max<int64_t>(from, 0); i < to && i < static_cast<int64_t>(bytes.size());
-         ++i) {
-        bytes[i] = 0;
-    }
-    return bytes;
+// The file offset of selection column c with the usual 44-byte header: the first byte that the
+// scan reads for the column, 44 + viewStart + c x step.
+int32_t ColumnOffset(int32_t c, int32_t step, int32_t viewStart = 0) {
+    return 44 + viewStart + c * step;
 }
 
 TEST(ZeroingPatchTest, ZeroesExactlyTheRangeBlockByBlock) {
@@ -93,11 +84,11 @@ TEST(SilencingTest, ZeroesTheSelectionInBothChannelsInANewVersion) {
     // The radio group is not consulted.
     s.Window().ClickRadio(IDC_CHANNEL_LEFT);
     s.Window().Tick();
-    // 22,020 bytes across the blocks at 0, 16384 and 32768.
-    const int32_t from = ColumnOffset(150, kShortSpan);
-    const int32_t to = ColumnOffset(400, kShortSpan);
-    ASSERT_EQ(from, 13252);
-    ASSERT_EQ(to, 35272);
+    // 22,000 bytes across the blocks at 0, 16384 and 32768.
+    const int32_t from = ColumnOffset(150, kShortStep);
+    const int32_t to = ColumnOffset(400, kShortStep);
+    ASSERT_EQ(from, 13244);
+    ASSERT_EQ(to, 35244);
     ASSERT_NE(s.original[from - 1], 0);
     ASSERT_NE(s.original[to], 0);
     s.Silence(150, 400);
@@ -146,19 +137,21 @@ TEST(SilencingTest, WithoutASelectionNothingIsSilenced) {
 }
 
 TEST(SilencingTest, ChunksAfterTheAudioAreLeftAlone) {
-    // 2500 bytes of audio: a step of 4, the span 625 x 4 + 44, so column 624 maps 36 bytes past
-    // the audio's end, into the tags that follow it.
+    // 2500 bytes of audio at a step of 4, the view moved 40 bytes on by hand: column 624 maps 36
+    // bytes past the audio's end, into the tags that follow it.
     DialogRig rig;
     rig.Start();
     const Bytes file = WaveBytes(PatternBytes(2500), {}, {}, {Chunk{"LIST", PatternBytes(60, 7)}});
     WriteFileBytes(rig.folder.File("take.wav"), file);
     OpenThroughMenu(rig, rig.folder.File("take.wav"));
+    ASSERT_EQ(rig.dlg.m_nColumnStep, 4);
+    rig.dlg.m_nViewStart = 40;
     rig.dlg.m_nSelStart = 600;
     rig.dlg.m_nSelEnd = 624;
     rig.Window().Command(IDC_SILENCE);
-    ASSERT_EQ(rig.dlg.m_nRepairTo, ColumnOffset(624, 2544));
+    ASSERT_EQ(rig.dlg.m_nRepairTo, ColumnOffset(624, 4, 40));
     ASSERT_GT(rig.dlg.m_nRepairTo, 44 + 2500);
-    EXPECT_EQ(ReadFileBytes(rig.CopyB()), Zeroed(file, ColumnOffset(600, 2544), 44 + 2500));
+    EXPECT_EQ(ReadFileBytes(rig.CopyB()), Zeroed(file, ColumnOffset(600, 4, 40), 44 + 2500));
 }
 
 TEST(SilencingTest, ASilenceEndsPlaybackBeforeItWrites) {
@@ -171,7 +164,7 @@ TEST(SilencingTest, ASilenceEndsPlaybackBeforeItWrites) {
     EXPECT_EQ(s.dlg.m_bPlaying, 0);
     EXPECT_EQ(s.dlg.m_dPlayX, -0.1);
     EXPECT_EQ(s.Window().ControlText(IDC_PLAY), "再生");
-    EXPECT_EQ(s.Active(), Zeroed(s.original, 13252, 35272));
+    EXPECT_EQ(s.Active(), Zeroed(s.original, 13244, 35244));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Columns to bytes and milliseconds: the column step, the narrowing of the view, column times,
-// the density. The cases sit where c x 0.0016 and c / 625, or two orders of the same factors,
-// give different doubles, and the values are compared bit for bit.
+// the density. The cases of the doubles sit where c x 0.0016 and c / 625, or two orders of the
+// same factors, give different doubles, and the values are compared bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -40,40 +40,36 @@ TEST(ViewWindowTest, InitViewWindowStartsAtTheFirstAudioByte) {
     EXPECT_EQ(rig.dlg.m_nViewStart, 0);
 }
 
-// Each case is the view as a scan left it, just after the zoom-in raised the level.
-TEST(ViewWindowTest, NarrowViewMovesTheStartIntoTheSelectionAndKeepsItsScale) {
+// Each case is the view as a scan left it, just after the zoom-in raised the level. The new view
+// starts at the first byte that the scan drew in the selection's first column, viewStart +
+// selStart x step, whatever the chunks before the audio and the end the scan stored.
+TEST(ViewWindowTest, NarrowViewStartsAtTheFirstByteOfTheSelectedColumnAndKeepsItsScale) {
     struct Case {
         const char* name;
         int32_t levelBefore;
         int32_t dataOffset;
         int32_t viewStart;
-        int32_t viewEnd;
+        int32_t columnStep;
         int32_t selStart;
         int32_t selEnd;
         int32_t newStart;
     };
     const Case cases[] = {
-        // 10,582,544 x 0.16 = 1,693,207.04.
-        {"sixty seconds, level 0", 0, 44, 0, 44 + kColumns * 16932, 100, 350, 1693204},
-        // 1,693,204 + 4,232,544 x 0.48 = 3,724,825.12.
-        {"sixty seconds, level 1", 1, 44, 1693204, 44 + 1693204 + kColumns * 6772, 300, 500,
-         3724824},
-        // A 206-byte chunk before the audio: 10,582,750 x 0.688 is 7,280,932 exactly, which
-        // 430 x 0.0016 keeps and 430 / 625 puts 4 bytes lower.
-        {"tagged sixty seconds, level 0", 0, 250, 0, 250 + kColumns * 16932, 430, 443, 7280932},
-        // 3,724,824 + 1,352,544 x 0.0208 = 3,752,956.9152.
-        {"sixty seconds, level 2", 2, 44, 3724824, 44 + 3724824 + kColumns * 2164, 13, 313,
-         3752956},
-        // 3,752,956 + 650,044 x 0.0048 = 3,756,076.2112.
-        {"sixty seconds, level 3", 3, 44, 3752956, 44 + 3752956 + kColumns * 1040, 3, 303, 3756076},
-        // A view that reaches past 2^31 - 1, as the scan stores it: a 20,000,000-byte chunk before
-        // the audio and a step of 49,016 from 2,106,250,884, so the end wraps to -2,138,081,360
-        // and the span is 20,000,052 + 625 x 49,016 = 50,635,052. 2,106,250,884 + 50,635,052 x
-        // 0.032 = 2,107,871,205.664.
-        {"past 32 bits, level 1", 1, 20000052, 2106250884, -2138081360, 20, 25, 2107871204},
-        // 2,106,250,884 + 50,635,052 x 0.96 = 2,154,860,533.92, past all audio: the view stays at
-        // the last multiple of 4 that 32 bits hold.
-        {"start past 32 bits, level 1", 1, 20000052, 2106250884, -2138081360, 600, 622, 2147483644},
+        // 100 x 16,932.
+        {"sixty seconds, level 0", 0, 44, 0, 16932, 100, 350, 1693200},
+        // 1,693,200 + 300 x 6,772.
+        {"sixty seconds, level 1", 1, 44, 1693200, 6772, 300, 500, 3724800},
+        // 70 KB of chunks before the audio move nothing: 430 x 16,932.
+        {"sixty seconds behind 70 KB of chunks, level 0", 0, 71732, 0, 16932, 430, 443, 7280760},
+        // 3,724,800 + 13 x 2,164.
+        {"sixty seconds, level 2", 2, 44, 3724800, 2164, 13, 313, 3752932},
+        // 3,752,932 + 3 x 1,040, one frame a column next.
+        {"sixty seconds, level 3", 3, 44, 3752932, 1040, 3, 303, 3756052},
+        // 2,106,250,884 + 20 x 49,016, just within 32 bits.
+        {"near 2^31, level 1", 1, 20000052, 2106250884, 49016, 20, 25, 2107231204},
+        // 2,140,000,000 + 600 x 49,016 = 2,169,409,600, past all audio: the view stays at the
+        // last multiple of 4 that 32 bits hold.
+        {"start past 32 bits, level 1", 1, 20000052, 2140000000, 49016, 600, 622, 2147483644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +78,10 @@ TEST(ViewWindowTest, NarrowViewMovesTheStartIntoTheSelectionAndKeepsItsScale) {
         dlg.m_nDataOffset = c.dataOffset;
         dlg.m_nZoomLevel = c.levelBefore + 1;
         dlg.m_nViewStart = c.viewStart;
-        dlg.m_nViewEnd = c.viewEnd;
+        dlg.m_nColumnStep = c.columnStep;
+        dlg.m_nViewEnd = static_cast<int32_t>(static_cast<uint32_t>(c.dataOffset) +
+                                              static_cast<uint32_t>(c.viewStart) +
+                                              625u * static_cast<uint32_t>(c.columnStep));
         dlg.m_nSelStart = c.selStart;
         dlg.m_nSelEnd = c.selEnd;
         for (double& scale : dlg.m_dLevelScale) {

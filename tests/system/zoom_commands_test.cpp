@@ -66,19 +66,19 @@ void ExpectSame(const ViewAndSelection& actual, const ViewAndSelection& expected
 struct Zoom {
     int32_t selStart;
     int32_t selEnd;
-    // The view after it.
+    // The view after it: it starts at the first byte of the selection's first column.
     int32_t viewStart;
     int32_t columnStep;
 };
 const Zoom kZooms[] = {
-    // 10,582,544 x 0.16 = 1,693,207.04; 10,584,000 x 0.4 x 0.0016 = 6773.76.
-    {100, 350, 1693204, 6772},
-    // 1,693,204 + 4,232,544 x 0.48 = 3,724,825.12; 10,584,000 x 0.128 x 0.0016 = 2167.6.
-    {300, 500, 3724824, 2164},
-    // 3,724,824 + 1,352,544 x 0.0208 = 3,752,956.9152; 10,584,000 x 0.06144 x 0.0016 = 1040.46.
-    {13, 313, 3752956, 1040},
-    // 3,752,956 + 650,044 x 0.0048 = 3,756,076.2112; 10,584,000 x 0.0294912 x 0.0016 = 499.41.
-    {3, 303, 3756076, 496},
+    // 100 x 16,932; 10,584,000 x 0.4 x 0.0016 = 6773.76.
+    {100, 350, 1693200, 6772},
+    // 1,693,200 + 300 x 6,772; 10,584,000 x 0.128 x 0.0016 = 2167.6.
+    {300, 500, 3724800, 2164},
+    // 3,724,800 + 13 x 2,164; 10,584,000 x 0.06144 x 0.0016 = 1040.46.
+    {13, 313, 3752932, 1040},
+    // 3,752,932 + 3 x 1,040; 10,584,000 x 0.0294912 x 0.0016 = 499.41.
+    {3, 303, 3756052, 496},
 };
 
 // The level scales and start times that the four zoom-ins leave, as the column time of each
@@ -241,9 +241,9 @@ TEST(ZoomInTest, OnlyAZoomInToNoFrameAColumnIsRolledBack) {
     }
 }
 
-// Sizes that claim 2^31 - 1 bytes behind a 3,600,000-byte chunk, in a file of 3.6 MB: a zoom-in on
-// the right end makes a view whose end passes 2^31 - 1, and a second one a view past all audio.
-TEST(ZoomInTest, AViewPastTheReachOf32BitOffsetsShowsNoSamplesAndEditsNothing) {
+// Sizes that claim 2^31 - 1 bytes behind a 3,600,000-byte chunk, in a file of 3.6 MB: zoom-ins on
+// the right end make views far past the file's end, near the reach of 32-bit offsets.
+TEST(ZoomInTest, AViewPastTheEndOfTheFileShowsNoSamplesAndEditsNothing) {
     Bytes file = WaveBytes(PatternBytes(4000), {}, {Chunk{"JUNK", Bytes(3600000)}});
     PutLe32(file, 4, 0x7FFFFFF7);
     PutLe32(file, 3600048, 0xFFFFFFFF);
@@ -253,6 +253,7 @@ TEST(ZoomInTest, AViewPastTheReachOf32BitOffsetsShowsNoSamplesAndEditsNothing) {
     OpenThroughMenu(rig, rig.folder.File("take.wav"));
     ASSERT_EQ(rig.dlg.m_nDataOffset, 3600052);
     ASSERT_EQ(rig.dlg.m_nDataBytes, 2147483647 - 3600052);
+    ASSERT_EQ(rig.dlg.m_nColumnStep, 3430212);
     const auto zoomInOnTheRightEnd = [&rig] {
         rig.Window().MovePointer({742, 80});
         rig.Window().LeftButtonDown();
@@ -262,16 +263,17 @@ TEST(ZoomInTest, AViewPastTheReachOf32BitOffsetsShowsNoSamplesAndEditsNothing) {
         rig.Window().Command(IDC_ZOOM_IN);
     };
 
-    // 2,147,482,552 x 0.992 = 2,130,302,691.58; the end 3,600,052 + 625 x 21,952 + 2,130,302,688
-    // is stored wrapped.
+    // 620 x 3,430,212; 2,143,883,595 x 0.0064 x 0.0016 = 21,953.9.
     zoomInOnTheRightEnd();
     EXPECT_EQ(rig.dlg.m_nZoomLevel, 1);
-    EXPECT_EQ(rig.dlg.m_nViewStart, 2130302688);
-    EXPECT_EQ(rig.dlg.m_nViewEnd, static_cast<int32_t>(3600052u + 625u * 21952u + 2130302688u));
-    // 2,130,302,688 + 17,320,052 x 0.992 passes 2^31 - 1.
+    EXPECT_EQ(rig.dlg.m_nViewStart, 2126731440);
+    EXPECT_EQ(rig.dlg.m_nColumnStep, 21952);
+    // 2,126,731,440 + 620 x 21,952, then 140 bytes a column.
     zoomInOnTheRightEnd();
     EXPECT_EQ(rig.dlg.m_nZoomLevel, 2);
-    EXPECT_EQ(rig.dlg.m_nViewStart, 2147483644);
+    EXPECT_EQ(rig.dlg.m_nViewStart, 2140341680);
+    EXPECT_EQ(rig.dlg.m_nColumnStep, 140);
+    EXPECT_EQ(rig.dlg.m_nViewEnd, 3600052 + 2140341680 + 625 * 140);
     for (int32_t c = 0; c < kColumns; ++c) {
         ASSERT_EQ(rig.dlg.m_envelope[0][c], -74) << c;
         ASSERT_EQ(rig.dlg.m_envelope[1][c], 74) << c;
@@ -279,15 +281,17 @@ TEST(ZoomInTest, AViewPastTheReachOf32BitOffsetsShowsNoSamplesAndEditsNothing) {
         ASSERT_EQ(rig.dlg.m_envelope[3][c], 74) << c;
     }
 
-    // A silence and a repair there reach no byte of the file.
+    // A silence and a repair of the columns 78 to 81 there reach no byte of the file.
     rig.Window().MovePointer({200, 80});
     rig.Window().LeftButtonDown();
-    rig.Window().MovePointer({300, 80});
+    rig.Window().MovePointer({201, 80});
     rig.Window().LeftButtonUp();
+    ASSERT_EQ(rig.dlg.m_nSelStart, 78);
+    ASSERT_EQ(rig.dlg.m_nSelEnd, 81);
     rig.Window().Command(IDC_SILENCE);
     rig.Window().Command(IDC_REPAIR);
-    EXPECT_EQ(rig.dlg.m_nRepairFrom, 2147483644);
-    EXPECT_EQ(rig.dlg.m_nRepairTo, 2147483644);
+    EXPECT_EQ(rig.dlg.m_nRepairFrom, 3600052 + 2140341680 + 78 * 140);
+    EXPECT_EQ(rig.dlg.m_nRepairTo, 3600052 + 2140341680 + 81 * 140);
     EXPECT_TRUE(rig.windows.MessageBoxes().empty());
     EXPECT_EQ(ReadFileBytes(rig.CopyA()), file);
     EXPECT_EQ(ReadFileBytes(rig.CopyB()), file);
