@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -12,13 +11,13 @@ std::string Normal(const std::string& path) {
 
 }  // namespace
 
-FileFault::FileFault(std::string path, platform::FileStep step, int nth, int error)
+FileFault::FileFault(const std::string& path, platform::FileStep step, int nth, int error)
     : path_(Normal(path)), step_(step), nth_(nth), error_(error) {
     outer_ = platform::InstallFileFaultSeam(this);
 }
 
-FileFault::FileFault(std::string path, platform::FileStep step, platform::File::Mode mode, int nth,
-                     int error)
+FileFault::FileFault(const std::string& path, platform::FileStep step, platform::File::Mode mode,
+                     int nth, int error)
     : path_(Normal(path)), step_(step), mode_(mode), nth_(nth), error_(error) {
     outer_ = platform::InstallFileFaultSeam(this);
 }

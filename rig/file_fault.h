@@ -16,9 +16,9 @@ class FileFault : public platform::FileFaultSeam {
   public:
     // nth counts from 1, over the steps of that kind on path (by its lexically normal form)
     // since the fault was armed; with 0 none fails, and the steps are only counted.
-    FileFault(std::string path, platform::FileStep step, int nth, int error = EIO);
+    FileFault(const std::string& path, platform::FileStep step, int nth, int error = EIO);
     // The same, counting only the steps on the file where it was opened in mode.
-    FileFault(std::string path, platform::FileStep step, platform::File::Mode mode, int nth,
+    FileFault(const std::string& path, platform::FileStep step, platform::File::Mode mode, int nth,
               int error = EIO);
     ~FileFault() override;
     FileFault(const FileFault&) = delete;

@@ -1,3 +1,6 @@
+// The failing disk that tests arm: the nth step of one kind on one file fails, once, with the
+// error the kernel's own failure gives; other steps and files go on; faults nest and disarm.
+
 #include "rig/file_fault.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +22,6 @@ using platform::FileError;
 using platform::FileErrorCause;
 using platform::FileStep;
 
-// Whether action throws; a FileError it throws is kept in error.
-bool Throws(const std::function<void()>& action, FileError* error = nullptr) {
-    try {
-        action();
-    } catch (const FileError& thrown) {
-        if (error != nullptr) {
-            *error = thrown;
-        }
-        return true;
-    }
-    return false;
-}
-
 struct Files {
     Files() {
         WriteBytes(path, "0123456789");
@@ -42,6 +32,10 @@ struct Files {
     std::string other = folder.File("other.wav");
 };
 
+void OpenToRead(const std::string& path) {
+    File file(path, File::Mode::Read);
+}
+
 TEST(FileFaultTest, OnlyTheNthStepOfItsKindOnItsFileFailsWithThePathAndTheCause) {
     struct Case {
         const char* name;
@@ -50,7 +44,7 @@ TEST(FileFaultTest, OnlyTheNthStepOfItsKindOnItsFileFailsWithThePathAndTheCause)
         std::function<void(const std::string& path)> act;
     };
     const Case cases[] = {
-        {"open", FileStep::Open, [](const std::string& path) { File(path, File::Mode::Read); }},
+        {"open", FileStep::Open, OpenToRead},
         {"read", FileStep::Read,
          [](const std::string& path) {
              char byte;
@@ -67,16 +61,16 @@ TEST(FileFaultTest, OnlyTheNthStepOfItsKindOnItsFileFailsWithThePathAndTheCause)
     for (const Case& c : cases) {
         Files files;
         FileFault fault(files.path, c.step, 2);
-        EXPECT_FALSE(Throws([&] { c.act(files.path); })) << c.name << ": the first goes on";
-        EXPECT_FALSE(Throws([&] { c.act(files.other); })) << c.name << ": another file's";
+        EXPECT_NO_THROW(c.act(files.path)) << c.name << ": the first goes on";
+        EXPECT_NO_THROW(c.act(files.other)) << c.name << ": another file's";
         EXPECT_FALSE(fault.Fired()) << c.name;
-        FileError error(FileErrorCause::Generic, "");
-        EXPECT_TRUE(Throws([&] { c.act(files.path); }, &error)) << c.name << ": the second fails";
+        const FileError error = CaughtError([&] { c.act(files.path); });
         EXPECT_TRUE(fault.Fired()) << c.name;
         EXPECT_EQ(error.Cause(), FileErrorCause::HardIo) << c.name;
         EXPECT_EQ(error.OsError(), EIO) << c.name;
         EXPECT_EQ(error.Path(), files.path) << c.name;
-        EXPECT_FALSE(Throws([&] { c.act(files.path); })) << c.name << ": once only";
+        EXPECT_NO_THROW(c.act(files.path)) << c.name << ": once only";
+        EXPECT_EQ(fault.Seen(), 3) << c.name;
     }
 }
 
@@ -85,11 +79,11 @@ TEST(FileFaultTest, APlannedFailureIsTheErrorThatTheKernelsOwnGives) {
     FileError planned(FileErrorCause::Generic, "");
     {
         FileFault fault(files.path, FileStep::Open, 1, ENOENT);
-        EXPECT_TRUE(Throws([&] { File(files.path, File::Mode::Read); }, &planned));
+        planned = CaughtError([&] { OpenToRead(files.path); });
     }
     EXPECT_EQ(ReadBytes(files.path), "0123456789");
     std::remove(files.path.c_str());
-    const FileError real = CaughtError([&] { File(files.path, File::Mode::Read); });
+    const FileError real = CaughtError([&] { OpenToRead(files.path); });
     EXPECT_EQ(planned.Cause(), real.Cause());
     EXPECT_EQ(planned.OsError(), real.OsError());
     EXPECT_EQ(planned.Describe(), real.Describe());
@@ -100,11 +94,11 @@ TEST(FileFaultTest, AFailedWriteOrOpenChangesNoByteOfTheFile) {
     {
         FileFault fault(files.path, FileStep::Write, 1);
         File file(files.path, File::Mode::Write);
-        EXPECT_TRUE(Throws([&] { file.Write("XY", 2); }));
+        CaughtError([&] { file.Write("XY", 2); });
     }
     {
         FileFault fault(files.path, FileStep::Open, 1);
-        EXPECT_TRUE(Throws([&] { File(files.path, File::Mode::CreateWrite); }));
+        CaughtError([&] { File(files.path, File::Mode::CreateWrite); });
     }
     EXPECT_EQ(ReadBytes(files.path), "0123456789") << "neither written nor emptied";
 }
@@ -113,10 +107,10 @@ TEST(FileFaultTest, WithAModeOnlyTheStepsOfTheFileOpenedInThatModeCount) {
     Files files;
     FileFault fault(files.path, FileStep::Write, File::Mode::Write, 1);
     File created(files.path, File::Mode::CreateWrite);
-    EXPECT_FALSE(Throws([&] { created.Write("ab", 2); }));
+    EXPECT_NO_THROW(created.Write("ab", 2));
     created.Close();
     File opened(files.path, File::Mode::Write);
-    EXPECT_TRUE(Throws([&] { opened.Write("cd", 2); }));
+    CaughtError([&] { opened.Write("cd", 2); });
     EXPECT_TRUE(fault.Fired());
 }
 
@@ -127,8 +121,7 @@ TEST(FileFaultTest, AKernelCopyIsAReadOfItsSourceAndAWriteOfItsDestination) {
         File to(files.other, File::Mode::CreateWrite);
         const std::string& failing = step == FileStep::Read ? files.path : files.other;
         FileFault fault(failing, step, 1);
-        FileError error(FileErrorCause::Generic, "");
-        EXPECT_TRUE(Throws([&] { from.CopyRangeTo(to, 10); }, &error));
+        const FileError error = CaughtError([&] { from.CopyRangeTo(to, 10); });
         EXPECT_EQ(error.Path(), failing);
         to.Close();
         EXPECT_EQ(ReadBytes(files.other), "") << "no byte moved";
@@ -137,24 +130,21 @@ TEST(FileFaultTest, AKernelCopyIsAReadOfItsSourceAndAWriteOfItsDestination) {
 
 TEST(FileFaultTest, FaultsNestAndEachIsDisarmedWhenItGoes) {
     Files files;
-    const auto open = [&](const std::string& path) {
-        return Throws([&] { File(path, File::Mode::Read); });
-    };
     {
         FileFault outer(files.path, FileStep::Open, 2);
         {
             // The same files by other spellings of their paths.
             FileFault inner(files.folder.Path() + "./" + "other.wav", FileStep::Open, 1);
-            EXPECT_TRUE(open(files.other));
-            EXPECT_FALSE(open(files.path));
+            CaughtError([&] { OpenToRead(files.other); });
+            EXPECT_NO_THROW(OpenToRead(files.path));
         }
-        EXPECT_FALSE(open(files.other));
-        EXPECT_TRUE(open(files.folder.Path() + "./take.wav"))
-            << "the outer fault counted while the inner was armed";
+        EXPECT_NO_THROW(OpenToRead(files.other));
+        CaughtError([&] { OpenToRead(files.folder.Path() + "./take.wav"); });
+        EXPECT_TRUE(outer.Fired()) << "the outer fault counted while the inner was armed";
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(open(files.path));
-        EXPECT_FALSE(open(files.other));
+        EXPECT_NO_THROW(OpenToRead(files.path));
+        EXPECT_NO_THROW(OpenToRead(files.other));
     }
 }
 
