@@ -1,8 +1,8 @@
 #pragma once
 // A failing disk for one step, armed by a test: while a FileFault lives, the nth open, read or
 // write of one file fails with the FileError that the kernel's own failure gives (EIO unless
-// told), once; every other step goes on. Faults nest, the one armed last asked first and
-// disarmed first.
+// told), once; every other step goes on. Faults nest: the one armed last is asked first and
+// disarmed first, and a step that it fails reaches no other.
 
 #include <atomic>
 #include <cerrno>

@@ -180,8 +180,8 @@ TEST(FullDiskTest, ARepairOntoAFullTmpfsKeepsTheCurrentVersionAndGraysUndo) {
     EXPECT_EQ(ReadFileBytes(p.source), p.original);
 }
 
-// How an Open of a second file fails: the file that the error box names, with the words of its
-// cause, and what the dialog is doing meanwhile.
+// How an Open of a second file fails: the file that the error box names, the words of its cause,
+// and the case's name for the messages.
 struct FailedOpen {
     std::string named;
     const char* cause;
@@ -279,6 +279,8 @@ TEST(FailingDiskTest, ARepairWhoseWindowCannotBeReadOrWrittenMakesTheVersionBefo
         ExpectVersions(f, c.name);
         EXPECT_EQ(f.ActivePath(), wasActive) << c.name;
         EXPECT_EQ(ReadFileBytes(wasActive), f.current) << c.name;
+        EXPECT_EQ(ReadFileBytes(newCopy), f.current)
+            << c.name << ": the new version was made whole";
         EXPECT_EQ(f.Pixels(), shown) << c.name;
         EXPECT_EQ(f.dlg.m_nSelStart, 200) << c.name;
 
@@ -342,7 +344,7 @@ TEST(FailingDiskTest, WhicheverStepOfACopyFailsInANewVersionTheVersionsStaySound
             CountSteps({unfailed.ActivePath(), unfailed.OtherPath()}, [&] { command(unfailed); });
         const Bytes made = unfailed.Active();
         ASSERT_NE(made, unfailed.current) << name;
-        // The new copy is opened, read and written by the copy and by the window or the patch.
+        // The new copy is opened and written: by the copy and the window, or by the patched copy.
         EXPECT_GE(counts[1][0], 1) << name;
         EXPECT_GE(counts[1][2], 1) << name;
         for (size_t copy = 0; copy < 2; ++copy) {
