@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/file_error.h"
+#include "platform/file_fault_seam.h"
 
 namespace platform {
 
@@ -16,6 +17,13 @@ namespace {
 
 [[noreturn]] void Throw(const std::string& path, int error) {
     throw FileError(FileError::CauseFromErrno(error), path, error);
+}
+
+// A failure that a test planned for this step throws what the kernel's own would.
+void FailIfPlanned(FileStep step, const std::string& path, File::Mode mode) {
+    if (const int error = PlannedFileFailure(step, path, mode); error != 0) {
+        Throw(path, error);
+    }
 }
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
@@ -88,7 +96,8 @@ int FlagsOf(File::Mode mode) {
 
 }  // namespace
 
-File::File(std::string path, Mode mode) : path_(std::move(path)) {
+File::File(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
+    FailIfPlanned(FileStep::Open, path_, mode_);
     // No O_TRUNC: the file is emptied only once the lock shows that nobody else holds it.
     const int fd = OpenRetrying(path_, FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
@@ -126,7 +135,7 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)), mode_(other.mode_), fd_(std::exchange(other.fd_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -134,12 +143,14 @@ File& File::operator=(File&& other) noexcept {
             ::close(fd_);
         }
         path_ = std::move(other.path_);
+        mode_ = other.mode_;
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
 size_t File::Read(void* buffer, size_t count) {
+    FailIfPlanned(FileStep::Read, path_, mode_);
     auto* bytes = static_cast<char*>(buffer);
     return Repeat(path_, count,
                   [&](size_t done) { return ::read(fd_, bytes + done, count - done); });
@@ -149,6 +160,7 @@ size_t File::ReadAt(int64_t offset, void* buffer, size_t count) const {
     if (offset < 0) {
         throw FileError(FileErrorCause::BadSeek, path_, EINVAL);
     }
+    FailIfPlanned(FileStep::Read, path_, mode_);
     auto* bytes = static_cast<char*>(buffer);
     return Repeat(path_, count, [&](size_t done) {
         return ::pread(fd_, bytes + done, count - done,
@@ -157,6 +169,7 @@ size_t File::ReadAt(int64_t offset, void* buffer, size_t count) const {
 }
 
 void File::Write(const void* buffer, size_t count) {
+    FailIfPlanned(FileStep::Write, path_, mode_);
     const auto* bytes = static_cast<const char*>(buffer);
     const size_t written =
         Repeat(path_, count, [&](size_t done) { return ::write(fd_, bytes + done, count - done); });
@@ -167,6 +180,8 @@ void File::Write(const void* buffer, size_t count) {
 }
 
 std::optional<size_t> File::CopyRangeTo(File& to, size_t count) {
+    FailIfPlanned(FileStep::Read, path_, mode_);
+    FailIfPlanned(FileStep::Write, to.path_, to.mode_);
     size_t done = 0;
     while (done < count) {
         const ssize_t n = ::copy_file_range(fd_, nullptr, to.fd_, nullptr, count - done, 0);

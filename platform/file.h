@@ -1,6 +1,6 @@
 #pragma once
 // A file opened for exclusive use in one of three modes, or read without a lock as a sound
-// device reads; every failure throws FileError.
+// device reads; every failure throws FileError, and a test may plan one (file_fault_seam.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +53,7 @@ class File {
 
   private:
     std::string path_;
+    Mode mode_;
     int fd_ = -1;
 };
 

@@ -1,9 +1,9 @@
 // Faults from outside while the dialog runs: a full disk during an import, a new version or a
-// save; a working copy removed or replaced by a folder between two commands; a program folder
-// where the working copies cannot be made; the chosen file gone before it is read; a file held
-// by another opener. Each is reported with the file's name, the dialog goes on, the active copy
-// holds a whole version, Undo is offered only while the other copy holds the previous version,
-// and the opened file keeps every byte.
+// save; a disk that fails one open, read or write of a file; a working copy removed or replaced
+// by a folder between two commands; a program folder where the working copies cannot be made;
+// the chosen file gone before it is read; a file held by another opener. Each is reported with the
+// file's name, the dialog goes on, the active copy holds a whole version, Undo is offered only
+// while the other copy holds the previous version, and the opened file keeps every byte.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_fault_seam.h"
 #include "res/resource_ids.h"
+#include "rig/file_fault.h"
 #include "support/full_disk.h"
 #include "support/patterned_recording.h"
 #include "support/temp_folder.h"
@@ -38,6 +42,9 @@ const char* const kNotFound = "が見つかりません";
 const char* const kDiskFull = "ディスクに空きがありません";
 const char* const kDenied = "へのアクセスが拒否されました";
 const char* const kInUse = "は他のプログラムが使用中です";
+const char* const kHardIo = "ハードウェアの入出力エラー";
+
+using platform::FileStep;
 
 // The take opened and repaired once through "修復": working copy B holds the repair and is
 // active, working copy A holds the opened file as the previous version, and Undo is offered.
@@ -49,8 +56,8 @@ struct Faults : PatternedRecording {
         current = Active();
         previous = original;
     }
-    void Repair() {
-        Select(300, 310);
+    void Repair(int32_t start = 300, int32_t end = 310) {
+        Select(start, end);
         Window().Command(IDC_REPAIR);
     }
     void Silence() {
@@ -173,37 +180,48 @@ TEST(FullDiskTest, ARepairOntoAFullTmpfsKeepsTheCurrentVersionAndGraysUndo) {
     EXPECT_EQ(ReadFileBytes(p.source), p.original);
 }
 
-// An Open of second whose import a full disk stops, the disk being full while fill runs: the
-// file shown before stays shown and current, with its view, its versions and Undo; working
-// copy A was never half written. Once there is room the same Open goes through.
+// How an Open of a second file fails: the file that the error box names, the words of its cause,
+// and the case's name for the messages.
+struct FailedOpen {
+    std::string named;
+    const char* cause;
+    std::string what;
+};
+
+// An Open of second that fails while open runs, on a full disk or a failing one: the file shown
+// before stays shown and current, with its view, its versions and Undo; working copy A was never
+// half written, and nothing is left in the program folder.
 void ExpectAFailedImportToChangeNothing(Faults& f, const std::string& second,
-                                        const std::function<void()>& fill) {
+                                        const FailedOpen& failure,
+                                        const std::function<void()>& open) {
+    const std::string& what = failure.what;
     f.dlg.m_nSelStart = 120;
     f.dlg.m_nSelEnd = 200;
     const std::string title = f.Window().Title();
     const std::vector<uint8_t> pixels = f.Pixels();
     const Bytes secondBytes = ReadFileBytes(second);
     const std::set<std::string> names = f.ProgramFolder();
-    fill();
-    ExpectReported(f, f.CopyA(), kDiskFull, "import");
-    ExpectVersions(f, "import");
-    EXPECT_EQ(f.dlg.m_nActiveCopy, 1);
-    EXPECT_EQ(f.dlg.m_nSelStart, 120) << "the view was not reset";
-    EXPECT_EQ(f.dlg.m_nDataBytes, kTakeBytes);
-    EXPECT_EQ(f.Window().Title(), title);
-    EXPECT_EQ(f.Pixels(), pixels);
-    EXPECT_EQ(f.ProgramFolder(), names) << "nothing left behind";
-    EXPECT_EQ(ReadFileBytes(second), secondBytes);
+    open();
+    ExpectReported(f, failure.named, failure.cause, what);
+    ExpectVersions(f, what);
+    EXPECT_EQ(f.dlg.m_nActiveCopy, 1) << what;
+    EXPECT_EQ(f.dlg.m_nSelStart, 120) << what << ": the view was not reset";
+    EXPECT_EQ(f.dlg.m_nDataBytes, kTakeBytes) << what;
+    EXPECT_EQ(f.Window().Title(), title) << what;
+    EXPECT_EQ(f.Pixels(), pixels) << what;
+    EXPECT_EQ(f.ProgramFolder(), names) << what << ": nothing left behind";
+    EXPECT_EQ(ReadFileBytes(second), secondBytes) << what;
 }
 
 TEST(FullDiskTest, AnImportStoppedByAFileSizeLimitLeavesTheFileShownBeforeAsItWas) {
     Faults f;
     const std::string second = f.folder.File("second.wav");
     WriteFileBytes(second, WaveBytes(PatternBytes(150000, 7)));
-    ExpectAFailedImportToChangeNothing(f, second, [&] {
+    ExpectAFailedImportToChangeNothing(f, second, {f.CopyA(), kDiskFull, "import"}, [&] {
         FileSizeLimit limit(kRoomFor50000Bytes);
         f.Open(second);
     });
+    // Once there is room the same Open goes through.
     f.Open(second);
     EXPECT_TRUE(f.windows.TakeMessageBoxes().empty());
     EXPECT_EQ(ReadFileBytes(f.CopyA()), ReadFileBytes(second));
@@ -223,7 +241,167 @@ TEST(FullDiskTest, AnImportOntoAFullTmpfsLeavesTheFileShownBeforeAsItWas) {
     Faults f(options, outside.Path());
     const std::string second = outside.File("second.wav");
     WriteFileBytes(second, WaveBytes(PatternBytes(300000, 7)));
-    ExpectAFailedImportToChangeNothing(f, second, [&] { f.Open(second); });
+    ExpectAFailedImportToChangeNothing(f, second, {f.CopyA(), kDiskFull, "import"},
+                                       [&] { f.Open(second); });
+}
+
+// A repair whose window cannot be read or written once its new version is made: the version
+// from before the repair is current again and shown, the copy that held it keeps every byte,
+// and the selection stays for another try; Undo goes, since the other copy now holds a copy of
+// the current version instead of the previous one. The next try goes through.
+TEST(FailingDiskTest, ARepairWhoseWindowCannotBeReadOrWrittenMakesTheVersionBeforeItCurrentAgain) {
+    struct Case {
+        const char* name;
+        FileStep step;
+        platform::File::Mode mode;
+    };
+    const Case cases[] = {
+        {"the window's read", FileStep::Read, platform::File::Mode::Read},
+        {"the window's write", FileStep::Write, platform::File::Mode::Write},
+    };
+    // A repair of another stretch than the one repaired already, so that it changes bytes.
+    Faults unfailed;
+    unfailed.Repair(200, 210);
+    const Bytes repaired = unfailed.Active();
+    ASSERT_NE(repaired, unfailed.current);
+    for (const Case& c : cases) {
+        Faults f;
+        const std::string wasActive = f.ActivePath();
+        const std::string newCopy = f.OtherPath();
+        const std::vector<uint8_t> shown = f.Pixels();
+        {
+            FileFault fault(newCopy, c.step, c.mode, 1);
+            f.Repair(200, 210);
+            EXPECT_TRUE(fault.Fired()) << c.name;
+        }
+        f.previous.reset();
+        ExpectReported(f, newCopy, kHardIo, c.name);
+        ExpectVersions(f, c.name);
+        EXPECT_EQ(f.ActivePath(), wasActive) << c.name;
+        EXPECT_EQ(ReadFileBytes(wasActive), f.current) << c.name;
+        EXPECT_EQ(ReadFileBytes(newCopy), f.current)
+            << c.name << ": the new version was made whole";
+        EXPECT_EQ(f.Pixels(), shown) << c.name;
+        EXPECT_EQ(f.dlg.m_nSelStart, 200) << c.name;
+
+        f.Window().Command(IDC_REPAIR);
+        EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(f.ActivePath(), newCopy) << c.name;
+        EXPECT_EQ(f.Active(), repaired) << c.name;
+        EXPECT_TRUE(f.UndoEnabled()) << c.name;
+        EXPECT_EQ(f.Other(), f.current) << c.name;
+    }
+}
+
+const std::pair<const char*, FileStep> kSteps[] = {
+    {"open", FileStep::Open}, {"read", FileStep::Read}, {"write", FileStep::Write}};
+
+// How many steps of each kind act makes on each of paths, none of them failed.
+std::vector<std::vector<int>> CountSteps(const std::vector<std::string>& paths,
+                                         const std::function<void()>& act) {
+    std::vector<std::unique_ptr<FileFault>> counters;
+    for (const std::string& path : paths) {
+        for (const auto& step : kSteps) {
+            counters.push_back(std::make_unique<FileFault>(path, step.second, 0));
+        }
+    }
+    act();
+    std::vector<std::vector<int>> counts(paths.size());
+    for (size_t i = 0; i < counters.size(); ++i) {
+        counts[i / std::size(kSteps)].push_back(counters[i]->Seen());
+    }
+    // The one armed last goes first.
+    while (!counters.empty()) {
+        counters.pop_back();
+    }
+    return counts;
+}
+
+// Of count steps, the first four and the last two: between them a scan's column reads, each like
+// the one before.
+std::vector<int> FirstAndLastSteps(int count) {
+    std::vector<int> steps;
+    for (int nth = 1; nth <= count; ++nth) {
+        if (nth <= 4 || nth >= count - 1) {
+            steps.push_back(nth);
+        }
+    }
+    return steps;
+}
+
+// Whichever open, read or write of either working copy fails during a repair or a silence, the
+// error box names it, the active copy holds a whole version, the one from before the command
+// or the command's own, and Undo is offered only while the other copy holds the version before
+// that one.
+TEST(FailingDiskTest, WhicheverStepOfACopyFailsInANewVersionTheVersionsStaySound) {
+    const std::pair<const char*, std::function<void(Faults&)>> commands[] = {
+        {"修復", [](Faults& f) { f.Repair(200, 210); }},
+        {"音声修復", [](Faults& f) { f.Silence(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        Faults unfailed;
+        const std::vector<std::vector<int>> counts =
+            CountSteps({unfailed.ActivePath(), unfailed.OtherPath()}, [&] { command(unfailed); });
+        const Bytes made = unfailed.Active();
+        ASSERT_NE(made, unfailed.current) << name;
+        // The new copy is opened and written: by the copy and the window, or by the patched copy.
+        EXPECT_GE(counts[1][0], 1) << name;
+        EXPECT_GE(counts[1][2], 1) << name;
+        for (size_t copy = 0; copy < 2; ++copy) {
+            for (size_t step = 0; step < std::size(kSteps); ++step) {
+                for (int nth : FirstAndLastSteps(counts[copy][step])) {
+                    Faults f;
+                    const std::string activeBefore = f.ActivePath();
+                    const std::string path = copy == 0 ? f.ActivePath() : f.OtherPath();
+                    const std::string what = std::string(name) + ", " + kSteps[step].first + " " +
+                                             std::to_string(nth) + " of the " +
+                                             (copy == 0 ? "active" : "other") + " copy";
+                    {
+                        FileFault fault(path, kSteps[step].second, nth);
+                        command(f);
+                        ASSERT_TRUE(fault.Fired()) << what;
+                    }
+                    ExpectReported(f, path, kHardIo, what);
+                    const bool versionBefore = f.ActivePath() == activeBefore;
+                    EXPECT_EQ(f.Active(), versionBefore ? f.current : made)
+                        << what << ": the active copy holds a whole version";
+                    if (f.UndoEnabled()) {
+                        EXPECT_EQ(f.Other(), versionBefore ? f.original : f.current)
+                            << what << ": Undo would bring back another version";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Whichever open or read of the chosen file fails during an Open, from the header test to the
+// last block of its copy, the file shown before stays as it was.
+TEST(FailingDiskTest, WhicheverStepOfTheChosenFileFailsTheFileShownBeforeStays) {
+    const Bytes secondBytes = WaveBytes(PatternBytes(150000, 7));
+    Faults unfailed;
+    const std::string unfailedSecond = unfailed.folder.File("second.wav");
+    WriteFileBytes(unfailedSecond, secondBytes);
+    const std::vector<int> counts =
+        CountSteps({unfailedSecond}, [&] { unfailed.Open(unfailedSecond); })[0];
+    ASSERT_EQ(unfailed.Active(), secondBytes);
+    // Opened by the header test and by the copy, read by both.
+    EXPECT_EQ(counts[0], 2);
+    EXPECT_GE(counts[1], 2);
+    for (size_t step = 0; step < 2; ++step) {
+        for (int nth = 1; nth <= counts[step]; ++nth) {
+            Faults f;
+            const std::string second = f.folder.File("second.wav");
+            WriteFileBytes(second, secondBytes);
+            const std::string what =
+                std::string(kSteps[step].first) + " " + std::to_string(nth) + " of the file";
+            ExpectAFailedImportToChangeNothing(f, second, {second, kHardIo, what}, [&] {
+                FileFault fault(second, kSteps[step].second, nth);
+                f.Open(second);
+                EXPECT_TRUE(fault.Fired()) << what;
+            });
+        }
+    }
 }
 
 // The active copy gone: every command that reads it says so and stops; the previous version,
