@@ -78,6 +78,19 @@ std::optional<RiffChunk> ChunkWalk::ChunkAt(int64_t at) {
     return chunk;
 }
 
+bool ChunkWalk::LeadsOn(int64_t at) {
+    const std::optional<RiffChunk> chunk = ChunkAt(at);
+    if (!chunk) {
+        return false;
+    }
+    if (chunk->Is("data")) {
+        return true;
+    }
+    const int64_t end = chunk->bodyOffset + chunk->size;
+    const int64_t padded = end + (chunk->size & 1);
+    return end == fileLength_ || padded == fileLength_ || ChunkAt(end) || ChunkAt(padded);
+}
+
 std::optional<RiffChunk> ChunkWalk::Next() {
     if (!next_) {
         return std::nullopt;
@@ -89,7 +102,7 @@ std::optional<RiffChunk> ChunkWalk::Next() {
     }
     const int64_t end = chunk->bodyOffset + chunk->size;
     const int64_t padded = end + (chunk->size & 1);
-    next_ = padded != end && !ChunkAt(padded) && ChunkAt(end) ? end : padded;
+    next_ = padded != end && !LeadsOn(padded) && LeadsOn(end) ? end : padded;
     return chunk;
 }
 
@@ -111,7 +124,7 @@ std::optional<AudioDataLayout> LocateAudioData(const ReadAt& readAt, int64_t fil
     }
     int64_t offset = 0;
     int64_t end = 0;
-    if (const std::optional<RiffChunk> chunk = ChunkWalk(readAt).Find("data")) {
+    if (const std::optional<RiffChunk> chunk = ChunkWalk(readAt, fileLength).Find("data")) {
         offset = chunk->bodyOffset;
         end = IsStreamingSize(chunk->size) ? fileLength : offset + chunk->size;
     } else if (const std::optional<int32_t> tag = FindDataTag(start.data(), read)) {

@@ -50,14 +50,16 @@ struct RiffChunk {
     bool Is(const char (&name)[5]) const;
 };
 
-// The chunks of a RIFF file, walked from byte 12 with their headers read through a buffer. A step
-// passes the body padded to an even length; when that pad leads to no chunk, the step without it
-// is tried, since some writers leave odd chunks unpadded. A chunk is a whole header whose id is
-// four printable characters: the walk ends where none stands, at the end of the file, and after a
-// data chunk of a streaming size, whose body is the rest of the file.
+// The chunks of a RIFF file of fileLength bytes, walked from byte 12 with their headers read
+// through a buffer. A chunk is a whole header whose id is four printable characters: the walk ends
+// where none stands, at the end of the file, and after a data chunk of a streaming size, whose
+// body is the rest of the file. A step passes the body padded to an even length; after an odd
+// body, when the padded step leads to no chunk that the walk could go on from and the step
+// without the pad does, the walk takes that one, since some writers leave odd chunks unpadded.
 class ChunkWalk {
   public:
-    explicit ChunkWalk(ReadAt readAt) : readAt_(std::move(readAt)) {}
+    ChunkWalk(ReadAt readAt, int64_t fileLength)
+        : readAt_(std::move(readAt)), fileLength_(fileLength) {}
 
     // The next chunk, or nothing once the walk has ended.
     std::optional<RiffChunk> Next();
@@ -67,8 +69,12 @@ class ChunkWalk {
 
   private:
     std::optional<RiffChunk> ChunkAt(int64_t at);
+    // Whether a chunk stands at at that the walk could go on from: a data chunk, or one whose
+    // body ends at the file's end or before another chunk, padded or not.
+    bool LeadsOn(int64_t at);
 
     ReadAt readAt_;
+    int64_t fileLength_;
     std::optional<int64_t> next_ = 12;
     std::array<uint8_t, kChunkWalkBufferBytes> buffer_{};
     int64_t bufferedAt_ = 0;

@@ -54,7 +54,7 @@ WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
         std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
         return Refused(kNotWave);
     }
-    const std::optional<RiffChunk> chunk = ChunkWalk(readAt).Find("fmt ");
+    const std::optional<RiffChunk> chunk = ChunkWalk(readAt, fileLength).Find("fmt ");
     std::array<uint8_t, kExtensibleFormatBytes> format{};
     const size_t formatBytes = chunk ? readAt(chunk->bodyOffset, format.data(),
                                               std::min<size_t>(chunk->size, format.size()))

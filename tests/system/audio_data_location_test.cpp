@@ -216,9 +216,13 @@ TEST(AudioDataLocationTest, StreamingSizesClaimTheFileItself) {
 TEST(AudioDataLocationTest,
      TheWalkMeetsEachChunkAndTakesTheUnpaddedStepOnlyWhereThePadLeadsNowhere) {
     const Chunk odd{"ICMT", Text("see the data!")};
-    // Where the pad byte is missing and the bytes one past the odd body are printable too ("ata"
-    // and the low byte of a size of 32), both steps land on a chunk: the padded one is taken.
+    // Where the pad byte is missing, the bytes one past the odd body can be printable ("ata" and
+    // the low byte of a size of 32) but lead nowhere.
     const Chunk printableSize{"data", Bytes(0x20)};
+    // A pad byte that is not 0 makes the step without it printable too; the padded step, which
+    // leads on, is taken.
+    Bytes spacePadded = ChunkBytes(odd, false);
+    spacePadded.push_back(' ');
     const Bytes empty = WaveBytes({});
     const struct {
         const char* name;
@@ -232,9 +236,16 @@ TEST(AudioDataLocationTest,
         {"two unpadded in a row",
          WithBefore({ChunkBytes(odd, false), ChunkBytes(odd, false)}, PatternBytes(8)),
          {"fmt ", "ICMT", "ICMT", "data"}},
-        {"unpadded, both steps landing on a chunk",
+        {"unpadded, the padded step landing on printable bytes",
          RiffWave({ChunkBytes(FormatChunk()), ChunkBytes(odd, false), ChunkBytes(printableSize)}),
-         {"fmt ", "ICMT", "ata "}},
+         {"fmt ", "ICMT", "data"}},
+        {"padded with a space",
+         WithBefore({spacePadded, ChunkBytes(Chunk{"LIST", Text("abcd")})}, PatternBytes(8)),
+         {"fmt ", "ICMT", "LIST", "data"}},
+        {"unpadded at the end of the file",
+         RiffWave({ChunkBytes(FormatChunk()), ChunkBytes(Chunk{"data", Bytes(4)}),
+                   ChunkBytes(odd, false)}),
+         {"fmt ", "data", "ICMT"}},
         {"a zero chunk ends the walk",
          RiffWave({ChunkBytes(FormatChunk()), Bytes(8, 0), ChunkBytes(Chunk{"data", Bytes(4)})}),
          {"fmt "}},
@@ -248,7 +259,7 @@ TEST(AudioDataLocationTest,
         {"a header cut short ends it", Bytes(empty.begin(), empty.begin() + 43), {"fmt "}},
     };
     for (const auto& c : cases) {
-        ChunkWalk walk(MemoryReader(c.file));
+        ChunkWalk walk(MemoryReader(c.file), static_cast<int64_t>(c.file.size()));
         std::vector<std::string> ids;
         while (const std::optional<RiffChunk> chunk = walk.Next()) {
             ids.emplace_back(chunk->id.begin(), chunk->id.end());
