@@ -171,16 +171,19 @@ TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTh
 }
 
 // Nearly 2 GiB, sparse: a canonical header and format chunk, zeros, and the data chunk at the
-// end. The chunk walk ends at the first zero id and no "data" stands in the first bytes, so both
-// refuse it at once, reading a few kilobytes; nothing is copied.
+// end, where a walk over zero chunks of 8 bytes each would land. The chunk walk ends at the first
+// zero id and no "data" stands in the first bytes, so both refuse it at once, reading a few
+// kilobytes; nothing is copied.
 TEST(WritersFilesTest, ASparseFileOfZeroChunksIsRefusedByBothWithoutWalkingIt) {
     TempFolder folder;
     const std::string path = folder.File("zeros.wav");
-    const int64_t length = std::numeric_limits<int32_t>::max() - 1;
+    const Bytes tail = ChunkBytes(Chunk{"data", PatternBytes(4000)});
+    const int64_t zeroChunks =
+        (std::numeric_limits<int32_t>::max() - 36 - static_cast<int64_t>(tail.size())) / 8;
+    const int64_t length = 36 + zeroChunks * 8 + static_cast<int64_t>(tail.size());
     Bytes head = WaveBytes({});
     head.resize(36);
     PutLe32(head, 4, static_cast<uint32_t>(length - 8));
-    const Bytes tail = ChunkBytes(Chunk{"data", PatternBytes(4000)});
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const bool written =
