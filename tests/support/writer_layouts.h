@@ -13,7 +13,7 @@
 
 namespace layouts {
 
-inline void AppendLe(Bytes& out, uint32_t value, int width) {
+inline void AppendLe(Bytes& out, uint64_t value, int width) {
     for (int i = 0; i < width; ++i) {
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
