@@ -35,9 +35,10 @@ int32_t CWaveRepairDlg::ReadRiffSize() {
     std::array<uint8_t, kDataSearchBytes> start{};
     platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read);
     const size_t read = copy.Read(start.data(), start.size());
+    const int64_t length = copy.Length();
     copy.Close();
     // Open refuses files whose total length does not fit, so the value is a 32-bit one here.
-    return static_cast<int32_t>(RiffTotalLength(start.data(), read).value_or(0));
+    return static_cast<int32_t>(RiffEnd(start.data(), read, length).value_or(0));
 }
 
 void CWaveRepairDlg::SetDuration() {

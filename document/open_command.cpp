@@ -2,11 +2,9 @@
 // and show it at zoom level 0.
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 #include "app/wave_repair_dlg.h"
-#include "document/audio_data_location.h"
 #include "document/open_refusals.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
@@ -29,28 +27,12 @@ void CWaveRepairDlg::OnFileOpen() {
         return;
     }
     m_strSourcePath = *chosen;
-    // The header test reads the first bytes; the audio is then looked for through the same file.
-    std::array<uint8_t, kHeaderTestBytes> header{};
+    // One open of the chosen file judges it: its format chunk, its length, where its audio lies.
     platform::File source(m_strSourcePath, platform::File::Mode::Read);
-    const size_t read = source.Read(header.data(), header.size());
-    if (!IsAcceptedHeader(header.data(), read)) {
-        source.Close();
-        GetWindow().MessageBox(kNotCdQuality, kRefusalCaption, platform::kMbOk);
-        return;
-    }
-    // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
-    // copied and repaired at wrong places. Its real length decides, whatever the header says.
-    if (!FitsThirtyTwoBitOffsets(header.data(), read, source.Length())) {
-        source.Close();
-        GetWindow().MessageBox(kTooLarge, kRefusalCaption, platform::kMbOk);
-        return;
-    }
-    // A file without a "data" chunk or tag, or whose length leaves no audio after it, has no
-    // data to show.
-    const bool hasAudio = LocateAudioData(source).has_value();
+    const WavVerdict verdict = JudgeWavFile(source);
     source.Close();
-    if (!hasAudio) {
-        GetWindow().MessageBox(kNoUsableAudio, kRefusalCaption, platform::kMbOk);
+    if (!verdict.layout) {
+        GetWindow().MessageBox(verdict.refusal, kRefusalCaption, platform::kMbOk);
         return;
     }
     // The import comes before the view reset, so that an Open whose copy fails leaves the file

@@ -3,9 +3,15 @@
 
 // The caption of every refusal box of Open.
 inline constexpr char kRefusalCaption[] = "ファイルエラー";
-// The header test refused the file: it is not 2 channels, 44.1 kHz, 16 bits.
+// The file does not begin with a RIFF header of form WAVE.
+inline constexpr char kNotWave[] =
+    "このファイルは WAV ファイル（RIFF/WAVE 形式）ではないため開けません";
+// The file is an RF64 one, the WAV form whose 64-bit sizes serve recordings past 4 GB.
+inline constexpr char kRf64[] =
+    "このファイルは RF64 形式（4 GB を超える録音のための WAV 形式）のため開けません";
+// The format chunk is missing or does not say PCM, 2 channels, 44.1 kHz, 16 bits.
 inline constexpr char kNotCdQuality[] = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
-// No data chunk or tag was found, or the header's length leaves no audio after it.
+// No data chunk or tag was found, or not one frame of audio lies before the file's end.
 inline constexpr char kNoUsableAudio[] =
     "音声データが見つからないか、ファイルの長さが正しくないため開けません";
 // The file, or the length its header claims, does not fit the 32-bit offsets of the audio.

@@ -1,8 +1,79 @@
 #include "document/wav_acceptance.h"
 
-bool IsAcceptedHeader(const uint8_t* header, size_t length) {
-    if (length < 35) {
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "document/open_refusals.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr size_t kPcmFormatBytes = 16;
+constexpr size_t kExtensibleFormatBytes = 40;
+constexpr size_t kSubFormatAt = 24;
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// KSDATAFORMAT_SUBTYPE_PCM, 00000001-0000-0010-8000-00AA00389B71, as it lies in the file.
+constexpr std::array<uint8_t, 16> kPcmSubFormat = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                                   0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+bool IsPcm(const uint8_t* format, size_t length) {
+    const uint16_t tag = Le16(format);
+    if (tag == kFormatPcm) {
+        return true;
+    }
+    return tag == kFormatExtensible && length >= kExtensibleFormatBytes &&
+           std::equal(kPcmSubFormat.begin(), kPcmSubFormat.end(), format + kSubFormatAt);
+}
+
+WavVerdict Refused(const char* text) {
+    return WavVerdict{std::nullopt, text};
+}
+
+}  // namespace
+
+bool IsCdQualityFormat(const uint8_t* format, size_t length) {
+    if (length < kPcmFormatBytes || !IsPcm(format, length)) {
         return false;
     }
-    return header[22] == 2 && header[24] == 0x44 && header[25] == 0xAC && header[34] == 16;
+    return format[2] == 2 && format[4] == 0x44 && format[5] == 0xAC && format[14] == 16;
+}
+
+WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
+    std::array<uint8_t, 12> riff{};
+    const size_t read = readAt(0, riff.data(), riff.size());
+    if (read >= 4 && std::memcmp(riff.data(), "RF64", 4) == 0) {
+        return Refused(kRf64);
+    }
+    if (read < riff.size() || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+        std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
+        return Refused(kNotWave);
+    }
+    const std::optional<RiffChunk> chunk = ChunkWalk(readAt, fileLength).Find("fmt ");
+    std::array<uint8_t, kExtensibleFormatBytes> format{};
+    const size_t formatBytes = chunk ? readAt(chunk->bodyOffset, format.data(),
+                                              std::min<size_t>(chunk->size, format.size()))
+                                     : 0;
+    if (!IsCdQualityFormat(format.data(), formatBytes)) {
+        return Refused(kNotCdQuality);
+    }
+    // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
+    // copied and repaired at wrong places. Its real length decides, whatever the header says.
+    if (!FitsThirtyTwoBitOffsets(riff.data(), read, fileLength)) {
+        return Refused(kTooLarge);
+    }
+    const std::optional<AudioDataLayout> layout = LocateAudioData(readAt, fileLength);
+    if (!layout) {
+        return Refused(kNoUsableAudio);
+    }
+    return WavVerdict{layout, nullptr};
+}
+
+WavVerdict JudgeWavFile(const platform::File& file) {
+    return JudgeWavFile(ReaderOf(file), file.Length());
 }

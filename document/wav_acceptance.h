@@ -1,13 +1,33 @@
 #pragma once
-// The header test on the first bytes of a file, and the duration's byte rate.
+// Which WAV files Open accepts: RIFF/WAVE whose format chunk says CD-quality PCM, within the
+// 32-bit offsets, with audio to show; and the duration's byte rate.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
-// Bytes read from the start of a file for the header test.
-constexpr size_t kHeaderTestBytes = 100;
+#include "document/audio_data_location.h"
+
 // Bytes of audio per second of duration.
 constexpr double kBytesPerSecond = 176480;
 
-// Accepts only byte 22 == 2, byte 24 == 0x44, byte 25 == 0xAC and byte 34 == 16.
-bool IsAcceptedHeader(const uint8_t* header, size_t length);
+// Whether the body of a format chunk says CD-quality PCM: format tag 1, or
+// WAVE_FORMAT_EXTENSIBLE (0xFFFE) whose sub-format is the PCM GUID; and, tested a byte each, the
+// low byte of the channel count 2, the two low bytes of the sample rate 0x44 0xAC (44100) and the
+// low byte of the bits per sample 16. Fewer than 16 bytes say nothing.
+bool IsCdQualityFormat(const uint8_t* format, size_t length);
+
+// What Open makes of a file: where its audio lies, or the text that refuses it.
+struct WavVerdict {
+    std::optional<AudioDataLayout> layout;
+    const char* refusal = nullptr;  // one of the texts of open_refusals.h when layout is empty
+};
+
+// Judges a file of fileLength bytes, first refusal wins: an RF64 file; a file that is not
+// RIFF/WAVE; a format chunk, found by the chunk walk, that is missing or not CD-quality PCM; a
+// length that does not fit the 32-bit offsets; no audio (LocateAudioData). Open and
+// tavrin-clicks both judge by it, so that a file gets the same words from each.
+WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength);
+
+// The same, read through an open file; its position is left where it was.
+WavVerdict JudgeWavFile(const platform::File& file);

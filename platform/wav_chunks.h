@@ -16,7 +16,9 @@ struct WavLayout {
 };
 
 // The layout of the open WAV file, or nothing when it is not a playable WAV file (no RIFF/WAVE
-// header, no "fmt " chunk before the "data" chunk, or a format without frames). Reads at
+// header, no "fmt " chunk before the "data" chunk, or a format without frames). Extensible PCM
+// reads as format tag 1; a data size of 0xFFFFFFFF or 0, which a writer streaming to a pipe
+// leaves, runs to the end of the file; an odd chunk left unpadded is stepped over. Reads at
 // offsets, so the file's position stays; throws FileError when the file cannot be read.
 std::optional<WavLayout> ReadWavLayout(const File& file);
 

@@ -45,7 +45,7 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
         {"mono.wav", WaveBytes(PatternBytes(4000), {1, 44100, 16}), kNotCdQuality},
         {"48k.wav", WaveBytes(PatternBytes(4000), {2, 48000, 16}), kNotCdQuality},
         {"8bit.wav", WaveBytes(PatternBytes(4000), {2, 44100, 8}), kNotCdQuality},
-        {"short.wav", Bytes(20, 0), kNotCdQuality},
+        {"short.wav", Bytes(20, 0), kNotWave},
         {"no data.wav", noData, kNoUsableAudio},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_session.h"
 #include "support/wave_file.h"
+#include "support/writer_layouts.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ std::vector<uint8_t> RightEndScript() {
     return script.Bytes();
 }
 
-// Sizes that claim 2^31 - 1 bytes behind a chunk of 3,600,000 bytes, so that a zoom-in on the right
-// end makes a view whose end passes 2^31 - 1.
+// Sizes that claim 2^31 - 1 bytes behind a chunk of 3,600,000 bytes; the audio ends at the file's
+// end all the same, and a zoom-in on the right end meets it there.
 Bytes ClaimingAllOf32Bits() {
     Bytes file = WaveBytes(Tone(1000), {}, {Chunk{"JUNK", Bytes(3600000)}});
     PutLe32(file, 4, 0x7FFFFFF7);
@@ -166,6 +167,18 @@ std::vector<FuzzSeed> FuzzSeeds() {
         {"data-size-too-large", hugeData},
         {"data-size-zero", zeroData},
         {"mono", WaveBytes(shortTone, WaveShape{1, 44100, 16})},
+        {"ffmpeg-junk-first", layouts::FfmpegWav(shortTone, layouts::Ffmpeg::Rf64Auto)},
+        {"ffmpeg-to-a-pipe", layouts::FfmpegWav(shortTone, layouts::Ffmpeg::ToPipe)},
+        {"ffmpeg-rf64", layouts::FfmpegWav(shortTone, layouts::Ffmpeg::Rf64Always)},
+        {"odd-chunk-left-unpadded",
+         layouts::RiffWave(
+             {layouts::ChunkBytes(layouts::FormatChunk()),
+              layouts::ChunkBytes(Chunk{"ICMT", layouts::Text("see the data!")}, false),
+              layouts::ChunkBytes(Chunk{"data", shortTone})})},
+        {"extensible-floating-point",
+         layouts::RiffWave(
+             {layouts::ChunkBytes(layouts::ExtensibleFormatChunk(layouts::kFloatSubFormat)),
+              layouts::ChunkBytes(Chunk{"data", shortTone})})},
         {"empty", {}},
         {"one-byte", {'R'}},
         {"canonical-mixed-script", JoinFuzzInput(canonical, MixedScript())},

@@ -26,6 +26,7 @@
 #include "platform/wav_chunks.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
+#include "support/writer_layouts.h"
 
 namespace {
 
@@ -200,8 +201,16 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
         {"48 kHz mono", WaveBytes(mono, {1, 48000, 16}), mono, 500, 48000,
          platform::PcmFormat{1, 1, 48000, 96000, 2, 16}},
         {"data size beyond the file", WaveBytes(data_), data_, 1000, 176400, platform::PcmFormat{}},
+        {"data size left at 0", WaveBytes(data_), data_, 1000, 176400, platform::PcmFormat{}},
+        {"extensible PCM, an odd chunk left unpadded before the data",
+         layouts::RiffWave(
+             {layouts::ChunkBytes(layouts::ExtensibleFormatChunk(layouts::kPcmSubFormat)),
+              layouts::ChunkBytes(Chunk{"ICMT", PatternBytes(13, 5)}, false),
+              layouts::ChunkBytes(Chunk{"data", data_})}),
+         data_, 0, 0, platform::PcmFormat{}},
     };
     PutLe32(cases[2].file, 40, 0xFFFFFFFF);
+    PutLe32(cases[3].file, 40, 0);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +218,7 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
         WriteFileBytes(path, c.file);
         ASSERT_EQ(0, Send("open " + path + " alias mcitest"));
         const platform::PcmFormat format = recording_->Format();
+        EXPECT_EQ(c.format.formatTag, format.formatTag);
         EXPECT_EQ(c.format.channels, format.channels);
         EXPECT_EQ(c.format.samplesPerSec, format.samplesPerSec);
         EXPECT_EQ(c.format.avgBytesPerSec, format.avgBytesPerSec);

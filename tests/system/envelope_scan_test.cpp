@@ -147,13 +147,15 @@ struct Scanned : DialogRig {
     Scanned(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
             int32_t claimedExtraBytes = 0) {
         Start();
-        Bytes file = WaveBytes(StereoFrames(left, right));
-        if (claimedExtraBytes != 0) {
-            PutLe32(file, 4, static_cast<uint32_t>(file.size() - 8 + claimedExtraBytes));
-            PutLe32(file, 40, static_cast<uint32_t>(file.size() - 44 + claimedExtraBytes));
-        }
-        WriteFileBytes(folder.File("take.wav"), file);
+        WriteFileBytes(folder.File("take.wav"), WaveBytes(StereoFrames(left, right)));
         OpenThroughMenu(*this, folder.File("take.wav"));
+        // Open counts no audio past the file's end; a working copy that holds fewer bytes than
+        // the members count is scanned again with the members claiming the extra bytes.
+        if (claimedExtraBytes != 0) {
+            dlg.m_nDataBytes += claimedExtraBytes;
+            dlg.ScanLeftChannel();
+            dlg.ScanRightChannel();
+        }
     }
 };
 

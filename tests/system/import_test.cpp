@@ -27,8 +27,8 @@ TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
          WaveBytes(frames, {}, {Chunk{"LIST", {'d', 'a', 't', 'a'}}}), 36 + 12 + 8, 176480},
         {"chunk after the data", WaveBytes(frames, {}, {}, {Chunk{"junk", PatternBytes(6)}}), 44,
          176480},
-        // A size beyond the file's end is taken at its word.
-        {"sizes beyond the file", longClaim, 44, 100000 - 44},
+        // No audio reaches past the file's end, whatever the sizes claim.
+        {"sizes beyond the file", longClaim, 44, 400},
     };
     for (const ImportCase& c : cases) {
         DialogRig rig;

@@ -48,7 +48,11 @@ TEST(LargeFileTest, TheRealLengthAndTheRiffClaimMustBothFit) {
         {"RIFF total of exactly 2^31 - 1", WithRiffField(0x7FFFFFF7u), length, true},
         {"RIFF total of 2^31", WithRiffField(0x7FFFFFF8u), length, false},
         {"RIFF size of 2^31", WithRiffField(0x80000000u), length, false},
-        {"RIFF size at its largest", WithRiffField(0xFFFFFFFFu), length, false},
+        {"RIFF size one below its largest", WithRiffField(0xFFFFFFFEu), length, false},
+        // A writer streaming to a pipe leaves 0xFFFFFFFF: the file itself is what it claims.
+        {"RIFF size left at 0xFFFFFFFF", WithRiffField(0xFFFFFFFFu), length, true},
+        {"RIFF size left at 0xFFFFFFFF, file past 2^31 - 1", WithRiffField(0xFFFFFFFFu),
+         kLargest + 1, false},
         {"no RIFF size", Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF}, 7, true},
     };
     for (const Case& c : cases) {

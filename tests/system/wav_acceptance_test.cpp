@@ -1,58 +1,173 @@
-// The header test on the first bytes of a file.
+// Which files Open accepts: RIFF/WAVE whose format chunk, wherever it stands, says CD-quality PCM;
+// and with which words it refuses the others.
 
 #include "document/wav_acceptance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "document/open_refusals.h"
 #include "support/wave_file.h"
+#include "support/writer_layouts.h"
 
 namespace {
 
-struct HeaderCase {
+using layouts::ChunkBytes;
+using layouts::ExtensibleFormatChunk;
+using layouts::FormatChunk;
+using layouts::RiffWave;
+
+// The text that refuses the file, or "" when it is accepted.
+std::string Judged(const Bytes& file) {
+    const WavVerdict verdict =
+        JudgeWavFile(layouts::MemoryReader(file), static_cast<int64_t>(file.size()));
+    EXPECT_EQ(verdict.layout.has_value(), verdict.refusal == nullptr);
+    return verdict.refusal ? verdict.refusal : "";
+}
+
+// A file of format chunk format before the audio, with chunks before it.
+Bytes WithFormat(const Chunk& format, const std::vector<Chunk>& before = {}) {
+    std::vector<Bytes> pieces;
+    for (const Chunk& chunk : before) {
+        pieces.push_back(ChunkBytes(chunk));
+    }
+    pieces.push_back(ChunkBytes(format));
+    pieces.push_back(ChunkBytes(Chunk{"data", PatternBytes(400)}));
+    return RiffWave(pieces);
+}
+
+struct ByteCase {
     const char* name;
     size_t offset;
     uint8_t value;
-    bool accepted;
+    const char* refusal;  // "" when accepted
 };
 
-TEST(HeaderTest, TestsOnlyBytes22_24_25And34) {
-    const HeaderCase cases[] = {
-        {"mono", 22, 1, false},
-        {"48 kHz low byte", 24, 0x80, false},
-        {"48 kHz high byte", 25, 0xBB, false},
-        {"8-bit", 34, 8, false},
-        {"24-bit", 34, 24, false},
-        {"channel high byte", 23, 1, true},
-        {"rate byte 26", 26, 7, true},
-        {"rate byte 27", 27, 9, true},
-        {"bits high byte", 35, 1, true},
-        {"RIFF id", 0, 'X', true},
-        {"format code", 20, 3, true},
+// In a canonical file the format's single bytes 22, 24, 25 and 34 decide, as they always have;
+// the RIFF and WAVE ids and the whole format tag are read as well.
+TEST(WavAcceptanceTest, ACanonicalFileIsJudgedByBytes22_24_25And34ItsIdsAndItsTag) {
+    const ByteCase cases[] = {
+        {"mono", 22, 1, kNotCdQuality},
+        {"48 kHz low byte", 24, 0x80, kNotCdQuality},
+        {"48 kHz high byte", 25, 0xBB, kNotCdQuality},
+        {"8-bit", 34, 8, kNotCdQuality},
+        {"24-bit", 34, 24, kNotCdQuality},
+        {"channel high byte", 23, 1, ""},
+        {"rate byte 26", 26, 7, ""},
+        {"rate byte 27", 27, 9, ""},
+        {"bits high byte", 35, 1, ""},
+        {"byte rate", 28, 0, ""},
+        {"block align", 32, 9, ""},
+        {"format tag 3, floating point", 20, 3, kNotCdQuality},
+        {"format tag 0x0101", 21, 1, kNotCdQuality},
+        {"RIFF id", 0, 'X', kNotWave},
+        {"WAVE id", 8, 'X', kNotWave},
+        {"WAVE id, last byte", 11, 'X', kNotWave},
+        {"RIFX, big-endian RIFF", 3, 'X', kNotWave},
     };
     const Bytes valid = WaveBytes(PatternBytes(400));
-    ASSERT_TRUE(IsAcceptedHeader(valid.data(), valid.size()));
-    for (const HeaderCase& c : cases) {
-        Bytes header = valid;
-        header[c.offset] = c.value;
-        EXPECT_EQ(IsAcceptedHeader(header.data(), header.size()), c.accepted) << c.name;
+    ASSERT_EQ(Judged(valid), "");
+    for (const ByteCase& c : cases) {
+        Bytes file = valid;
+        file[c.offset] = c.value;
+        EXPECT_EQ(Judged(file), c.refusal) << c.name;
     }
 }
 
-TEST(HeaderTest, RefusesRealFilesOfOtherShapes) {
-    const WaveShape shapes[] = {
-        {1, 44100, 16}, {2, 48000, 16}, {2, 44100, 8}, {2, 44100, 24}, {2, 22050, 16}};
-    for (const WaveShape& shape : shapes) {
-        const Bytes file = WaveBytes(PatternBytes(100), shape);
-        EXPECT_FALSE(IsAcceptedHeader(file.data(), file.size()))
-            << shape.channels << " ch " << shape.samplesPerSec << " Hz " << shape.bitsPerSample;
+TEST(WavAcceptanceTest, TheFormatIsReadFromItsChunkWhereverItStands) {
+    // Chunks that broadcast and editing tools write before the format chunk.
+    Bytes info = layouts::Text("INFOICMT");
+    const Bytes comment = {4, 0, 0, 0, 't', 'a', 'k', 'e'};
+    info.insert(info.end(), comment.begin(), comment.end());
+    const std::vector<Chunk> before = {Chunk{"bext", PatternBytes(602, 3)}, Chunk{"LIST", info},
+                                       Chunk{"JUNK", Bytes(92, 0)}};
+    const Bytes pcm = FormatChunk().body;
+    const struct {
+        const char* name;
+        Chunk format;
+        const char* refusal;
+    } formats[] = {
+        {"CD quality", FormatChunk(), ""},
+        {"mono", FormatChunk({1, 44100, 16}), kNotCdQuality},
+        {"48 kHz", FormatChunk({2, 48000, 16}), kNotCdQuality},
+        {"24-bit", FormatChunk({2, 44100, 24}), kNotCdQuality},
+        {"floating point", FormatChunk({2, 44100, 16}, 3), kNotCdQuality},
+        {"extensible PCM", ExtensibleFormatChunk(layouts::kPcmSubFormat), ""},
+        {"extensible floating point", ExtensibleFormatChunk(layouts::kFloatSubFormat),
+         kNotCdQuality},
+        {"extensible mono PCM", ExtensibleFormatChunk(layouts::kPcmSubFormat, {1, 44100, 16}),
+         kNotCdQuality},
+        {"extensible tag without its extension", FormatChunk({}, 0xFFFE), kNotCdQuality},
+        {"a format chunk of 14 bytes", Chunk{"fmt ", Bytes(pcm.begin(), pcm.begin() + 14)},
+         kNotCdQuality},
+        {"no format chunk", Chunk{"fmtx", FormatChunk().body}, kNotCdQuality},
+    };
+    for (const auto& f : formats) {
+        EXPECT_EQ(Judged(WithFormat(f.format)), f.refusal) << f.name << ", first";
+        for (const Chunk& chunk : before) {
+            EXPECT_EQ(Judged(WithFormat(f.format, {chunk})), f.refusal)
+                << f.name << ", after " << chunk.id;
+        }
+        EXPECT_EQ(Judged(WithFormat(f.format, before)), f.refusal) << f.name << ", after all";
     }
 }
 
-TEST(HeaderTest, NeedsThirtyFiveBytes) {
-    const Bytes valid = WaveBytes(PatternBytes(100));
-    EXPECT_TRUE(IsAcceptedHeader(valid.data(), 35));
-    EXPECT_FALSE(IsAcceptedHeader(valid.data(), 34));
-    EXPECT_FALSE(IsAcceptedHeader(valid.data(), 0));
+TEST(WavAcceptanceTest, FilesThatAreNoWaveFilesOrRf64AreRefusedWithWordsOfTheirOwn) {
+    // The bytes 22, 24, 25 and 34 of CD quality, in files of other kinds.
+    Bytes aiffLike = WaveBytes(PatternBytes(400));
+    std::copy_n("FORM", 4, aiffLike.begin());
+    std::copy_n("AIFF", 4, aiffLike.begin() + 8);
+    Bytes noHeader(400, 0);
+    noHeader[22] = 2;
+    noHeader[24] = 0x44;
+    noHeader[25] = 0xAC;
+    noHeader[34] = 16;
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* refusal;
+    } cases[] = {
+        {"FORM/AIFF", aiffLike, kNotWave},
+        {"no header, fitting bytes", noHeader, kNotWave},
+        {"RIFF without WAVE", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V'}, kNotWave},
+        {"empty", {}, kNotWave},
+        {"ffmpeg -rf64 always", layouts::FfmpegWav(PatternBytes(400), layouts::Ffmpeg::Rf64Always),
+         kRf64},
+        {"RF64 and nothing more", Bytes{'R', 'F', '6', '4'}, kRf64},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Judged(c.file), c.refusal) << c.name;
+    }
+    // A canonical file cut inside its format chunk says no format; cut after it, no audio.
+    const Bytes valid = WaveBytes(PatternBytes(400));
+    EXPECT_EQ(Judged(Bytes(valid.begin(), valid.begin() + 30)), kNotCdQuality);
+    EXPECT_EQ(Judged(Bytes(valid.begin(), valid.begin() + 35)), kNotCdQuality);
+    EXPECT_EQ(Judged(Bytes(valid.begin(), valid.begin() + 36)), kNoUsableAudio);
+}
+
+TEST(WavAcceptanceTest, TheFormatIsJudgedBeforeTheSizeAndTheSizeBeforeTheAudio) {
+    Bytes monoClaimingTooMuch = WaveBytes(PatternBytes(400), {1, 44100, 16});
+    PutLe32(monoClaimingTooMuch, 4, 0x80000000u);
+    Bytes claimingTooMuch = WaveBytes(PatternBytes(400));
+    PutLe32(claimingTooMuch, 4, 0x80000000u);
+    claimingTooMuch[36] = 'D';
+    Bytes noAudio = WaveBytes(PatternBytes(400));
+    noAudio[36] = 'D';
+    EXPECT_EQ(Judged(monoClaimingTooMuch), kNotCdQuality);
+    EXPECT_EQ(Judged(claimingTooMuch), kTooLarge);
+    EXPECT_EQ(Judged(noAudio), kNoUsableAudio);
+}
+
+TEST(WavAcceptanceTest, AnAcceptedFileCarriesItsAudioLayout) {
+    const Bytes file =
+        WithFormat(ExtensibleFormatChunk(layouts::kPcmSubFormat), {Chunk{"JUNK", Bytes(28, 0)}});
+    const WavVerdict verdict =
+        JudgeWavFile(layouts::MemoryReader(file), static_cast<int64_t>(file.size()));
+    ASSERT_TRUE(verdict.layout);
+    EXPECT_EQ(verdict.layout->dataOffset, 12 + 36 + 48 + 8);
+    EXPECT_EQ(verdict.layout->dataBytes, 400);
 }
 
 }  // namespace

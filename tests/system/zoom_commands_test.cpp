@@ -241,18 +241,20 @@ TEST(ZoomInTest, OnlyAZoomInToNoFrameAColumnIsRolledBack) {
     }
 }
 
-// Sizes that claim 2^31 - 1 bytes behind a 3,600,000-byte chunk, in a file of 3.6 MB: zoom-ins on
-// the right end make views far past the file's end, near the reach of 32-bit offsets.
+// Audio counted up to 2^31 - 1 behind a 3,600,000-byte chunk, in a file of 3.6 MB: zoom-ins on the
+// right end make views far past the file's end, near the reach of 32-bit offsets. Open counts no
+// audio past the file's end, so the count is set after it and the view scanned.
 TEST(ZoomInTest, AViewPastTheEndOfTheFileShowsNoSamplesAndEditsNothing) {
     Bytes file = WaveBytes(PatternBytes(4000), {}, {Chunk{"JUNK", Bytes(3600000)}});
-    PutLe32(file, 4, 0x7FFFFFF7);
-    PutLe32(file, 3600048, 0xFFFFFFFF);
     DialogRig rig;
     rig.Start();
     WriteFileBytes(rig.folder.File("take.wav"), file);
     OpenThroughMenu(rig, rig.folder.File("take.wav"));
     ASSERT_EQ(rig.dlg.m_nDataOffset, 3600052);
-    ASSERT_EQ(rig.dlg.m_nDataBytes, 2147483647 - 3600052);
+    ASSERT_EQ(rig.dlg.m_nDataBytes, 4000);
+    rig.dlg.m_nDataBytes = 2147483647 - 3600052;
+    rig.dlg.ScanLeftChannel();
+    rig.dlg.ScanRightChannel();
     ASSERT_EQ(rig.dlg.m_nColumnStep, 3430212);
     const auto zoomInOnTheRightEnd = [&rig] {
         rig.Window().MovePointer({742, 80});

@@ -11,7 +11,7 @@
 struct Recording {
     platform::File file;  // open for reading only, without a lock
     int32_t dataOffset;   // the file offset of the first audio byte
-    int64_t frames;       // whole frames of audio that the file holds
+    int64_t frames;       // whole frames of audio, none past the file's end
 };
 
 // Why a file is refused: the text of the dialog's refusal.
@@ -19,7 +19,7 @@ struct Refusal {
     const char* message;
 };
 
-// Opens path read-only and accepts it as the dialog's Open does: the header test on its first
-// bytes, then the audio located by its data chunk; the audio is cut to the whole frames that the
-// file really holds. Throws FileError when the file cannot be opened or read.
+// Opens path read-only and judges it by the dialog's own judgement (JudgeWavFile), so that a file
+// is refused with the same words as by Open. Throws FileError when the file cannot be opened or
+// read.
 std::optional<Recording> OpenRecording(const std::string& path, Refusal& refusal);

@@ -1,0 +1,203 @@
+// Files as writers lay them out, opened in the dialog and given to tavrin-clicks: both accept the
+// same files with the same audio, and refuse the others with the same words.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/open_refusals.h"
+#include "res/resource_ids.h"
+#include "support/dialog_rig.h"
+#include "support/temp_folder.h"
+#include "support/wave_file.h"
+#include "support/writer_layouts.h"
+#include "tool_run.h"
+#include "tools/clicks/recording.h"
+
+namespace {
+
+using layouts::ChunkBytes;
+using layouts::ExtensibleFormatChunk;
+using layouts::Ffmpeg;
+using layouts::FfmpegWav;
+using layouts::FormatChunk;
+using layouts::RiffWave;
+
+struct WriterCase {
+    const char* name;
+    Bytes file;
+    int32_t offset;       // where the audio starts, when accepted
+    int32_t bytes;        // how many bytes of it, when accepted
+    const char* refusal;  // the words that refuse it, or nullptr
+};
+
+// fmt after the chunks before, then the data chunk holding audio.
+Bytes FormatAfter(const std::vector<Chunk>& before, const Chunk& format, const Bytes& audio) {
+    std::vector<Bytes> pieces;
+    for (const Chunk& chunk : before) {
+        pieces.push_back(ChunkBytes(chunk));
+    }
+    pieces.push_back(ChunkBytes(format));
+    pieces.push_back(ChunkBytes(Chunk{"data", audio}));
+    return RiffWave(pieces);
+}
+
+Bytes WithSizes(Bytes file, uint32_t riffSize, uint32_t dataSize) {
+    PutLe32(file, 4, riffSize);
+    PutLe32(file, 40, dataSize);
+    return file;
+}
+
+std::vector<WriterCase> Cases() {
+    const Bytes audio = PatternBytes(40000);
+    // head -c 1000044 of a recording of 10 s: the header claims 1,764,800 bytes of audio.
+    const Bytes truncated = WithSizes(WaveBytes(PatternBytes(1000000)), 1764800 + 36, 1764800);
+    Bytes noAudio = WaveBytes(audio);
+    noAudio[36] = 'D';
+    // The bytes 22, 24, 25 and 34 of CD quality, in a file that has no RIFF header.
+    Bytes noHeader = WaveBytes(audio);
+    std::copy_n("FORM", 4, noHeader.begin());
+    return {
+        {"ffmpeg to a file", FfmpegWav(audio, Ffmpeg::ToFile), 78, 40000, nullptr},
+        {"ffmpeg -rf64 auto", FfmpegWav(audio, Ffmpeg::Rf64Auto), 114, 40000, nullptr},
+        {"ffmpeg to a pipe", FfmpegWav(audio, Ffmpeg::ToPipe), 78, 40000, nullptr},
+        {"bext before fmt",
+         FormatAfter({Chunk{"bext", PatternBytes(602, 2)}}, FormatChunk(), audio),
+         12 + 610 + 24 + 8, 40000, nullptr},
+        {"LIST and JUNK before fmt",
+         FormatAfter({Chunk{"LIST", layouts::Text("INFO")}, Chunk{"JUNK", Bytes(92, 0)}},
+                     FormatChunk(), audio),
+         12 + 12 + 100 + 24 + 8, 40000, nullptr},
+        {"extensible PCM", FormatAfter({}, ExtensibleFormatChunk(layouts::kPcmSubFormat), audio),
+         12 + 48 + 8, 40000, nullptr},
+        {"sizes left at 0", WithSizes(WaveBytes(audio), 0, 0), 44, 40000, nullptr},
+        {"sox to a pipe", WithSizes(WaveBytes(audio), 0x7FFFF024, 0x7FFFF000), 44, 40000, nullptr},
+        {"truncated", truncated, 44, 1000000, nullptr},
+        {"a 13-byte comment left unpadded",
+         RiffWave({ChunkBytes(FormatChunk()),
+                   ChunkBytes(Chunk{"ICMT", layouts::Text("see the data!")}, false),
+                   ChunkBytes(Chunk{"data", audio})}),
+         65, 40000, nullptr},
+        {"ffmpeg -rf64 always", FfmpegWav(audio, Ffmpeg::Rf64Always), 0, 0, kRf64},
+        {"extensible floating point",
+         FormatAfter({}, ExtensibleFormatChunk(layouts::kFloatSubFormat), audio), 0, 0,
+         kNotCdQuality},
+        {"format tag 3 with CD-quality bytes", FormatAfter({}, FormatChunk({}, 3), audio), 0, 0,
+         kNotCdQuality},
+        {"mono after a JUNK chunk",
+         FormatAfter({Chunk{"JUNK", Bytes(28, 0)}}, FormatChunk({1, 44100, 16}), audio), 0, 0,
+         kNotCdQuality},
+        {"no RIFF header, CD-quality bytes", noHeader, 0, 0, kNotWave},
+        {"a RIFF size of 2^31", WithSizes(WaveBytes(audio), 0x80000000u, 40000), 0, 0, kTooLarge},
+        {"no data", noAudio, 0, 0, kNoUsableAudio},
+    };
+}
+
+// What the dialog made of the file: its one refusal box, or the audio it opened.
+struct Opened {
+    std::string refusal;
+    int32_t offset = 0;
+    int32_t bytes = 0;
+    std::string playTime;
+};
+
+Opened OpenInTheDialog(const std::string& path) {
+    DialogRig rig;
+    rig.Start();
+    OpenThroughMenu(rig, path);
+    Opened opened;
+    const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, kRefusalCaption);
+        EXPECT_EQ(rig.dlg.m_bFileLoaded, 0);
+        EXPECT_EQ(ReadFileBytes(rig.CopyA()), Bytes(4, 0)) << "nothing was copied";
+        opened.refusal = boxes[0].text;
+        return opened;
+    }
+    EXPECT_EQ(ReadFileBytes(rig.CopyA()), ReadFileBytes(path));
+    opened.offset = rig.dlg.m_nDataOffset;
+    opened.bytes = rig.dlg.m_nDataBytes;
+    opened.playTime = rig.Window().ControlText(IDC_PLAY_TIME);
+    return opened;
+}
+
+// The tool's refusal: the words after the path on standard error, status 2.
+std::string RefusalOfTheTool(const std::string& path, const std::string& folder) {
+    const ToolRun run = RunClicks({"--csv", path}, folder);
+    if (run.status == 0) {
+        EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength\n", 0), 0u) << run.out;
+        return "";
+    }
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string prefix = "tavrin-clicks: " + path + ": ";
+    EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+    return run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1);
+}
+
+TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTheSameWords) {
+    TempFolder folder;
+    for (const WriterCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("take.wav");
+        WriteFileBytes(path, c.file);
+        const Opened opened = OpenInTheDialog(path);
+        const std::string toolRefusal = RefusalOfTheTool(path, folder.Path());
+        Refusal refusal{};
+        const std::optional<Recording> recording = OpenRecording(path, refusal);
+        if (c.refusal) {
+            EXPECT_EQ(opened.refusal, c.refusal);
+            EXPECT_EQ(toolRefusal, c.refusal);
+            EXPECT_FALSE(recording);
+            continue;
+        }
+        EXPECT_EQ(opened.refusal, "");
+        EXPECT_EQ(toolRefusal, "");
+        EXPECT_EQ(opened.offset, c.offset);
+        EXPECT_EQ(opened.bytes, c.bytes);
+        EXPECT_EQ(opened.playTime,
+                  std::to_string(static_cast<int>(std::trunc(c.bytes * (1 / 176480.0)))));
+        ASSERT_TRUE(recording);
+        EXPECT_EQ(recording->dataOffset, c.offset);
+        EXPECT_EQ(recording->frames, c.bytes / 4);
+    }
+}
+
+// Nearly 2 GiB, sparse: a canonical header and format chunk, zeros, and the data chunk at the
+// end, where a walk over zero chunks of 8 bytes each would land. The chunk walk ends at the first
+// zero id and no "data" stands in the first bytes, so both refuse it at once, reading a few
+// kilobytes; nothing is copied.
+TEST(WritersFilesTest, ASparseFileOfZeroChunksIsRefusedByBothWithoutWalkingIt) {
+    TempFolder folder;
+    const std::string path = folder.File("zeros.wav");
+    const Bytes tail = ChunkBytes(Chunk{"data", PatternBytes(4000)});
+    const int64_t zeroChunks =
+        (std::numeric_limits<int32_t>::max() - 36 - static_cast<int64_t>(tail.size())) / 8;
+    const int64_t length = 36 + zeroChunks * 8 + static_cast<int64_t>(tail.size());
+    Bytes head = WaveBytes({});
+    head.resize(36);
+    PutLe32(head, 4, static_cast<uint32_t>(length - 8));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool written =
+        ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+        ::pwrite(fd, tail.data(), tail.size(), length - static_cast<int64_t>(tail.size())) ==
+            static_cast<ssize_t>(tail.size()) &&
+        ::ftruncate(fd, length) == 0;
+    ::close(fd);
+    if (!written) {
+        GTEST_SKIP() << "no sparse file of " << length << " bytes can be made here";
+    }
+    EXPECT_EQ(OpenInTheDialog(path).refusal, kNoUsableAudio);
+    EXPECT_EQ(RefusalOfTheTool(path, folder.Path()), kNoUsableAudio);
+}
+
+}  // namespace
