@@ -1,9 +1,5 @@
 #include "support/wave_file.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
 namespace {
 
 void Append(Bytes& out, const std::string& text) {
@@ -77,21 +73,4 @@ void PutLe32(Bytes& bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
     }
-}
-
-void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "support/whole_file.h"
 
 struct WaveShape {
     uint16_t channels = 2;
@@ -30,5 +30,3 @@ Bytes StereoFrames(const std::vector<int16_t>& left, const std::vector<int16_t>&
 Bytes PatternBytes(size_t count, uint32_t seed = 1);
 
 void PutLe32(Bytes& bytes, size_t offset, uint32_t value);
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadFileBytes(const std::string& path);

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "child_process.h"
 #include "res/resources.h"
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 #include "x_session.h"
 
 namespace {
@@ -30,11 +30,6 @@ namespace fs = std::filesystem;
 
 // A generous bound for the program to come up and to answer.
 constexpr int kSettleMs = 20000;
-
-std::string Contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -67,7 +62,7 @@ Finished Install(const fs::path& prefix, const std::string& path = "") {
 // The keys of the desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> DesktopEntry(const fs::path& path) {
     std::map<std::string, std::string> keys;
-    std::istringstream lines(Contents(path));
+    std::istringstream lines(FileText(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(lines, line)) {
@@ -196,7 +191,7 @@ TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHel
                 << install.out;
             continue;
         }
-        const std::string chm = Contents(help);
+        const std::string chm = FileText(help);
         EXPECT_EQ(chm.substr(0, 4), "ITSF");
         for (const fs::directory_entry& page :
              fs::directory_iterator(TAVRIN_SOURCE_FOLDER "/docs/help")) {
@@ -312,8 +307,8 @@ TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
                         std::to_string(std::stol(window, nullptr, 16)));
     }));
     EXPECT_EQ(RunProgram({"xdotool", "key", "alt+h", "h"}).status, 0);
-    EXPECT_TRUE(Eventually([&] { return !Contents(asked).empty(); }));
-    EXPECT_EQ(Contents(asked), (installed.folder / "tavrin.chm").string() + "\n");
+    EXPECT_TRUE(Eventually([&] { return !FileText(asked).empty(); }));
+    EXPECT_EQ(FileText(asked), (installed.folder / "tavrin.chm").string() + "\n");
 
     // The close box: the program ends and takes its working copies with it.
     EXPECT_EQ(RunProgram({"wmctrl", "-i", "-c", window}).status, 0);
