@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qt_main_dialog_rig.h"
+#include "support/crossfade_oracle.h"
 #include "support/wave_file.h"
 
 namespace {
@@ -97,29 +98,6 @@ int32_t ShownColumn(const View& view, int32_t d) {
 int32_t RepairOffset(const View& view, int32_t c) {
     const int32_t span = view.end - view.start;
     return kHeaderBytes + To4(view.start + T((c * 0.0016) * span));
-}
-
-int32_t SampleAt(const Bytes& bytes, int32_t at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8));
-}
-
-// The file after the crossfade of [from, to) in the given channels: frame k becomes
-// T(A x (1 - t)) + T(B x t), t = 4k / L, A = x[-1 - k], B = x[2N - 1 - k].
-Bytes Crossfaded(const Bytes& before, int32_t from, int32_t to, const std::vector<int>& channels) {
-    Bytes after = before;
-    const int32_t length = to - from;
-    const int32_t frames = length / 4;
-    for (int channel : channels) {
-        const auto x = [&](int32_t i) { return SampleAt(before, from + 4 * i + 2 * channel); };
-        for (int32_t k = 0; k < frames; ++k) {
-            const double t = static_cast<double>(4 * k) / length;
-            const int32_t y = T(x(-1 - k) * (1.0 - t)) + T(x(2 * frames - 1 - k) * t);
-            const int32_t at = from + 4 * k + 2 * channel;
-            after[at] = static_cast<uint8_t>(y & 0xFF);
-            after[at + 1] = static_cast<uint8_t>((y >> 8) & 0xFF);
-        }
-    }
-    return after;
 }
 
 struct RepairRig : QtMainDialogRig {
