@@ -2,18 +2,8 @@
 
 namespace {
 
-void Append(Bytes& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-void AppendLe(Bytes& out, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 void AppendChunk(Bytes& out, const Chunk& chunk) {
-    Append(out, chunk.id);
+    AppendText(out, chunk.id);
     AppendLe(out, static_cast<uint32_t>(chunk.body.size()), 4);
     out.insert(out.end(), chunk.body.begin(), chunk.body.end());
     if (chunk.body.size() % 2 != 0) {
@@ -33,12 +23,16 @@ Bytes WaveBytes(const Bytes& data, WaveShape shape, const std::vector<Chunk>& be
     AppendLe(fmt, shape.samplesPerSec * blockAlign, 4);
     AppendLe(fmt, blockAlign, 2);
     AppendLe(fmt, shape.bitsPerSample, 2);
+    return WaveBytesWithFormat(fmt, data, before, after);
+}
 
+Bytes WaveBytesWithFormat(const Bytes& format, const Bytes& data, const std::vector<Chunk>& before,
+                          const std::vector<Chunk>& after) {
     Bytes out;
-    Append(out, "RIFF");
+    AppendText(out, "RIFF");
     AppendLe(out, 0, 4);
-    Append(out, "WAVE");
-    AppendChunk(out, Chunk{"fmt ", fmt});
+    AppendText(out, "WAVE");
+    AppendChunk(out, Chunk{"fmt ", format});
     for (const Chunk& chunk : before) {
         AppendChunk(out, chunk);
     }
@@ -67,6 +61,16 @@ Bytes PatternBytes(size_t count, uint32_t seed) {
         byte = static_cast<uint8_t>(state >> 24);
     }
     return out;
+}
+
+void AppendText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendLe(Bytes& out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
 }
 
 void PutLe32(Bytes& bytes, size_t offset, uint32_t value) {
