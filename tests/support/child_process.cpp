@@ -93,6 +93,30 @@ void Connect(posix_spawn_file_actions_t& actions, int target, Stream stream, int
     }
 }
 
+// posix_spawn's file actions and attributes, released with this object. The child starts with no
+// signal blocked and SIGPIPE at its default, whatever this process has made of them.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        sigaddset(&signals, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
 // A started child and this process's ends of its pipes (-1 where a stream is not piped).
 struct Spawned {
     pid_t pid = -1;
@@ -122,33 +146,17 @@ Spawned Spawn(const Command& command) {
         closeAll();
         return spawned;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    Connect(actions, STDIN_FILENO, command.in, in[0], "");
-    Connect(actions, STDOUT_FILENO, command.out, out[1], command.outFile);
-    Connect(actions, STDERR_FILENO, command.err, err[1], command.errFile);
-    // The child starts with no signal blocked and SIGPIPE at its default, whatever this process
-    // has made of them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    SpawnSetup setup;
+    Connect(setup.actions, STDIN_FILENO, command.in, in[0], "");
+    Connect(setup.actions, STDOUT_FILENO, command.out, out[1], command.outFile);
+    Connect(setup.actions, STDERR_FILENO, command.err, err[1], command.errFile);
     std::vector<std::string> argv = command.argv;
     std::vector<std::string> environment = EnvironmentWith(command.environment);
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envp = Pointers(environment);
     pid_t pid = -1;
     const int result =
-        ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), envp.data());
     CloseIfOpen(in[0]);
     CloseIfOpen(out[1]);
     CloseIfOpen(err[1]);
@@ -329,6 +337,7 @@ Running::Running(const Command& command) {
     input_ = child.input;
     output_ = child.output;
     errors_ = child.errors;
+    Send(command.input);
 }
 
 Running::~Running() {

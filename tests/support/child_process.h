@@ -26,7 +26,9 @@ struct Command {
     // "NAME=VALUE" entries in place of this process's entries of the same name, or beside them.
     std::vector<std::string> environment = {};
     Stream in = Stream::Null;
-    std::string input = {};  // with in == Pipe, what RunToEnd writes before it ends the input
+    // With in == Pipe, what is written first: RunToEnd ends the input after it, Running keeps
+    // the input open for Send.
+    std::string input = {};
     Stream out = Stream::Pipe;
     std::string outFile = {};
     Stream err = Stream::Pipe;
