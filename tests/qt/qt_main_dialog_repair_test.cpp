@@ -217,7 +217,7 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheWrittenCrossfa
         });
         ASSERT_NE(saveAs, items.end());
         const QString chosen = QString::fromStdString(saved);
-        QTimer::singleShot(0, [chosen] { AnswerOpenDialog(chosen); });
+        QTimer::singleShot(0, [chosen] { AnswerFileDialog(chosen); });
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(*saveAs).center());
         ASSERT_TRUE(rig.Window().IsMenuItemEnabled(ID_FILE_SAVE));
