@@ -1,18 +1,12 @@
 #include "bench_files.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <stdexcept>
 
+#include "support/child_process.h"
 #include "support/wave_file.h"
-
-extern char** environ;
 
 void WriteRecording(const std::string& path, int32_t seconds) {
     // Written a second at a time: an hour would not fit comfortably in memory at once.
@@ -51,13 +45,13 @@ void PlainCopy(const std::string& source, const std::string& destination) {
 }
 
 void CpCopy(const std::string& source, const std::string& destination) {
-    if (!RunChild({"cp", source, destination}).succeeded) {
+    if (RunToEnd(Command{{"cp", source, destination}}.ErrorsTo(Stream::Inherit)).status != 0) {
         throw std::runtime_error("cp of " + source + " failed");
     }
 }
 
 void SyncFile(const std::string& path) {
-    if (!RunChild({"sync", path}).succeeded) {
+    if (RunToEnd(Command{{"sync", path}}.ErrorsTo(Stream::Inherit)).status != 0) {
         throw std::runtime_error("sync of " + path + " failed");
     }
 }
@@ -74,67 +68,4 @@ uint64_t PlainReads(const std::string& path, const std::vector<int64_t>& offsets
     }
     ::close(in);
     return sum;
-}
-
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input) {
-    int toChild[2];
-    int fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot make a pipe");
-    }
-    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-        ::close(toChild[0]);
-        ::close(toChild[1]);
-        throw std::runtime_error("cannot make a pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    if (spawned != 0) {
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    // The input is a few lines, well within what a pipe holds, so it is written whole before the
-    // output is read.
-    for (size_t at = 0; at < input.size();) {
-        const ssize_t n = ::write(toChild[1], input.data() + at, input.size() - at);
-        if (n <= 0 && errno != EINTR) {
-            break;
-        }
-        at += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    ::close(toChild[1]);
-    char chunk[4096];
-    ssize_t n;
-    while ((n = ::read(fromChild[0], chunk, sizeof chunk)) != 0) {
-        if (n > 0) {
-            run.output.append(chunk, static_cast<size_t>(n));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fromChild[0]);
-    int status = 0;
-    struct rusage usage {};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakKib = usage.ru_maxrss;
-    return run;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// A recording of a given length on disk, the plain operations the system is measured against, and
-// child processes run whole.
+// A recording of a given length on disk, and the plain operations the system is measured against.
 
 #include <cstdint>
 #include <string>
@@ -20,15 +19,3 @@ void SyncFile(const std::string& path);
 // holds into it, as a scan of one channel does; returns a checksum so that the reads are kept.
 uint64_t PlainReads(const std::string& path, const std::vector<int64_t>& offsets,
                     std::vector<uint8_t>& buffer);
-
-// A child process run to its end.
-struct ChildRun {
-    bool succeeded = false;  // exited with status 0
-    double seconds = 0;      // from its start to its end, wall clock
-    long peakKib = 0;        // its own peak resident memory, from its rusage
-    std::string output;      // what it wrote on its standard output
-};
-
-// Runs argv[0] (looked up in PATH) with the arguments through no shell, input on its standard
-// input; throws std::runtime_error when it cannot be started.
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input = "");

@@ -4,8 +4,6 @@
 // exact spans; then a 60-minute recording scanned beside `sox FILE -n stat`, with the peak
 // memory of each child. TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (3).
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,64 +14,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "repair/crossfade.h"
+#include "support/child_process.h"
 #include "support/click_csv.h"
 #include "support/inserted_clicks.h"
 #include "support/materials.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int64_t kHeader = 44;
-
-struct Child {
-    int status = -1;
-    double seconds = 0;
-    long peakKib = 0;
-};
-
-// Runs a program found on the path with its arguments, its output to a file; no shell.
-Child Run(const std::vector<std::string>& words, const std::string& output) {
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Child child;
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return child;
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    child.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    child.peakKib = usage.ru_maxrss;
-    return child;
-}
-
-std::string Contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 void WriteWave(const std::string& path, const std::vector<int16_t>& frames) {
     std::vector<int16_t> left;
@@ -200,11 +154,11 @@ void MeasureMaterial(Material material, double minutes, const TempFolder& folder
     WriteWave(cleanPath, clean);
     WriteWave(clickedPath, clicked);
 
-    const std::string list = folder.File("list.csv");
-    Run({TAVRIN_CLICKS_EXECUTABLE, "--csv", cleanPath}, list);
-    const size_t falseClean = ParseCsv(Contents(list)).size();
-    Run({TAVRIN_CLICKS_EXECUTABLE, "--csv", "--repair", mendedPath, clickedPath}, list);
-    const std::vector<Finding> findings = ParseCsv(Contents(list));
+    const size_t falseClean =
+        ParseCsv(RunToEnd(Command{{TAVRIN_CLICKS_EXECUTABLE, "--csv", cleanPath}}).out).size();
+    const std::vector<Finding> findings = ParseCsv(
+        RunToEnd(Command{{TAVRIN_CLICKS_EXECUTABLE, "--csv", "--repair", mendedPath, clickedPath}})
+            .out);
 
     int found = 0;
     for (const InsertedClick& c : clicks) {
@@ -304,12 +258,11 @@ void MeasureHour(const TempFolder& folder) {
     struct rusage self {};
     getrusage(RUSAGE_SELF, &self);
     // Both read the file from the cache: one read first, then each program in turn.
-    Run({"cat", hour}, "/dev/null");
-    const Child sox = Run({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
-    const Child scan = Run({TAVRIN_CLICKS_EXECUTABLE, hour}, folder.File("hour.txt"));
-    const Child mend =
-        Run({TAVRIN_CLICKS_EXECUTABLE, "--repair", folder.File("hour mended.wav"), hour},
-            folder.File("hour mended.txt"));
+    RunToEnd(Command{{"cat", hour}}.OutputTo(Stream::Null));
+    const Finished sox = RunToEnd(Command{{"sox", hour, "-n", "stat"}});
+    const Finished scan = RunToEnd(Command{{TAVRIN_CLICKS_EXECUTABLE, hour}});
+    const Finished mend = RunToEnd(
+        Command{{TAVRIN_CLICKS_EXECUTABLE, "--repair", folder.File("hour mended.wav"), hour}});
     if (sox.status != 0) {
         std::printf("sox did not run (status %d): scripts/bench-clicks installs it\n", sox.status);
     }

@@ -1,6 +1,7 @@
 #include "session_scenario.h"
 
 #include "bench_files.h"
+#include "support/child_process.h"
 
 const char* const kSessionSteps = "open, zoom in 3 times, repair, silence, undo, Save As, Save";
 
@@ -33,6 +34,8 @@ std::string SessionScenario(const std::string& recording, const std::string& sav
 
 long SessionPeakKib(const std::string& drive, const std::string& folder,
                     const std::string& recording, const std::string& saved) {
-    const ChildRun run = RunChild({drive, "--dir", folder, "-"}, SessionScenario(recording, saved));
-    return run.succeeded && run.output == kExpectedOutput ? run.peakKib : -1;
+    const Finished run = RunToEnd(Command{{drive, "--dir", folder, "-"}}
+                                      .WithInput(SessionScenario(recording, saved))
+                                      .ErrorsTo(Stream::Inherit));
+    return run.status == 0 && run.out == kExpectedOutput ? run.peakKib : -1;
 }

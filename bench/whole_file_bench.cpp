@@ -24,6 +24,7 @@
 #include "platform/file.h"
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
+#include "support/child_process.h"
 #include "view/column_envelope.h"
 #include "view/pointer_areas.h"
 
@@ -331,9 +332,10 @@ void DriveOpen(benchmark::State& state) {
     Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        const ChildRun run = RunChild({TAVRIN_DRIVE, "--dir", r.driveFolder, "-"},
-                                      "open " + r.path + "\nprint m_bFileLoaded\n");
-        if (!run.succeeded || run.output != "m_bFileLoaded=1\n") {
+        const Finished run = RunToEnd(Command{{TAVRIN_DRIVE, "--dir", r.driveFolder, "-"}}
+                                          .WithInput("open " + r.path + "\nprint m_bFileLoaded\n")
+                                          .ErrorsTo(Stream::Inherit));
+        if (run.status != 0 || run.out != "m_bFileLoaded=1\n") {
             state.SkipWithError("tavrin-drive did not open the recording");
             break;
         }
@@ -558,8 +560,8 @@ int main(int argc, char** argv) {
         }
     }
     // A program of its own starts tavrin-drive, so that the driver's peak is not this one's.
-    const ChildRun peak = RunChild({TAVRIN_PEAK_MEMORY});
-    std::fputs(peak.output.c_str(), stdout);
+    const Finished peak = RunToEnd(Command{{TAVRIN_PEAK_MEMORY}}.ErrorsTo(Stream::Inherit));
+    std::fputs(peak.out.c_str(), stdout);
     benchmark::Shutdown();
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,12 +21,12 @@
 
 #include "alsa/alsa_config.h"
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 
 namespace {
 
 using platform::AlsaSink;
 using platform::PcmFormat;
-using Bytes = std::vector<uint8_t>;
 
 PcmFormat Format(uint32_t rate, uint16_t channels, uint16_t bits, uint16_t tag = 1) {
     PcmFormat format;
@@ -58,8 +57,7 @@ class AlsaSinkTest : public ::testing::Test {
             folder_.File("captured-" + sampleFormat + "-" + std::to_string(rate) + "-" +
                          std::to_string(channels) + ".raw");
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return ReadFileBytes(path);
     }
 
     bool NothingCaptured() const {
@@ -180,10 +178,7 @@ class FakeDeviceTest : public ::testing::Test {
     explicit FakeDeviceTest(const std::string& fields = "")
         : config_(folder_.File("asound.conf"), Definition(fields)) {}
 
-    Bytes Played() const {
-        std::ifstream in(folder_.File("played.raw"), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    Bytes Played() const { return ReadFileBytes(folder_.File("played.raw")); }
     // The frames that were queued at each start of the device.
     std::vector<long> Starts() const {
         std::vector<long> starts;

@@ -101,7 +101,7 @@ TEST_F(ListingTest, CsvHasTheHeaderAndOneRowPerClickWithItsOffsetInTheFile) {
     EXPECT_NEAR(expected_[0].firstFrame, 20000, 2);
     EXPECT_NEAR(expected_[1].firstFrame, 45000, 2);
     EXPECT_NEAR(expected_[2].firstFrame, 70000, 2);
-    const ToolRun run = RunClicks({"--csv", path_}, folder_.Path());
+    const Finished run = RunClicks({"--csv", path_});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> lines = Lines(run.out);
@@ -115,7 +115,7 @@ TEST_F(ListingTest, CsvHasTheHeaderAndOneRowPerClickWithItsOffsetInTheFile) {
 }
 
 TEST_F(ListingTest, TheTableShowsTheSameRowsInColumns) {
-    const ToolRun run = RunClicks({path_}, folder_.Path());
+    const Finished run = RunClicks({path_});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;

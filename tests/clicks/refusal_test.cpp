@@ -50,7 +50,7 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.name, c.bytes);
-        const ToolRun run = RunClicks({"--repair", folder_.File("out.wav"), path}, folder_.Path());
+        const Finished run = RunClicks({"--repair", folder_.File("out.wav"), path});
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.name;
@@ -66,13 +66,13 @@ TEST_F(RefusalTest, AnOutputThatIsTheInputUnderAnyNameIsRefusedAndNothingIsWritt
     fs::create_directory(folder_.File("sub"));
     for (const std::string& out : {input, folder_.File("hard.wav"), folder_.File("soft.wav"),
                                    folder_.File("sub/../take.wav")}) {
-        const ToolRun run = RunClicks({"--repair", out, input}, folder_.Path());
+        const Finished run = RunClicks({"--repair", out, input});
         EXPECT_EQ(run.status, 2) << out;
         EXPECT_NE(run.err.find("入力ファイル"), std::string::npos) << run.err;
         EXPECT_EQ(ReadFileBytes(input), original) << out;
     }
     // The input named through the link is refused as well.
-    const ToolRun run = RunClicks({"--repair", input, folder_.File("soft.wav")}, folder_.Path());
+    const Finished run = RunClicks({"--repair", input, folder_.File("soft.wav")});
     EXPECT_EQ(run.status, 2);
 }
 
@@ -92,7 +92,7 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {input, input},
     };
     for (const std::vector<std::string>& arguments : cases) {
-        const ToolRun run = RunClicks(arguments, folder_.Path());
+        const Finished run = RunClicks(arguments);
         std::string line;
         for (const std::string& a : arguments) {
             line += a + " ";
@@ -101,13 +101,13 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         EXPECT_NE(run.err.find("usage: tavrin-clicks"), std::string::npos) << line;
         EXPECT_EQ(run.out, "") << line;
     }
-    const ToolRun help = RunClicks({"--help"}, folder_.Path());
+    const Finished help = RunClicks({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: tavrin-clicks", 0), 0u);
 }
 
 TEST_F(RefusalTest, AFileThatCannotBeReadEndsWithTheFileErrorAndStatus1) {
-    const ToolRun run = RunClicks({folder_.File("missing.wav")}, folder_.Path());
+    const Finished run = RunClicks({folder_.File("missing.wav")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("missing.wav"), std::string::npos) << run.err;
 }

@@ -74,7 +74,7 @@ class RepairTest : public testing::Test {
 };
 
 TEST_F(RepairTest, TheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
-    const ToolRun run = RunClicks({"--csv", "--repair", out_, in_}, folder_.Path());
+    const Finished run = RunClicks({"--csv", "--repair", out_, in_});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<ClickRow> rows = ClickRows(run.out);
     ASSERT_GE(rows.size(), inserted_.size());
@@ -106,7 +106,7 @@ TEST_F(RepairTest, AnExistingOutputIsReplacedWholeNotWrittenThrough) {
     const Bytes old(1000, 7);
     WriteFileBytes(out_, old);
     fs::create_hard_link(out_, folder_.File("old name.wav"));
-    const ToolRun run = RunClicks({"--repair", out_, in_}, folder_.Path());
+    const Finished run = RunClicks({"--repair", out_, in_});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(folder_.File("old name.wav")), old);
     EXPECT_EQ(ReadFileBytes(out_).size(), input_.size());
@@ -117,8 +117,7 @@ TEST_F(RepairTest, AnExistingOutputIsReplacedWholeNotWrittenThrough) {
 }
 
 TEST_F(RepairTest, AnOutputThatCannotBeWrittenLeavesNothingAndStatus1) {
-    const ToolRun run =
-        RunClicks({"--repair", folder_.File("no folder/mended.wav"), in_}, folder_.Path());
+    const Finished run = RunClicks({"--repair", folder_.File("no folder/mended.wav"), in_});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no folder/mended.wav"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(in_), input_);

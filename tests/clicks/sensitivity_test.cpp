@@ -49,11 +49,11 @@ TEST(SensitivityTest, AFaintClickIsMissedAtOneAndListedAtTen) {
     const std::string path = folder.File("faint.wav");
     WriteFileBytes(path, WaveOf(frames));
 
-    const ToolRun least = RunClicks({"--sensitivity", "1", "--csv", path}, folder.Path());
+    const Finished least = RunClicks({"--sensitivity", "1", "--csv", path});
     ASSERT_EQ(least.status, 0) << least.err;
     EXPECT_EQ(RowsAtTheClick(least.out), 0) << least.out;
 
-    const ToolRun most = RunClicks({"--csv", path, "--sensitivity", "10"}, folder.Path());
+    const Finished most = RunClicks({"--csv", path, "--sensitivity", "10"});
     ASSERT_EQ(most.status, 0) << most.err;
     EXPECT_EQ(RowsAtTheClick(most.out), 1) << most.out;
 }

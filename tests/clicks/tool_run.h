@@ -1,14 +1,10 @@
 #pragma once
-// tavrin-clicks run as a program, with its arguments and no shell, its output caught in files.
+// tavrin-clicks run as a program, with its arguments and no shell, its outputs caught.
 
 #include <string>
 #include <vector>
 
-struct ToolRun {
-    int status = -1;  // the exit status, or -1 when it did not exit
-    std::string out;
-    std::string err;
-};
+#include "support/child_process.h"
 
-// Runs tavrin-clicks with arguments; its standard output and error go through files in folder.
-ToolRun RunClicks(const std::vector<std::string>& arguments, const std::string& folder);
+// Runs tavrin-clicks with arguments, its standard input /dev/null; its outputs and exit status.
+Finished RunClicks(const std::vector<std::string>& arguments);

@@ -130,8 +130,8 @@ Opened OpenInTheDialog(const std::string& path) {
 }
 
 // The tool's refusal: the words after the path on standard error, status 2.
-std::string RefusalOfTheTool(const std::string& path, const std::string& folder) {
-    const ToolRun run = RunClicks({"--csv", path}, folder);
+std::string RefusalOfTheTool(const std::string& path) {
+    const Finished run = RunClicks({"--csv", path});
     if (run.status == 0) {
         EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength\n", 0), 0u) << run.out;
         return "";
@@ -150,7 +150,7 @@ TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTh
         const std::string path = folder.File("take.wav");
         WriteFileBytes(path, c.file);
         const Opened opened = OpenInTheDialog(path);
-        const std::string toolRefusal = RefusalOfTheTool(path, folder.Path());
+        const std::string toolRefusal = RefusalOfTheTool(path);
         Refusal refusal{};
         const std::optional<Recording> recording = OpenRecording(path, refusal);
         if (c.refusal) {
@@ -197,7 +197,7 @@ TEST(WritersFilesTest, ASparseFileOfZeroChunksIsRefusedByBothWithoutWalkingIt) {
         GTEST_SKIP() << "no sparse file of " << length << " bytes can be made here";
     }
     EXPECT_EQ(OpenInTheDialog(path).refusal, kNoUsableAudio);
-    EXPECT_EQ(RefusalOfTheTool(path, folder.Path()), kNoUsableAudio);
+    EXPECT_EQ(RefusalOfTheTool(path), kNoUsableAudio);
 }
 
 }  // namespace

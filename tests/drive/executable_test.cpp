@@ -1,160 +1,31 @@
 // The tavrin-drive program itself: a scenario from a file and from standard input.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "rig/work_folder.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/whole_file.h"
 
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 class ExecutableTest : public testing::Test {
   protected:
     // Runs tavrin-drive with arguments, feeding input to its standard input.
-    Finished Drive(const std::string& arguments, const std::string& input = "") {
-        const std::string command = std::string("'") + TAVRIN_DRIVE_EXECUTABLE + "' " + arguments +
-                                    " >'" + work.Path() + "out' 2>'" + work.Path() + "err'";
-        FILE* pipe = popen(command.c_str(), "w");
-        EXPECT_NE(pipe, nullptr);
-        Finished run;
-        if (!pipe) {
-            return run;
-        }
-        std::fwrite(input.data(), 1, input.size(), pipe);
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Contents(work.Path() + "out");
-        run.err = Contents(work.Path() + "err");
-        return run;
+    Finished Drive(const std::vector<std::string>& arguments, const std::string& input = "") {
+        Command command{{TAVRIN_DRIVE_EXECUTABLE}};
+        command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+        return RunToEnd(command.WithInput(input));
     }
 
     const WorkFolder work;
-};
-
-// A program of ours running beside the test: started with posix_spawn, its standard input a
-// pipe the test writes, its standard output a pipe the test reads, its errors in a file.
-class Running {
-  public:
-    Running(std::vector<std::string> argv, const std::string& errors,
-            const std::vector<std::string>& extraEnvironment = {}) {
-        int in[2];
-        int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> environment(extraEnvironment);
-        for (char** entry = environ; *entry; ++entry) {
-            environment.emplace_back(*entry);
-        }
-        std::vector<char*> args;
-        for (std::string& arg : argv) {
-            args.push_back(arg.data());
-        }
-        args.push_back(nullptr);
-        std::vector<char*> env;
-        for (std::string& entry : environment) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-    ~Running() {
-        if (pid_ > 0) {
-            Kill();
-        }
-        ::close(input_);
-        ::close(output_);
-    }
-
-    void Send(const std::string& text) {
-        EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    // Reads standard output up to and including line; everything read when it ends first.
-    std::string ReadThrough(const std::string& line) {
-        std::string read;
-        char c;
-        while (read.size() < line.size() ||
-               read.compare(read.size() - line.size(), line.size(), line) != 0) {
-            if (::read(output_, &c, 1) != 1) {
-                break;
-            }
-            read += c;
-        }
-        return read;
-    }
-    // Ends standard input and waits for the program's end; its exit status, or -1.
-    int FinishInput() {
-        ::close(input_);
-        input_ = -1;
-        return Wait();
-    }
-    // Ends it as a crash would: at once, with nothing of its own run.
-    void Kill() {
-        ::kill(pid_, SIGKILL);
-        Wait();
-    }
-    bool Ended() {
-        int status = 0;
-        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return true;
-        }
-        return pid_ <= 0;
-    }
-
-  private:
-    int Wait() {
-        int status = 0;
-        const pid_t waited = ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
 };
 
 const char* const kAlreadyRunning = "次のフォルダーの Tavrin はすでに起動しています。";
@@ -166,7 +37,7 @@ void WriteText(const std::string& path, const std::string& text) {
 TEST_F(ExecutableTest, PlaysAScenarioFileInTheGivenFolderAndLeavesItThere) {
     const std::string folder = work.Path() + "program";
     std::ofstream(work.Path() + "scenario") << "title\nkey enter\nended\n";
-    const Finished run = Drive("--dir '" + folder + "' '" + work.Path() + "scenario'");
+    const Finished run = Drive({"--dir", folder, work.Path() + "scenario"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "title=\"Tavrin\"\nended=OK\n");
     EXPECT_EQ(std::filesystem::file_size(folder + "/qvt21937.wav"), 4u);
@@ -174,29 +45,32 @@ TEST_F(ExecutableTest, PlaysAScenarioFileInTheGivenFolderAndLeavesItThere) {
 }
 
 TEST_F(ExecutableTest, ReadsStandardInputAndStopsAtALineItCannotUnderstand) {
-    const Finished run = Drive("-", "echo live\nmenu 57604\nbogus 1\necho never\n");
+    const Finished run = Drive({"-"}, "echo live\nmenu 57604\nbogus 1\necho never\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "live\nunavailable 57604\n");
     EXPECT_EQ(run.err.rfind("line 3: ", 0), 0u) << run.err;
 }
 
 TEST_F(ExecutableTest, AMissingScenarioOrNoneIsAFailure) {
-    EXPECT_EQ(Drive("'" + work.Path() + "no-such-scenario'").status, 1);
-    EXPECT_EQ(Drive("").status, 1);
+    EXPECT_EQ(Drive({work.Path() + "no-such-scenario"}).status, 1);
+    EXPECT_EQ(Drive({}).status, 1);
 }
 
 // Two programs on one folder: the second says so and ends, and the working copies that the
 // first has filled keep every byte; the first goes on to its own end.
 TEST_F(ExecutableTest, ASecondProgramInTheSameFolderEndsAndLeavesTheFirstsWorkingCopies) {
     const std::string folder = work.Path() + "program";
-    Running first({TAVRIN_DRIVE_EXECUTABLE, "--dir", folder, "-"}, work.Path() + "first.err");
+    // Its standard input written by the test, its standard output read, its errors in a file.
+    Running first(Command{{TAVRIN_DRIVE_EXECUTABLE, "--dir", folder, "-"}}.WithInput("").ErrorsTo(
+        Stream::File, work.Path() + "first.err"));
+    ASSERT_TRUE(first.Started());
     first.Send("echo ready\n");
-    ASSERT_EQ(first.ReadThrough("ready\n"), "ready\n") << Contents(work.Path() + "first.err");
+    ASSERT_EQ(first.ReadThrough("ready\n"), "ready\n") << FileText(work.Path() + "first.err");
     // What an Open and a repair of the first would have left in its working copies.
     WriteText(folder + "/qvt21937.wav", "the first's current version");
     WriteText(folder + "/qvt78914.wav", "the first's previous version");
 
-    const Finished second = Drive("--dir '" + folder + "' -", "messages\nended\n");
+    const Finished second = Drive({"--dir", folder, "-"}, "messages\nended\n");
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out.rfind("message caption=\"Tavrin\" text=\"" + std::string(kAlreadyRunning) +
                                    "\n" + folder + "/\n",
@@ -204,12 +78,13 @@ TEST_F(ExecutableTest, ASecondProgramInTheSameFolderEndsAndLeavesTheFirstsWorkin
               0u)
         << second.out;
     EXPECT_NE(second.out.find("\nended=CANCEL\n"), std::string::npos) << second.out;
-    EXPECT_EQ(Contents(folder + "/qvt21937.wav"), "the first's current version");
-    EXPECT_EQ(Contents(folder + "/qvt78914.wav"), "the first's previous version");
+    EXPECT_EQ(FileText(folder + "/qvt21937.wav"), "the first's current version");
+    EXPECT_EQ(FileText(folder + "/qvt78914.wav"), "the first's previous version");
 
     first.Send("messages\nended\necho done\n");
     EXPECT_EQ(first.ReadThrough("done\n"), "ended=0\ndone\n");
-    EXPECT_EQ(first.FinishInput(), 0);
+    first.CloseInput();
+    EXPECT_EQ(first.Wait(), 0);
 }
 
 // The real program, started from a folder of its own on the offscreen window system, holds its
@@ -225,7 +100,9 @@ TEST_F(ExecutableTest, TheRealProgramHoldsItsFolderUntilItDiesEvenInACrash) {
     std::filesystem::create_directory(folder);
     const std::string program = folder + "/tavrin";
     std::filesystem::copy_file(built, program);
-    Running real({program}, work.Path() + "real.err", {"QT_QPA_PLATFORM=offscreen"});
+    Running real(Command{{program}, {"QT_QPA_PLATFORM=offscreen"}}.WithInput("").ErrorsTo(
+        Stream::File, work.Path() + "real.err"));
+    ASSERT_TRUE(real.Started());
     // Its working copies are made once it holds the lock; wait for them, or for its end.
     const std::string copyB = folder + "/qvt78914.wav";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -233,17 +110,17 @@ TEST_F(ExecutableTest, TheRealProgramHoldsItsFolderUntilItDiesEvenInACrash) {
            !real.Ended() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_FALSE(real.Ended()) << Contents(work.Path() + "real.err");
+    ASSERT_FALSE(real.Ended()) << FileText(work.Path() + "real.err");
     ASSERT_TRUE(std::filesystem::exists(copyB)) << "the program did not start in a minute";
     WriteText(folder + "/qvt21937.wav", "the real program's version");
 
-    const Finished refused = Drive("--dir '" + folder + "' -", "messages\nended\n");
+    const Finished refused = Drive({"--dir", folder, "-"}, "messages\nended\n");
     EXPECT_NE(refused.out.find(kAlreadyRunning), std::string::npos) << refused.out;
     EXPECT_NE(refused.out.find("\nended=CANCEL\n"), std::string::npos) << refused.out;
-    EXPECT_EQ(Contents(folder + "/qvt21937.wav"), "the real program's version");
+    EXPECT_EQ(FileText(folder + "/qvt21937.wav"), "the real program's version");
 
     real.Kill();
-    const Finished next = Drive("--dir '" + folder + "' -", "messages\nended\n");
+    const Finished next = Drive({"--dir", folder, "-"}, "messages\nended\n");
     EXPECT_EQ(next.out, "ended=0\n");
     EXPECT_EQ(std::filesystem::file_size(folder + "/qvt21937.wav"), 4u);
 }

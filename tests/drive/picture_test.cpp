@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "played.h"
 #include "rig/work_folder.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -56,9 +56,7 @@ TEST_F(PictureTest, ASnapshotIsTheWholeClientAreaAsPpm) {
     ASSERT_EQ(played.status, kEveryLineRan) << played.err;
     EXPECT_EQ(played.out, "");
 
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes = FileText(path);
     const platform::Surface& surface = rig.Window().ClientSurface();
     const std::string header = "P6\n789 353\n255\n";
     ASSERT_EQ(surface.Width(), 789);

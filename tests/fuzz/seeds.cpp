@@ -9,16 +9,6 @@
 
 namespace {
 
-void Append(Bytes& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-void AppendLe(Bytes& out, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 // frames of a slow tone in both channels, the right one inverted, with a click every 997 frames.
 Bytes Tone(size_t frames) {
     std::vector<int16_t> left(frames);
@@ -34,9 +24,9 @@ Bytes Tone(size_t frames) {
 // A RIFF "LIST" chunk of type "INFO" with one comment that holds the word "data".
 Chunk TextChunk(const std::string& comment) {
     Bytes body;
-    Append(body, "INFOICMT");
+    AppendText(body, "INFOICMT");
     AppendLe(body, static_cast<uint32_t>(comment.size() + 1), 4);
-    Append(body, comment);
+    AppendText(body, comment);
     body.push_back(0);
     if (body.size() % 2 != 0) {
         body.push_back(0);
@@ -68,16 +58,7 @@ Bytes Extensible(const Bytes& data) {
     for (uint8_t byte : {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
         fmt.push_back(byte);
     }
-    Bytes out;
-    Append(out, "RIFF");
-    AppendLe(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size()), 4);
-    Append(out, "WAVEfmt ");
-    AppendLe(out, static_cast<uint32_t>(fmt.size()), 4);
-    out.insert(out.end(), fmt.begin(), fmt.end());
-    Append(out, "data");
-    AppendLe(out, static_cast<uint32_t>(data.size()), 4);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    return WaveBytesWithFormat(fmt, data);
 }
 
 // The file with its data chunk renamed, so that only the word "data" in a comment before it

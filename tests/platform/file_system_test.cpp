@@ -116,7 +116,7 @@ TEST(FileLinks, ResolveToTheFileAtTheEndOfTheChain) {
     for (const Case& c : cases) {
         EXPECT_EQ(ResolveSymbolicLinks(c.path), c.resolved) << c.path;
     }
-    EXPECT_EQ(ReadBytes(ResolveSymbolicLinks(folder.File("chain.wav"))), "abc");
+    EXPECT_EQ(FileText(ResolveSymbolicLinks(folder.File("chain.wav"))), "abc");
 }
 
 TEST(FileLinks, ALoopThrowsWithThePathAskedFor) {
@@ -179,11 +179,11 @@ TEST(FileRename, ReplacesTheTargetWholeAndTheOldNameIsGone) {
     WriteBytes(folder.File("new"), "new bytes");
     WriteBytes(folder.File("target"), "old");
     RenameFile(folder.File("new"), folder.File("target"));
-    EXPECT_EQ(ReadBytes(folder.File("target")), "new bytes");
+    EXPECT_EQ(FileText(folder.File("target")), "new bytes");
     EXPECT_FALSE(fs::exists(folder.File("new")));
 
     RenameFile(folder.File("target"), folder.File("fresh"));
-    EXPECT_EQ(ReadBytes(folder.File("fresh")), "new bytes");
+    EXPECT_EQ(FileText(folder.File("fresh")), "new bytes");
     EXPECT_FALSE(fs::exists(folder.File("target")));
 }
 
@@ -199,14 +199,14 @@ TEST(FileRename, AMissingSourceOrAFolderInTheWayThrowsNamingTheTarget) {
     const FileError ontoFolder =
         CaughtError([&] { RenameFile(folder.File("new"), folder.File("dir")); });
     EXPECT_EQ(ontoFolder.Cause(), FileErrorCause::AccessDenied);
-    EXPECT_EQ(ReadBytes(folder.File("new")), "abc");
+    EXPECT_EQ(FileText(folder.File("new")), "abc");
 }
 
 TEST(FileSync, SyncsAFileAndThrowsForAMissingOne) {
     TempFolder folder;
     WriteBytes(folder.File("a"), "abc");
     EXPECT_NO_THROW(SyncToDisk(folder.File("a")));
-    EXPECT_EQ(ReadBytes(folder.File("a")), "abc");
+    EXPECT_EQ(FileText(folder.File("a")), "abc");
     const FileError error = CaughtError([&] { SyncToDisk(folder.File("missing")); });
     EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
     EXPECT_EQ(error.Path(), folder.File("missing"));

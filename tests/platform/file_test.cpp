@@ -39,8 +39,8 @@ TEST(FileModes, CreateWriteCreatesAMissingFileAndEmptiesAnExistingOne) {
         EXPECT_EQ(emptied.Length(), 0);
         emptied.Write("ab", 2);
     }
-    EXPECT_EQ(ReadBytes(fresh), "");
-    EXPECT_EQ(ReadBytes(old), "ab");
+    EXPECT_EQ(FileText(fresh), "");
+    EXPECT_EQ(FileText(old), "ab");
 }
 
 TEST(FileModes, WriteModeKeepsTheBytesAroundWhatItOverwrites) {
@@ -52,7 +52,7 @@ TEST(FileModes, WriteModeKeepsTheBytesAroundWhatItOverwrites) {
     file.Seek(2);
     file.Write("XY", 2);
     file.Close();
-    EXPECT_EQ(ReadBytes(path), "abXYef");
+    EXPECT_EQ(FileText(path), "abXYef");
 }
 
 TEST(FileModes, ReadReturnsAShortCountAtTheEndAndThenZero) {
@@ -116,7 +116,7 @@ TEST(FileExclusiveUse, ASecondOpenerInAnyModeGetsSharingViolationAndTheBytesStay
             const FileError error = CaughtError([&] { File file(path, second); });
             EXPECT_EQ(error.Cause(), FileErrorCause::SharingViolation);
             EXPECT_EQ(error.Path(), path);
-            EXPECT_EQ(ReadBytes(path), "original");
+            EXPECT_EQ(FileText(path), "original");
 
             holder.Close();
             EXPECT_NO_THROW(File(path, second));

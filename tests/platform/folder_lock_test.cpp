@@ -4,7 +4,6 @@
 #include "platform/folder_lock.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +14,7 @@
 #include <utility>
 
 #include "rig/work_folder.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -80,30 +78,17 @@ TEST(FolderLockTest, AnOwnerKilledInACrashLeavesNothingThatStopsTheNext) {
 // viewer, say), does not hold the lock.
 TEST(FolderLockTest, AProgramStartedByTheOwnerDoesNotInheritTheLock) {
     WorkFolder folder;
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
     std::optional<FolderLock> lock(std::in_place, folder.Path());
     ASSERT_TRUE(lock->Held());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    char sh[] = "/bin/sh";
-    char dashC[] = "-c";
-    char script[] = "read line";
-    char* argv[] = {sh, dashC, script, nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, sh, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
+    Running child(Command{{"/bin/sh", "-c", "read line"}}.WithInput(""));
+    ASSERT_TRUE(child.Started());
 
     lock.reset();
     // The child waits for a line that has not come, so it is still alive here.
     EXPECT_TRUE(FolderLock(folder.Path()).Held());
 
-    ::close(input[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    child.CloseInput();
+    ASSERT_TRUE(child.Wait(10000).has_value()) << "sh ends at the end of its input";
 }
 
 }  // namespace

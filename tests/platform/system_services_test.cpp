@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 
 namespace platform {
 namespace {
@@ -98,11 +98,10 @@ class ShellOpenRecorder {
         for (int i = 0; i < 1000 && !std::filesystem::exists(Record()); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::ifstream in(Record());
-        if (!in) {
+        if (!std::filesystem::exists(Record())) {
             return std::nullopt;
         }
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return FileText(Record());
     }
 
   private:

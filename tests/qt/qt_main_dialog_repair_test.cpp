@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "qt_main_dialog_rig.h"
-#include "support/crossfade_model.h"
+#include "support/crossfade_oracle.h"
 #include "support/metadata_chunks.h"
 #include "support/wave_file.h"
 
@@ -225,7 +225,7 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheCrossfadeOfThe
         });
         ASSERT_NE(saveAs, items.end());
         const QString chosen = QString::fromStdString(saved);
-        QTimer::singleShot(0, [chosen] { AnswerOpenDialog(chosen); });
+        QTimer::singleShot(0, [chosen] { AnswerFileDialog(chosen); });
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(*saveAs).center());
         ASSERT_TRUE(rig.Window().IsMenuItemEnabled(ID_FILE_SAVE));
@@ -249,7 +249,7 @@ TEST(QtMainDialogRepair, AClickZoomedSelectedRepairedAndSavedIsTheCrossfadeOfThe
         for (int channel : c.channels) {
             const int32_t peak = channel == 0 ? kLeftPeak : kRightPeak;
             for (int32_t at = from + 2 * channel; at < to; at += 4) {
-                EXPECT_LE(std::abs(SampleOf(bytes, at)), peak) << at;
+                EXPECT_LE(std::abs(SampleAt(bytes, at)), peak) << at;
             }
         }
     }

@@ -2,10 +2,6 @@
 // The real main dialog on the Qt window system, shown as its modal run would show it, with a
 // program folder of its own and a silent media device whose commands are kept.
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMetaObject>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -18,31 +14,10 @@
 #include "platform/headless/media_log.h"
 #include "platform/mci_device.h"
 #include "platform/null_sink.h"
+#include "qt/support/file_dialog_answer.h"
 #include "qt_dialog_rig.h"
 #include "res/resource_ids.h"
 #include "support/temp_folder.h"
-
-// Types path into the open dialog and accepts it, again a little later while the dialog stays
-// (it may still be reading its folder); cancels it when it never takes the answer.
-inline void AnswerOpenDialog(const QString& path, int attemptsLeft = 100) {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog) {
-        if (attemptsLeft == 0) {
-            dialog->reject();
-            return;
-        }
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            name->setText(path);
-        } else {
-            dialog->selectFile(path);
-        }
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-        if (!dialog->isVisible()) {
-            return;
-        }
-    }
-    QTimer::singleShot(20, [path, attemptsLeft] { AnswerOpenDialog(path, attemptsLeft - 1); });
-}
 
 struct QtMainDialogRig {
     TempFolder folder;
@@ -70,7 +45,7 @@ struct QtMainDialogRig {
     // Chooses path in File > Open's dialog, as a user would.
     void OpenThroughMenu(const std::string& path) {
         const QString chosen = QString::fromStdString(path);
-        QTimer::singleShot(0, [chosen] { AnswerOpenDialog(chosen); });
+        QTimer::singleShot(0, [chosen] { AnswerFileDialog(chosen); });
         dlg.OnCommandMessage(ID_FILE_OPEN);
     }
 };

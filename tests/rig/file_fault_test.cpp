@@ -14,6 +14,7 @@
 #include "platform/file_error.h"
 #include "support/file_checks.h"
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(FileFaultTest, APlannedFailureIsTheErrorThatTheKernelsOwnGives) {
         FileFault fault(files.path, FileStep::Open, 1, ENOENT);
         planned = CaughtError([&] { OpenToRead(files.path); });
     }
-    EXPECT_EQ(ReadBytes(files.path), "0123456789");
+    EXPECT_EQ(FileText(files.path), "0123456789");
     std::remove(files.path.c_str());
     const FileError real = CaughtError([&] { OpenToRead(files.path); });
     EXPECT_EQ(planned.Cause(), real.Cause());
@@ -100,7 +101,7 @@ TEST(FileFaultTest, AFailedWriteOrOpenChangesNoByteOfTheFile) {
         FileFault fault(files.path, FileStep::Open, 1);
         CaughtError([&] { File(files.path, File::Mode::CreateWrite); });
     }
-    EXPECT_EQ(ReadBytes(files.path), "0123456789") << "neither written nor emptied";
+    EXPECT_EQ(FileText(files.path), "0123456789") << "neither written nor emptied";
 }
 
 TEST(FileFaultTest, WithAModeOnlyTheStepsOfTheFileOpenedInThatModeCount) {
@@ -124,7 +125,7 @@ TEST(FileFaultTest, AKernelCopyIsAReadOfItsSourceAndAWriteOfItsDestination) {
         const FileError error = CaughtError([&] { from.CopyRangeTo(to, 10); });
         EXPECT_EQ(error.Path(), failing);
         to.Close();
-        EXPECT_EQ(ReadBytes(files.other), "") << "no byte moved";
+        EXPECT_EQ(FileText(files.other), "") << "no byte moved";
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the file tests: whole files as text, a file's permission bits, the umask, and
+// Small helpers of the file tests: text written to a file, a file's permission bits, the umask, and
 // the FileError that an action throws.
 
 #include <sys/stat.h>
@@ -8,18 +8,13 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "platform/file_error.h"
+#include "support/caught_error.h"
+#include "support/whole_file.h"
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline uint32_t ModeBits(const std::string& path) {
@@ -33,16 +28,4 @@ inline uint32_t CurrentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
-}
-
-// Runs action, which must throw FileError, and returns what it threw.
-template <typename Action>
-platform::FileError CaughtError(Action action) {
-    try {
-        action();
-    } catch (const platform::FileError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no FileError was thrown";
-    return platform::FileError(platform::FileErrorCause::Generic, "");
 }

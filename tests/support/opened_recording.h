@@ -9,6 +9,8 @@
 #include "support/wave_file.h"
 
 constexpr int32_t kSixtySecondsBytes = 10584000;
+// Its length in seconds as the dialog counts it, at 176480 bytes a second.
+inline constexpr double kSixtySecondsDuration = kSixtySecondsBytes * (1 / 176480.0);
 
 // A panel pixel as a letter: w white, b blue, y yellow, r red, ? anything else.
 inline char Letter(platform::Rgb pixel) {

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "document/block_copy.h"
-#include "platform/file_error.h"
+#include "support/caught_error.h"
+#include "support/crossfade_oracle.h"
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
 
@@ -28,24 +29,6 @@ inline BlockPatch ZeroBytes(int32_t from, int32_t to) {
             std::memset(block + (start - offset), 0, static_cast<size_t>(end - start));
         }
     };
-}
-
-// bytes with [from, to) zeroed, as ZeroBytes leaves a copy of them.
-inline Bytes Zeroed(Bytes bytes, int32_t from, int32_t to) {
-    std::fill(bytes.begin() + from, bytes.begin() + to, 0);
-    return bytes;
-}
-
-// Runs action, which must throw FileError, and returns what it threw.
-template <typename Action>
-platform::FileError CaughtFileError(Action action) {
-    try {
-        action();
-    } catch (const platform::FileError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no FileError was thrown";
-    return platform::FileError(platform::FileErrorCause::Generic, "");
 }
 
 struct VersionsRig : DialogRig {

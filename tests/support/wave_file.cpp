@@ -1,23 +1,9 @@
 #include "support/wave_file.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
 namespace {
 
-void Append(Bytes& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-void AppendLe(Bytes& out, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 void AppendChunk(Bytes& out, const Chunk& chunk) {
-    Append(out, chunk.id);
+    AppendText(out, chunk.id);
     AppendLe(out, static_cast<uint32_t>(chunk.body.size()), 4);
     out.insert(out.end(), chunk.body.begin(), chunk.body.end());
     if (chunk.body.size() % 2 != 0) {
@@ -37,12 +23,16 @@ Bytes WaveBytes(const Bytes& data, WaveShape shape, const std::vector<Chunk>& be
     AppendLe(fmt, shape.samplesPerSec * blockAlign, 4);
     AppendLe(fmt, blockAlign, 2);
     AppendLe(fmt, shape.bitsPerSample, 2);
+    return WaveBytesWithFormat(fmt, data, before, after);
+}
 
+Bytes WaveBytesWithFormat(const Bytes& format, const Bytes& data, const std::vector<Chunk>& before,
+                          const std::vector<Chunk>& after) {
     Bytes out;
-    Append(out, "RIFF");
+    AppendText(out, "RIFF");
     AppendLe(out, 0, 4);
-    Append(out, "WAVE");
-    AppendChunk(out, Chunk{"fmt ", fmt});
+    AppendText(out, "WAVE");
+    AppendChunk(out, Chunk{"fmt ", format});
     for (const Chunk& chunk : before) {
         AppendChunk(out, chunk);
     }
@@ -73,25 +63,18 @@ Bytes PatternBytes(size_t count, uint32_t seed) {
     return out;
 }
 
+void AppendText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendLe(Bytes& out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
 void PutLe32(Bytes& bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
     }
-}
-
-void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

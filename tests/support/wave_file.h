@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "support/whole_file.h"
 
 struct WaveShape {
     uint16_t channels = 2;
@@ -19,10 +19,14 @@ struct Chunk {
     Bytes body;
 };
 
-// "RIFF" size "WAVE", a 16-byte "fmt " chunk, the chunks before, "data", the chunks after;
-// the RIFF size is the true length - 8.
+// "RIFF" size "WAVE", a 16-byte PCM "fmt " chunk of shape, the chunks before, "data", the chunks
+// after; the RIFF size is the true length - 8.
 Bytes WaveBytes(const Bytes& data, WaveShape shape = {}, const std::vector<Chunk>& before = {},
                 const std::vector<Chunk>& after = {});
+// The same with the "fmt " chunk's body given whole, for formats beyond the 16-byte PCM one.
+Bytes WaveBytesWithFormat(const Bytes& format, const Bytes& data,
+                          const std::vector<Chunk>& before = {},
+                          const std::vector<Chunk>& after = {});
 
 // Stereo 16-bit frames from left and right sample values.
 Bytes StereoFrames(const std::vector<int16_t>& left, const std::vector<int16_t>& right);
@@ -30,5 +34,6 @@ Bytes StereoFrames(const std::vector<int16_t>& left, const std::vector<int16_t>&
 Bytes PatternBytes(size_t count, uint32_t seed = 1);
 
 void PutLe32(Bytes& bytes, size_t offset, uint32_t value);
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadFileBytes(const std::string& path);
+// Appends the characters of text, or value as width little-endian bytes.
+void AppendText(Bytes& out, const std::string& text);
+void AppendLe(Bytes& out, uint32_t value, int width);

@@ -16,8 +16,6 @@ namespace {
 
 using namespace colours;
 
-const double kDuration = kSixtySecondsBytes * (1 / 176480.0);
-
 struct Scaling : OpenedRecording {
     using OpenedRecording::OpenedRecording;
     void Down() { Window().Command(IDC_AMP_DOWN); }
@@ -179,7 +177,7 @@ TEST(AmplitudeTest, APressWithACursorPlacedStartsPlaybackAgain) {
             EXPECT_EQ(s.dlg.m_bPlaying, playingBefore);
             continue;
         }
-        const double startMs = c.startColumn * 0.0016 * kDuration * 1000;
+        const double startMs = c.startColumn * 0.0016 * kSixtySecondsDuration * 1000;
         EXPECT_EQ(s.media.TakeCommands(),
                   (std::vector<std::string>{
                       "stop mcitest", "close mcitest", "open " + s.CopyA() + " alias mcitest",

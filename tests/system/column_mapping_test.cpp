@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "res/resource_ids.h"
-#include "support/crossfade_model.h"
+#include "support/crossfade_oracle.h"
 #include "support/dialog_rig.h"
 #include "support/metadata_chunks.h"
 #include "support/wave_file.h"
@@ -165,7 +165,7 @@ TEST(ColumnMappingTest, TheYellowColumnsAreTheBytesThatAreZoomedOntoRepairedAndS
                 const Bytes repaired = ReadFileBytes(rig.CopyB());
                 EXPECT_EQ(FirstDifference(repaired, Crossfaded(original, from, to, {0, 1})), -1);
                 for (int32_t at = from; at < to; at += 2) {
-                    ASSERT_LE(std::abs(SampleOf(repaired, at)), kQuiet) << "the click is gone";
+                    ASSERT_LE(std::abs(SampleAt(repaired, at)), kQuiet) << "the click is gone";
                 }
 
                 rig.Window().Command(ID_UNDO);

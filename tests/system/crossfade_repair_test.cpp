@@ -11,7 +11,7 @@
 
 #include "repair/selection_offsets.h"
 #include "res/resource_ids.h"
-#include "support/crossfade_model.h"
+#include "support/crossfade_oracle.h"
 #include "support/patterned_recording.h"
 
 namespace {

@@ -14,8 +14,6 @@ namespace {
 
 using namespace colours;
 
-const double kDuration = kSixtySecondsBytes * (1 / 176480.0);
-
 struct Playing : OpenedRecording {
     using OpenedRecording::OpenedRecording;
     void Play() { Window().Command(IDC_PLAY); }
@@ -42,12 +40,13 @@ TEST(PlaybackTest, StartOpensSeeksAndPlaysFromTheSelectionsFirstColumn) {
     p.dlg.m_nZoomLevel = 1;
     p.dlg.m_dViewFraction = 0.4;
     p.dlg.m_dLevelScale[0] = 0.4;
-    p.dlg.m_dLevelStartMs[0] = 100 * 0.0016 * kDuration * 1000;
+    p.dlg.m_dLevelStartMs[0] = 100 * 0.0016 * kSixtySecondsDuration * 1000;
     p.dlg.m_nCursorCol = 50;
     p.dlg.m_nSelStart = 200;
     p.dlg.m_nSelEnd = 210;
     p.Play();
-    const double startMs = 200 * 0.0016 * 0.4 * kDuration * 1000 + p.dlg.m_dLevelStartMs[0];
+    const double startMs =
+        200 * 0.0016 * 0.4 * kSixtySecondsDuration * 1000 + p.dlg.m_dLevelStartMs[0];
     ASSERT_EQ(static_cast<int32_t>(startMs), 17272) << startMs;
     EXPECT_EQ(p.media.Take(),
               (std::vector<platform::SentCommand>{{"open " + p.CopyA() + " alias mcitest", 0},
@@ -69,7 +68,7 @@ TEST(PlaybackTest, StopLeavesTheCursorWhereThePlayCursorStoodAndPlayResumesThere
     ASSERT_EQ(p.dlg.m_nCursorCol, 100);
     p.media.Take();
     p.Play();
-    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(100 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(100 * 0.0016 * kSixtySecondsDuration * 1000));
     p.Ticks(3);
     p.Play();
     EXPECT_EQ(p.media.TakeCommands(), kStopCommands);
@@ -80,7 +79,7 @@ TEST(PlaybackTest, StopLeavesTheCursorWhereThePlayCursorStoodAndPlayResumesThere
     EXPECT_EQ(p.dlg.m_nCursorCol, 103);
     EXPECT_EQ(p.Column(103), Filled(kRed)) << "the play cursor's line stays as the cursor line";
     p.Play();
-    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(103 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(103 * 0.0016 * kSixtySecondsDuration * 1000));
 }
 
 TEST(PlaybackTest, WithASelectionEveryStartBeginsAgainAtItsFirstColumn) {
@@ -88,14 +87,14 @@ TEST(PlaybackTest, WithASelectionEveryStartBeginsAgainAtItsFirstColumn) {
     p.Drag(300, 310);
     p.media.Take();
     p.Play();
-    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(178 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(178 * 0.0016 * kSixtySecondsDuration * 1000));
     p.Ticks(2);
     p.Play();
     EXPECT_EQ(p.media.TakeCommands(), kStopCommands);
     // The stop redraws the panels in full: the selection again, without play cursor.
     EXPECT_EQ(p.Column(180), WaveColumn(kYellow));
     p.Play();
-    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(178 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(178 * 0.0016 * kSixtySecondsDuration * 1000));
     EXPECT_EQ(p.dlg.m_nCursorCol, 178);
 }
 
@@ -169,7 +168,8 @@ TEST(PlaybackTest, WithinOneByteOfTheSelectionsEndPlaybackEndsWithoutAdvancing) 
     p.dlg.m_dPlayX = 181 - p.dlg.m_dColumnsPerByte / 2;
     p.Ticks(1);
     EXPECT_EQ(p.dlg.m_bPlaying, 0);
-    EXPECT_EQ(p.dlg.m_nPlayPosMs, static_cast<int32_t>(178 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.dlg.m_nPlayPosMs,
+              static_cast<int32_t>(178 * 0.0016 * kSixtySecondsDuration * 1000));
 }
 
 TEST(PlaybackTest, ARepaintStopsPlaybackThreeTicksLaterAndRedrawsThePanels) {
@@ -192,7 +192,7 @@ TEST(PlaybackTest, ARepaintStopsPlaybackThreeTicksLaterAndRedrawsThePanels) {
     EXPECT_EQ(p.Column(4), Filled(kRed));
     EXPECT_EQ(p.Column(3), WaveColumn(kWhite));
     p.Play();
-    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(4 * 0.0016 * kDuration * 1000));
+    EXPECT_EQ(p.media.TakeCommands(), p.StartCommands(4 * 0.0016 * kSixtySecondsDuration * 1000));
 }
 
 TEST(PlaybackTest, AFileWithoutAudioStillEndsItsPlayCursor) {

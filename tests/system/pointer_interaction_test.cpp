@@ -17,7 +17,6 @@ using Pointing = OpenedRecording;
 
 TEST(PointerTest, TimeUnderThePointerIsAShareOfTheWholeRecording) {
     Pointing p;
-    const double duration = 10584000 * (1 / 176480.0);
     struct Case {
         int32_t x;
         int32_t y;
@@ -25,13 +24,13 @@ TEST(PointerTest, TimeUnderThePointerIsAShareOfTheWholeRecording) {
     };
     const Case cases[] = {
         {123, 80, -1},
-        {124, 80, static_cast<int32_t>(1 * 0.001610305958132045 * duration)},
-        {300, 80, static_cast<int32_t>(177 * 0.001610305958132045 * duration)},
-        {743, 80, static_cast<int32_t>(620 * 0.001610305958132045 * duration)},
+        {124, 80, static_cast<int32_t>(1 * 0.001610305958132045 * kSixtySecondsDuration)},
+        {300, 80, static_cast<int32_t>(177 * 0.001610305958132045 * kSixtySecondsDuration)},
+        {743, 80, static_cast<int32_t>(620 * 0.001610305958132045 * kSixtySecondsDuration)},
         {744, 80, -1},
         {300, 9, -1},
-        {300, 10, static_cast<int32_t>(177 * 0.001610305958132045 * duration)},
-        {300, 313, static_cast<int32_t>(177 * 0.001610305958132045 * duration)},
+        {300, 10, static_cast<int32_t>(177 * 0.001610305958132045 * kSixtySecondsDuration)},
+        {300, 313, static_cast<int32_t>(177 * 0.001610305958132045 * kSixtySecondsDuration)},
         {300, 314, -1},
         // 601 / 621 of the duration is 58.04 s, where 601 / 625 would give 57.67 s.
         {724, 80, 58},
@@ -103,11 +102,10 @@ TEST(PointerTest, ClicksPlaceTheCursorAndThePlayPosition) {
         int32_t column;
         int32_t playPosSec;
     };
-    const double duration = 10584000 * (1 / 176480.0);
     const Case cases[] = {
         {123, 0, -1},
-        {300, 177, static_cast<int32_t>(177 * 0.001610305958132045 * duration)},
-        {743, 620, static_cast<int32_t>(620 * 0.001610305958132045 * duration)},
+        {300, 177, static_cast<int32_t>(177 * 0.001610305958132045 * kSixtySecondsDuration)},
+        {743, 620, static_cast<int32_t>(620 * 0.001610305958132045 * kSixtySecondsDuration)},
         {744, 621, -1},
     };
     for (const Case& c : cases) {

@@ -77,7 +77,7 @@ TEST(NewVersionTest, ACopyStoppedByAFileSizeLimitLeavesTheActiveCopyWhole) {
     std::optional<platform::FileError> error;
     {
         FileSizeLimit limit(50000);
-        error = CaughtFileError([&] { v.dlg.BeginNewVersion(ZeroBytes(0, 100)); });
+        error = CaughtError([&] { v.dlg.BeginNewVersion(ZeroBytes(0, 100)); });
     }
     ExpectTheActiveCopyKept(v, *error, v.CopyA(), 1, repaired, redraws);
     EXPECT_EQ(ReadFileBytes(v.CopyA()).size(), 50000u);
@@ -103,7 +103,7 @@ TEST(NewVersionTest, ACopyOntoAFullTmpfsLeavesTheActiveCopyWhole) {
     v.Window().EnableMenuItem(ID_UNDO, true);
     const int redraws = v.Window().MenuBarRedraws();
     const platform::FileError error =
-        CaughtFileError([&] { v.dlg.BeginNewVersion(ZeroBytes(kQuietFrom, kQuietTo)); });
+        CaughtError([&] { v.dlg.BeginNewVersion(ZeroBytes(kQuietFrom, kQuietTo)); });
     ExpectTheActiveCopyKept(v, error, v.CopyB(), 0, v.opened, redraws);
 }
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The worked sixty-second recording: 10,584,000 data bytes at 176480 bytes a second.
-const double kSixtySeconds = 10584000 * (1 / 176480.0);
-
 TEST(ViewWindowTest, TruncateTo4MovesTowardZero) {
     const std::pair<int32_t, int32_t> cases[] = {{7, 4},  {6, 4},   {3, 0},   {0, 0},
                                                  {-3, 0}, {-6, -4}, {-7, -4}, {8, 8}};
@@ -100,7 +97,7 @@ TEST(ViewWindowTest, NarrowViewStartsAtTheFirstByteOfTheSelectedColumnAndKeepsIt
 // differ by the order in which they are taken.
 struct Times : DialogRig {
     Times() {
-        dlg.m_dDurationSec = kSixtySeconds;
+        dlg.m_dDurationSec = kSixtySecondsDuration;
         const double scales[4] = {0.4756, 0.6697, 0.6076, 0.4};
         const double starts[4] = {1234.5, 2345.25, 3456.125, 0.0};
         for (int32_t k = 0; k < 4; ++k) {
@@ -116,7 +113,7 @@ TEST(ViewWindowTest, ColumnTimesMultiplyTheColumnShareAndTheScalesFromTheHighest
         int32_t column;
         double expected;
     };
-    const double d = kSixtySeconds;
+    const double d = kSixtySecondsDuration;
     const Case cases[] = {
         {0, 0, 0.0},
         {0, 3, 3 * 0.0016 * d * 1000},
@@ -141,13 +138,13 @@ TEST(ViewWindowTest, ColumnTimesMultiplyTheColumnShareAndTheScalesFromTheHighest
 TEST(ViewWindowTest, PlaybackFromColumn200OfTheFirstZoomSeeksTo17272Ms) {
     DialogRig rig;
     CWaveRepairDlg& dlg = rig.dlg;
-    dlg.m_dDurationSec = kSixtySeconds;
+    dlg.m_dDurationSec = kSixtySecondsDuration;
     dlg.m_nZoomLevel = 1;
     dlg.m_dLevelScale[0] = 250 * 0.0016;
     // Column 100 of level 0, where the zoom on the selection 100..350 began.
-    const double start = 100 * 0.0016 * kSixtySeconds * 1000;
+    const double start = 100 * 0.0016 * kSixtySecondsDuration * 1000;
     dlg.m_dLevelStartMs[0] = start;
-    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySeconds * 1000 + start;
+    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySecondsDuration * 1000 + start;
     EXPECT_EQ(dlg.ColumnTimeMs(200), expected);
     EXPECT_EQ(Trunc(dlg.ColumnTimeMs(200)), 17272);
     EXPECT_EQ(dlg.ColumnTimeMs(0), start);
@@ -162,8 +159,8 @@ TEST(ViewWindowTest, PlaybackFromColumn200AfterZoomingOn100To350SeeksTo17272Ms) 
     rig.Click(200 + 123);
     rig.media.Take();
     rig.Window().Command(IDC_PLAY);
-    const double start = 100 * 0.0016 * kSixtySeconds * 1000;
-    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySeconds * 1000 + start;
+    const double start = 100 * 0.0016 * kSixtySecondsDuration * 1000;
+    const double expected = 200 * 0.0016 * (250 * 0.0016) * kSixtySecondsDuration * 1000 + start;
     EXPECT_EQ(rig.dlg.m_dPlayStartMs, expected);
     EXPECT_EQ(rig.media.TakeCommands()[1], "seek mcitest to 17272");
 }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace colours;
 
-const double kDuration = kSixtySecondsBytes * (1 / 176480.0);
 const std::vector<std::string> kStopCommands = {"stop mcitest", "close mcitest"};
 
 struct Zooming : OpenedRecording {
@@ -84,11 +83,12 @@ const Zoom kZooms[] = {
 // The level scales and start times that the four zoom-ins leave, as the column time of each
 // selection's first column at the level it was made on.
 const double kScales[4] = {250 * 0.0016, 200 * 0.0016, 300 * 0.0016, 300 * 0.0016};
-const double kStart0 = 100 * 0.0016 * kDuration * 1000;
-const double kStart1 = 300 * 0.0016 * kScales[0] * kDuration * 1000 + kStart0;
-const double kStart2 = 13 * 0.0016 * kScales[1] * kScales[0] * kDuration * 1000 + kStart1;
+const double kStart0 = 100 * 0.0016 * kSixtySecondsDuration * 1000;
+const double kStart1 = 300 * 0.0016 * kScales[0] * kSixtySecondsDuration * 1000 + kStart0;
+const double kStart2 =
+    13 * 0.0016 * kScales[1] * kScales[0] * kSixtySecondsDuration * 1000 + kStart1;
 const double kStart3 =
-    3 * 0.0016 * kScales[2] * kScales[1] * kScales[0] * kDuration * 1000 + kStart2;
+    3 * 0.0016 * kScales[2] * kScales[1] * kScales[0] * kSixtySecondsDuration * 1000 + kStart2;
 const double kStarts[4] = {kStart0, kStart1, kStart2, kStart3};
 
 TEST(ZoomInTest, EachZoomInSpreadsTheSelectionOverTheColumnsAndPushesTheViewBeforeIt) {
@@ -149,9 +149,9 @@ TEST(ZoomInTest, PlaybackAtLevelFourUsesAllFourScales) {
     z.Click(200 + 123);
     z.media.Take();
     z.Play();
-    const double startMs =
-        200 * 0.0016 * kScales[3] * kScales[2] * kScales[1] * kScales[0] * kDuration * 1000 +
-        kStart3;
+    const double startMs = 200 * 0.0016 * kScales[3] * kScales[2] * kScales[1] * kScales[0] *
+                               kSixtySecondsDuration * 1000 +
+                           kStart3;
     EXPECT_EQ(
         z.media.TakeCommands(),
         (std::vector<std::string>{

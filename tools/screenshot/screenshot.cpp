@@ -10,12 +10,8 @@
 // "拡大", twice, until a column shows one frame, a drag over the click alone, a grab into
 // BEFORE.png, "修復", a grab into AFTER.png.
 
-#include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -36,6 +32,7 @@
 #include "platform/null_sink.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialog_window.h"
+#include "qt/support/file_dialog_answer.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -94,25 +91,6 @@ class ScriptedApp : public CWaveRepairApp {
     };
     std::deque<Step> steps_;
 };
-
-// Types path into the file dialog that is about to open and accepts it, as a user would; the
-// dialog may still be reading its folder and miss an answer, so it is answered until it has gone.
-void AnswerFileDialog(const QString& path, bool answered = false) {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-        if (!answered) {
-            QTimer::singleShot(kPollMs, [path] { AnswerFileDialog(path); });
-        }
-        return;
-    }
-    if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        nameEdit->setText(path);
-    } else {
-        dialog->selectFile(path);
-    }
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    QTimer::singleShot(kSettleMs / 2, [path] { AnswerFileDialog(path, true); });
-}
 
 // How long the play cursor runs before the grab: about a second of the recording's columns.
 constexpr int kPlayingMs = 1200;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "qt_main_dialog_rig.h"
+#include "support/child_process.h"
 #include "x_session.h"
 
 namespace {
@@ -32,7 +32,7 @@ constexpr int kPollMs = 20;
 void Xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const Finished run = RunProgram(argv);
+    const Finished run = RunToEnd(Command{argv}.ErrorsTo(Stream::Output));
     ASSERT_EQ(run.status, 0) << run.out;
 }
 

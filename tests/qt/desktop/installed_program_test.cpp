@@ -12,16 +12,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "child_process.h"
 #include "res/resources.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 #include "x_session.h"
 
 namespace {
@@ -31,9 +33,11 @@ namespace fs = std::filesystem;
 // A generous bound for the program to come up and to answer.
 constexpr int kSettleMs = 20000;
 
-std::string Contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// Runs argv to its end, with environment entries that replace or join this process's; what it
+// writes to its standard output and error is caught together, as a terminal shows it.
+Finished RunProgram(const std::vector<std::string>& argv,
+                    std::vector<std::string> environment = {}) {
+    return RunToEnd(Command{argv, std::move(environment)}.ErrorsTo(Stream::Output));
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -67,7 +71,7 @@ Finished Install(const fs::path& prefix, const std::string& path = "") {
 // The keys of the desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> DesktopEntry(const fs::path& path) {
     std::map<std::string, std::string> keys;
-    std::istringstream lines(Contents(path));
+    std::istringstream lines(FileText(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(lines, line)) {
@@ -196,7 +200,7 @@ TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHel
                 << install.out;
             continue;
         }
-        const std::string chm = Contents(help);
+        const std::string chm = FileText(help);
         EXPECT_EQ(chm.substr(0, 4), "ITSF");
         for (const fs::directory_entry& page :
              fs::directory_iterator(TAVRIN_SOURCE_FOLDER "/docs/help")) {
@@ -260,9 +264,12 @@ TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
         << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << asked.string() << "\"\n";
     fs::permissions(opener / "xdg-open", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
-    const pid_t pid = StartProgram({(installed.prefix / "bin" / "tavrin").string()},
-                                   {"PATH=" + opener.string() + ":" + (path ? path : "")});
-    ASSERT_GT(pid, 0);
+    Running program(Command{{(installed.prefix / "bin" / "tavrin").string()},
+                            {"PATH=" + opener.string() + ":" + (path ? path : "")}}
+                        .OutputTo(Stream::Null)
+                        .ErrorsTo(Stream::Null));
+    ASSERT_TRUE(program.Started());
+    const pid_t pid = program.Pid();
 
     std::string window;
     const bool listed = Eventually([&] {
@@ -275,7 +282,6 @@ TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
     });
     EXPECT_TRUE(listed) << "the installed program's window is not on the client list";
     if (!listed) {
-        EndProgram(pid);
         return;
     }
     // A top-level window of its own, of a type that taskbars list, with its icon.
@@ -312,16 +318,13 @@ TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
                         std::to_string(std::stol(window, nullptr, 16)));
     }));
     EXPECT_EQ(RunProgram({"xdotool", "key", "alt+h", "h"}).status, 0);
-    EXPECT_TRUE(Eventually([&] { return !Contents(asked).empty(); }));
-    EXPECT_EQ(Contents(asked), (installed.folder / "tavrin.chm").string() + "\n");
+    EXPECT_TRUE(Eventually([&] { return !FileText(asked).empty(); }));
+    EXPECT_EQ(FileText(asked), (installed.folder / "tavrin.chm").string() + "\n");
 
     // The close box: the program ends and takes its working copies with it.
     EXPECT_EQ(RunProgram({"wmctrl", "-i", "-c", window}).status, 0);
-    const std::optional<int> ended = WaitForExit(pid, kSettleMs);
-    EXPECT_EQ(ended, std::optional<int>(0));
-    if (!ended) {
-        EndProgram(pid);
-    }
+    EXPECT_EQ(program.Wait(kSettleMs), std::optional<int>(0));
+    program.End();
     EXPECT_FALSE(fs::exists(installed.folder / "qvt21937.wav"));
     EXPECT_FALSE(fs::exists(installed.folder / "qvt78914.wav"));
 }

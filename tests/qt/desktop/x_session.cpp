@@ -1,17 +1,8 @@
 #include "x_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 #include <vector>
-
-#include "child_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,47 +38,24 @@ XSession::XSession(const std::string& windowManager) {
 }
 
 XSession::~XSession() {
-    EndProgram(manager_);
-    EndProgram(server_);
+    manager_.reset();
+    server_.reset();
 }
 
-// Xvfb picks a free display itself and writes its number to the descriptor it is given once it
-// accepts connections.
+// Xvfb picks a free display itself and writes its number to the descriptor it is given, here its
+// standard output, once it accepts connections.
 void XSession::StartServer() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        why_ = "no pipe for Xvfb";
-        return;
-    }
-    std::vector<std::string> argv = {"Xvfb", "-displayfd",   "3",         "-screen",
-                                     "0",    "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-        args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const int spawned = posix_spawnp(&server_, "Xvfb", &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        server_ = -1;
-        ::close(fds[0]);
+    const std::vector<std::string> argv = {"Xvfb", "-displayfd",   "1",         "-screen",
+                                           "0",    "1280x1024x24", "-nolisten", "tcp"};
+    server_.emplace(Command{argv}.ErrorsTo(Stream::Null));
+    if (!server_->Started()) {
         why_ = "Xvfb could not be started";
         return;
     }
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, kStartMs) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
+    std::string number = server_->ReadThrough("\n", kStartMs);
+    if (!number.empty() && number.back() == '\n') {
+        number.pop_back();
     }
-    ::close(fds[0]);
     if (number.empty()) {
         why_ = "Xvfb did not start";
         return;
@@ -103,11 +71,12 @@ void XSession::StartWindowManager(const std::string& windowManager) {
     if (windowManager == "openbox") {
         argv.push_back("--sm-disable");
     }
-    manager_ = StartProgram(argv, {display});
+    manager_.emplace(Command{argv, {display}}.OutputTo(Stream::Null).ErrorsTo(Stream::Null));
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
     while (std::chrono::steady_clock::now() < until) {
         const Finished check =
-            RunProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {display});
+            RunToEnd(Command{{"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {display}}.ErrorsTo(
+                Stream::Output));
         if (check.out.find("window id") != std::string::npos) {
             return;
         }

@@ -2,9 +2,10 @@
 // A virtual X server of the tests' own, with a window manager on it or none, and the tools that
 // read and drive its windows.
 
-#include <sys/types.h>
-
+#include <optional>
 #include <string>
+
+#include "support/child_process.h"
 
 class XSession {
   public:
@@ -19,7 +20,7 @@ class XSession {
     const std::string& Why() const { return why_; }
     // ":N", for DISPLAY.
     const std::string& Display() const { return display_; }
-    bool HasWindowManager() const { return manager_ > 0; }
+    bool HasWindowManager() const { return manager_ && manager_->Started(); }
 
   private:
     void StartServer();
@@ -27,8 +28,8 @@ class XSession {
 
     std::string why_;
     std::string display_;
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
+    std::optional<Running> server_;
+    std::optional<Running> manager_;
 };
 
 // The session the desktop tests run in, started by their main.
