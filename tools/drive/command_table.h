@@ -14,7 +14,7 @@ using Command = std::function<void(MainDialogRig&, const ScenarioLine&, std::ost
 using CommandTable = std::map<std::string, Command>;
 
 // open, saveas, menu, button, radio, command, move, down, up, click, drag, key, tick, wait,
-// expose, close.
+// expose, close, answer.
 void AddActingCommands(CommandTable& table);
 // print, controls, menus, title, messages, mci, copies, ended, echo.
 void AddLookingCommands(CommandTable& table);
