@@ -8,13 +8,15 @@
 // tavrin-screenshot --repair BEFORE.png AFTER.png RECORDING.wav SECONDS: the road of a repair
 // with the mouse, for a click at SECONDS into the recording: a drag around the click and
 // "拡大", twice, until a column shows one frame, a drag over the click alone, a grab into
-// BEFORE.png, "修復", a grab into AFTER.png.
+// BEFORE.png, "修復", a grab into AFTER.png; the Exit command's question is answered 保存しない.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QString>
@@ -114,6 +116,21 @@ void AnswerFileDialog(const QString& path, bool answered = false) {
     QTimer::singleShot(kSettleMs / 2, [path] { AnswerFileDialog(path, true); });
 }
 
+// Gives up the repair when the Exit command asks whether to save it: the pictures are all that
+// is kept.
+void AnswerDontSave() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("保存しない")) {
+            button->click();
+        }
+    }
+}
+
 // How long the play cursor runs before the grab: about a second of the recording's columns.
 constexpr int kPlayingMs = 1200;
 // The selection dragged before playing, in client pixels over the upper panel.
@@ -196,7 +213,10 @@ int RunRepair(int argc, char** argv) {
     });
     app.AddStep(
         [&](platform::QtWindow& window) { saved += window.Dialog().grab().save(after, "PNG"); });
-    app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
+    app.AddStep([&app](platform::QtWindow&) {
+        QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
+        app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT);
+    });
     platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
     if (saved != 2) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s and %s\n", argv[2], argv[3]);
