@@ -142,9 +142,9 @@ TEST(QtQuestionBox, ShowsItsButtonsInOrderWithCancelForEnterEscapeAndTheCloseBox
     }
 }
 
-// The real main dialog: after a repair, Enter in the question keeps the dialog and its work;
-// 保存しない then lets the close box end it and delete the working copies.
-TEST(QtQuestionBox, TheMainDialogAsksBeforeTheCloseBoxLetsARepairGo) {
+// The real main dialog: after a repair, Escape asks, and Enter in the question keeps the dialog
+// and its work; 保存しない then lets the close box end it and delete the working copies.
+TEST(QtQuestionBox, TheMainDialogAsksBeforeEscapeOrTheCloseBoxLetsARepairGo) {
     const ModalGuard guard;
     QtMainDialogRig rig;
     const std::string take = rig.folder.File("take.wav");
@@ -163,13 +163,15 @@ TEST(QtQuestionBox, TheMainDialogAsksBeforeTheCloseBoxLetsARepairGo) {
     QString asked;
     const auto look = [&asked](QMessageBox& box) { asked = box.text(); };
     WhenTheBoxIsUp(look, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
-    rig.dlg.OnCloseMessage();
+    QTest::keyClick(&rig.Dialog(), Qt::Key_Escape);
     EXPECT_EQ(asked.toStdString(), "ファイル " + take + " への変更を保存しますか？");
     EXPECT_EQ(rig.dlg.EndedWith(), 0);
     EXPECT_TRUE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
 
+    asked.clear();
     WhenTheBoxIsUp(look, [](QMessageBox& box) { ButtonOf(box, "保存しない")->click(); });
-    rig.dlg.OnCloseMessage();
+    rig.Dialog().close();
+    EXPECT_FALSE(asked.isEmpty());
     EXPECT_EQ(rig.dlg.EndedWith(), platform::kIdCancel);
     EXPECT_FALSE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
     EXPECT_EQ(ReadFileBytes(take), WaveBytes(StereoFrames(samples, samples)));
