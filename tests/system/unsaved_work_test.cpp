@@ -38,8 +38,12 @@ struct UnsavedWork : PatternedRecording {
         Select(300, 340);
         Window().Command(IDC_SILENCE);
     }
-    void SaveAs(const std::optional<std::string>& path) {
+    void SaveAs(const std::string& path) {
         windows.QueueFileDialogAnswerFor(false, path);
+        Window().Command(ID_FILE_SAVE_AS);
+    }
+    void CancelSaveAs() {
+        windows.QueueFileDialogAnswerFor(false, std::nullopt);
         Window().Command(ID_FILE_SAVE_AS);
     }
     void Open(const std::string& path) {
@@ -221,7 +225,7 @@ TEST(UnsavedWorkTest, ARepairASilenceOrAnUndoSinceTheLastOpenOrSaveIsUnsaved) {
         {"repaired, save as cancelled",
          [](UnsavedWork& u) {
              u.Repair();
-             u.SaveAs(std::nullopt);
+             u.CancelSaveAs();
          },
          true},
         {"saved as, silenced, saved",
