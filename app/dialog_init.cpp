@@ -58,18 +58,17 @@ bool CWaveRepairDlg::OnInitDialog() {
         EndDialog(platform::kIdCancel);
         return false;
     }
-    CreateWorkingCopies();
-
-    // Controls that need a file.
+    // Controls and menu items that need a file, unavailable before the working copies are
+    // made: copies that cannot be made leave nothing loaded, and nothing to save or undo.
     for (int32_t id :
          {IDC_PLAY, IDC_ZOOM_IN, IDC_ZOOM_BACK, IDC_REWIND, IDC_PAGE_BACK10, IDC_PAGE_BACK,
           IDC_PAGE_FORWARD, IDC_PAGE_FORWARD10, IDC_AMP_DOWN, IDC_AMP_UP}) {
         GetWindow().EnableControl(id, false);
     }
-    // Menu items that need a file.
     for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
         GetWindow().EnableMenuItem(id, false);
     }
+    CreateWorkingCopies();
 
     StartTimer();
     return true;

@@ -1,4 +1,5 @@
-// Painting, the ignored commands, the four ways of ending, Help and the version dialog.
+// Painting, the ignored commands, the four ways of ending, Help and the version dialog. Each
+// ending first asks whether to save a changed version, and goes on only when told to.
 
 #include "app/about_dlg.h"
 #include "app/wave_repair_dlg.h"
@@ -27,22 +28,41 @@ const platform::IconResource* CWaveRepairDlg::OnQueryDragIcon() {
 void CWaveRepairDlg::OnIgnoredCommand() {}
 
 void CWaveRepairDlg::OnOK() {
+    if (SaveChangesFirst()) {
+        EndThroughOk();
+    }
+}
+
+void CWaveRepairDlg::OnCancel() {
+    if (SaveChangesFirst()) {
+        platform::DialogBase::OnCancel();
+    }
+}
+
+void CWaveRepairDlg::OnClose() {
+    if (!SaveChangesFirst()) {
+        return;
+    }
+    StopPlayback();
+    DeleteWorkingCopies();
+    // The close message's default, the Cancel command, without asking a second time.
+    platform::DialogBase::OnCancel();
+}
+
+void CWaveRepairDlg::OnAppExit() {
+    if (!SaveChangesFirst()) {
+        return;
+    }
+    StopPlayback();
+    DeleteWorkingCopies();
+    EndThroughOk();
+}
+
+void CWaveRepairDlg::EndThroughOk() {
     if (m_bMciOpened == 1) {
         Media().SendString(kMciClose);
     }
     platform::DialogBase::OnOK();
-}
-
-void CWaveRepairDlg::OnClose() {
-    StopPlayback();
-    DeleteWorkingCopies();
-    DefaultClose();
-}
-
-void CWaveRepairDlg::OnAppExit() {
-    StopPlayback();
-    DeleteWorkingCopies();
-    OnOK();
 }
 
 void CWaveRepairDlg::OnOpenHelp() {

@@ -115,6 +115,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     const platform::IconResource* OnQueryDragIcon();
     void OnIgnoredCommand();
     void OnOK() override;
+    // Escape, the Cancel command.
+    void OnCancel() override;
     void OnClose();
     void OnAppExit();
     void OnOpenHelp();
@@ -150,6 +152,12 @@ class CWaveRepairDlg : public platform::DialogBase {
     void SetDuration();
 
     // Versions, undo and saving
+    // Before an ending or an Open lets a changed version go, asks whether to save it, and saves
+    // it when told to. True when the caller may go on: nothing was unsaved, the user chose not to
+    // save, or the save succeeded. A failed save throws its FileError.
+    bool SaveChangesFirst();
+    // A repair, a silence or an Undo since the file was opened or last saved.
+    bool HasUnsavedChanges() const { return unsavedChanges_; }
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
@@ -207,6 +215,9 @@ class CWaveRepairDlg : public platform::DialogBase {
 
   private:
     void BuildMessageMap();
+    // The OK ending once nothing more is to be asked: the media probe closed, then the framework's
+    // OK.
+    void EndThroughOk();
 
     platform::MediaControl& media_;
     // The program folder's lock, held from initialisation to the dialog's end, so that a second
@@ -214,4 +225,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     platform::FolderLock programFolderLock_;
     // The column buffer of every scan, allocated once with the dialog.
     std::vector<uint8_t> columnBuffer_;
+    // Whether the current version differs from what was last opened or saved, and the file that
+    // was opened: m_strSourcePath also takes the name of a file that Open then refused.
+    bool unsavedChanges_ = false;
+    std::string openedFilePath_;
 };

@@ -22,4 +22,5 @@ void CWaveRepairDlg::BeginNewVersion(const BlockPatch& patch) {
         throw;
     }
     m_nActiveCopy = newCopy;
+    unsavedChanges_ = true;
 }

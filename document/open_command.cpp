@@ -12,6 +12,10 @@
 #include "res/resource_ids.h"
 
 void CWaveRepairDlg::OnFileOpen() {
+    // The file shown now is let go only once its changes are saved or given up.
+    if (!SaveChangesFirst()) {
+        return;
+    }
     platform::FileDialogRequest request;
     request.openMode = true;
     request.defaultExtension = "wav";
@@ -39,6 +43,9 @@ void CWaveRepairDlg::OnFileOpen() {
     // shown before as it was: its view, its active copy and Undo.
     ImportSource();
     ResetViewState();
+    // From here the new file is current, the version shown before is out of reach.
+    unsavedChanges_ = false;
+    openedFilePath_ = m_strSourcePath;
     // The page displays start again and the hidden page buttons become available.
     m_nDataBytesShown = m_nDataBytes;
     m_nPage = 0;

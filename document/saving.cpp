@@ -23,10 +23,12 @@ void CWaveRepairDlg::OnFileSaveAs() {
     ReplaceFileWithCopy(ActiveCopyPath(), m_strSavePath);
     GetWindow().EndWaitCursor();
     GetWindow().EnableMenuItem(ID_FILE_SAVE, true);
+    unsavedChanges_ = false;
 }
 
 void CWaveRepairDlg::OnFileSave() {
     GetWindow().BeginWaitCursor();
     ReplaceFileWithCopy(ActiveCopyPath(), m_strSavePath);
     GetWindow().EndWaitCursor();
+    unsavedChanges_ = false;
 }

@@ -22,4 +22,5 @@ void CWaveRepairDlg::OnUndo() {
     // There is no redo: one step back is all the pair of copies holds.
     GetWindow().EnableMenuItem(ID_UNDO, false);
     GetWindow().DrawMenuBar();
+    unsavedChanges_ = true;
 }

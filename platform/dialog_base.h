@@ -74,6 +74,10 @@ class DialogBase : public WindowEvents {
     void DefaultPaint();
     void DefaultClose();
 
+    // The framework's error box for failed file operations: text, under the program file's base
+    // name.
+    void ShowFileErrorBox(const std::string& text);
+
     WindowSystem& Windows() const { return windows_; }
     SystemServices& System() const { return system_; }
 
@@ -92,7 +96,6 @@ class DialogBase : public WindowEvents {
     // window system hands it to the test or the driver; under Qt it leaves the event loop and,
     // as nothing above catches it, ends the program.
     void Guarded(const std::function<void()>& step);
-    void ShowFileErrorBox(const std::string& text);
     // The dialog manager's focus after initialisation: the first control that can take it.
     void FocusFirstControl();
 

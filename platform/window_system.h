@@ -2,10 +2,12 @@
 // The window system seen by dialogs: windows built from templates, their controls and menus,
 // modal dialogs, message boxes and file dialogs. Qt serves people; headless serves tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/resources.h"
@@ -23,6 +25,24 @@ constexpr int32_t kIdCancel = 2;
 // Message box styles.
 constexpr uint32_t kMbOk = 0x0;
 constexpr uint32_t kMbIconExclamation = 0x30;
+
+// A button of a message box that asks something: its text, and what answering with it does, by
+// which the window system places it as its desktop places such buttons.
+enum class ButtonRole { Accept, Destructive, Reject };
+struct MessageBoxButton {
+    std::string text;
+    ButtonRole role = ButtonRole::Accept;
+};
+
+// A message box with buttons of its own, in the order given.
+struct MessageBoxQuestion {
+    std::string text;
+    std::string caption;
+    uint32_t style = kMbOk;  // the icon
+    std::vector<MessageBoxButton> buttons;
+    size_t defaultButton = 0;  // the answer of Enter
+    size_t escapeButton = 0;   // the answer of Escape and of the box's close box
+};
 
 // File dialog flags.
 constexpr uint32_t kOfnOverwritePrompt = 0x2;
@@ -97,6 +117,8 @@ class Window {
     // Modal, owned by this window; the owner's timer keeps running while they are open.
     virtual int32_t MessageBox(const std::string& text, const std::string& caption,
                                uint32_t style) = 0;
+    // Returns the index of the button that answered the question.
+    virtual size_t AskMessageBox(const MessageBoxQuestion& question) = 0;
     virtual std::optional<std::string> RunFileDialog(const FileDialogRequest& request) = 0;
 
     // Ends the modal run of this window with result.

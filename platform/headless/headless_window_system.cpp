@@ -142,6 +142,10 @@ int32_t HeadlessWindow::MessageBox(const std::string& text, const std::string& c
     return system_.AnswerMessageBox(text, caption, style);
 }
 
+size_t HeadlessWindow::AskMessageBox(const MessageBoxQuestion& question) {
+    return system_.AnswerQuestion(question);
+}
+
 std::optional<std::string> HeadlessWindow::RunFileDialog(const FileDialogRequest& request) {
     return system_.AnswerFileDialog(request);
 }
@@ -202,7 +206,16 @@ int32_t HeadlessWindowSystem::RunModal(Window& window) {
 }
 
 void HeadlessWindowSystem::QueueFileDialogAnswer(std::optional<std::string> path) {
-    fileAnswers_.push_back(std::move(path));
+    fileAnswers_.push_back(FileDialogAnswer{std::nullopt, std::move(path)});
+}
+
+void HeadlessWindowSystem::QueueFileDialogAnswerFor(bool openMode,
+                                                    std::optional<std::string> path) {
+    fileAnswers_.push_back(FileDialogAnswer{openMode, std::move(path)});
+}
+
+void HeadlessWindowSystem::QueueMessageBoxAnswer(std::string buttonText) {
+    messageBoxAnswers_.push_back(std::move(buttonText));
 }
 
 void HeadlessWindowSystem::QueueModalAnswer(int32_t result) {
@@ -221,19 +234,50 @@ HeadlessWindow* HeadlessWindowSystem::TopWindow() const {
 
 int32_t HeadlessWindowSystem::AnswerMessageBox(const std::string& text, const std::string& caption,
                                                uint32_t style) {
-    messageBoxes_.push_back(RecordedMessageBox{caption, text, style});
+    // Its one button is OK, which a queued answer has to name.
+    TakeQueuedAnswer({"OK"});
+    messageBoxes_.push_back(RecordedMessageBox{caption, text, style, {}, {}});
     return kIdOk;
+}
+
+size_t HeadlessWindowSystem::AnswerQuestion(const MessageBoxQuestion& question) {
+    std::vector<std::string> texts;
+    for (const MessageBoxButton& button : question.buttons) {
+        texts.push_back(button.text);
+    }
+    const size_t answer = TakeQueuedAnswer(texts).value_or(question.defaultButton);
+    messageBoxes_.push_back(RecordedMessageBox{question.caption, question.text, question.style,
+                                               texts, texts.at(answer)});
+    return answer;
+}
+
+std::optional<size_t> HeadlessWindowSystem::TakeQueuedAnswer(
+    const std::vector<std::string>& buttons) {
+    if (messageBoxAnswers_.empty()) {
+        return std::nullopt;
+    }
+    const std::string answer = messageBoxAnswers_.front();
+    messageBoxAnswers_.pop_front();
+    const auto found = std::find(buttons.begin(), buttons.end(), answer);
+    if (found == buttons.end()) {
+        throw std::invalid_argument("the message box has no button " + answer);
+    }
+    return static_cast<size_t>(found - buttons.begin());
 }
 
 std::optional<std::string> HeadlessWindowSystem::AnswerFileDialog(
     const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
-    if (fileAnswers_.empty()) {
+    const auto fits = std::find_if(
+        fileAnswers_.begin(), fileAnswers_.end(), [&request](const FileDialogAnswer& answer) {
+            return !answer.openMode || *answer.openMode == request.openMode;
+        });
+    if (fits == fileAnswers_.end()) {
         return std::nullopt;
     }
-    std::optional<std::string> answer = fileAnswers_.front();
-    fileAnswers_.pop_front();
-    return answer;
+    std::optional<std::string> path = fits->path;
+    fileAnswers_.erase(fits);
+    return path;
 }
 
 void HeadlessWindowSystem::Forget(HeadlessWindow* window) {

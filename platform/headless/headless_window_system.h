@@ -19,6 +19,10 @@ struct RecordedMessageBox {
     std::string caption;
     std::string text;
     uint32_t style = 0;
+    // A box that asked: its buttons' texts in order, and the one that answered it. Empty for a
+    // box with only OK.
+    std::vector<std::string> buttons;
+    std::string answered;
 };
 
 class HeadlessWindowSystem;
@@ -56,6 +60,7 @@ class HeadlessWindow : public Window {
     void ResetWaitCursor() override;
     int32_t MessageBox(const std::string& text, const std::string& caption,
                        uint32_t style) override;
+    size_t AskMessageBox(const MessageBoxQuestion& question) override;
     std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override;
     void EndModal(int32_t result) override;
 
@@ -129,9 +134,18 @@ class HeadlessWindowSystem : public WindowSystem {
     // none is queued), as if the user had answered it; the run is recorded.
     int32_t RunModal(Window& window) override;
 
-    // Scripted answers: the next file dialog gets path, or is cancelled with nothing; message
-    // boxes are answered OK.
+    // Scripted answers: the next file dialog gets path, or is cancelled with nothing; the next
+    // message box is answered with its button of that text. A box without a queued answer is
+    // answered with its default button, OK for a box with only OK. A queued answer that names
+    // none of the next box's buttons is a fault of the script: that box throws
+    // std::invalid_argument.
     void QueueFileDialogAnswer(std::optional<std::string> path);
+    // The same for the next file dialog of one mode (an open dialog when openMode), which a
+    // dialog of the other mode passes by.
+    void QueueFileDialogAnswerFor(bool openMode, std::optional<std::string> path);
+    // Forgets the file dialog answers that no dialog has taken.
+    void DropFileDialogAnswers() { fileAnswers_.clear(); }
+    void QueueMessageBoxAnswer(std::string buttonText);
     void QueueModalAnswer(int32_t result);
 
     // What was asked, oldest first; Take* empties the record.
@@ -147,10 +161,20 @@ class HeadlessWindowSystem : public WindowSystem {
   private:
     friend class HeadlessWindow;
     int32_t AnswerMessageBox(const std::string& text, const std::string& caption, uint32_t style);
+    size_t AnswerQuestion(const MessageBoxQuestion& question);
+    // The index of the button that the next queued answer names, taken from the queue; none when
+    // nothing is queued.
+    std::optional<size_t> TakeQueuedAnswer(const std::vector<std::string>& buttons);
     std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request);
     void Forget(HeadlessWindow* window);
 
-    std::deque<std::optional<std::string>> fileAnswers_;
+    struct FileDialogAnswer {
+        std::optional<bool> openMode;  // none: for a dialog of either mode
+        std::optional<std::string> path;
+    };
+
+    std::deque<FileDialogAnswer> fileAnswers_;
+    std::deque<std::string> messageBoxAnswers_;
     std::deque<int32_t> modalAnswers_;
     std::vector<RecordedMessageBox> messageBoxes_;
     std::vector<FileDialogRequest> fileDialogs_;

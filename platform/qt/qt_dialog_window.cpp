@@ -218,6 +218,11 @@ int32_t QtWindow::MessageBox(const std::string& text, const std::string& caption
     return RunMessageBox(widget_, text, caption, style);
 }
 
+size_t QtWindow::AskMessageBox(const MessageBoxQuestion& question) {
+    const FocusReturn focus(widget_);
+    return RunQuestionBox(widget_, question);
+}
+
 std::optional<std::string> QtWindow::RunFileDialog(const FileDialogRequest& request) {
     const FocusReturn focus(widget_);
     return platform::RunFileDialog(widget_, request);

@@ -55,6 +55,7 @@ class QtWindow : public Window {
     void ResetWaitCursor() override;
     int32_t MessageBox(const std::string& text, const std::string& caption,
                        uint32_t style) override;
+    size_t AskMessageBox(const MessageBoxQuestion& question) override;
     std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override;
     void EndModal(int32_t result) override;
 

@@ -13,6 +13,7 @@
 #include "rig/work_folder.h"
 #include "support/child_process.h"
 #include "support/whole_file.h"
+#include "tools/drive/command_table.h"
 
 namespace {
 
@@ -32,6 +33,34 @@ const char* const kAlreadyRunning = "次のフォルダーの Tavrin はすで�
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The usage names every command that a scenario may use, so that it cannot fall behind them.
+TEST_F(ExecutableTest, WithoutAScenarioItShowsTheUsageWithEveryCommand) {
+    const Finished run = Drive({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("usage: tavrin-drive [--dir FOLDER] SCENARIO\n", 0), 0u) << run.err;
+    CommandTable commands;
+    AddActingCommands(commands);
+    AddLookingCommands(commands);
+    AddPictureCommands(commands);
+    // A name stands alone: "open" inside "opened" does not count.
+    const auto names = [&run](const std::string& name) {
+        const std::string separators = " ,()\n";
+        for (size_t at = run.err.find(name); at != std::string::npos;
+             at = run.err.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if ((at == 0 || separators.find(run.err[at - 1]) != std::string::npos) &&
+                (end == run.err.size() || separators.find(run.err[end]) != std::string::npos)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [name, command] : commands) {
+        EXPECT_TRUE(names(name)) << name;
+    }
 }
 
 TEST_F(ExecutableTest, PlaysAScenarioFileInTheGivenFolderAndLeavesItThere) {

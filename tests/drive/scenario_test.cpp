@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "played.h"
@@ -131,6 +135,93 @@ INSTANTIATE_TEST_SUITE_P(
                      "two  words\n\ntabbed\n"}),
     [](const testing::TestParamInfo<ScenarioCase>& info) { return std::string(info.param.name); });
 
+// A CD-quality WAV file of 100,000 audio bytes that differ from byte to byte.
+void WriteTake(const std::string& path) {
+    constexpr uint32_t kDataBytes = 100000;
+    std::string bytes = "RIFF....WAVEfmt ";
+    const auto put = [&bytes](uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    put(16, 4);
+    put(1, 2);
+    put(2, 2);
+    put(44100, 4);
+    put(176400, 4);
+    put(4, 2);
+    put(16, 2);
+    bytes += "data";
+    put(kDataBytes, 4);
+    for (uint32_t i = 0; i < kDataBytes; ++i) {
+        bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    }
+    const uint32_t riff = static_cast<uint32_t>(bytes.size()) - 8;
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// After a repair each ending and Open asks; answer picks the button of the next box, which
+// messages shows with its buttons, and without it the box takes its default, キャンセル. The path
+// of an Open whose question was cancelled answers no later dialog.
+TEST(DriveAnswerTest, AnswersTheNextMessageBoxWithTheButtonOfThatText) {
+    MainDialogRig rig;
+    rig.Start();
+    const std::string take = rig.folder.File("take.wav");
+    WriteTake(take);
+    const std::string question = "message caption=\"Tavrin\" text=\"ファイル " + take +
+                                 " への変更を保存しますか？\" "
+                                 "buttons=\"保存|保存しない|キャンセル\" answered=";
+    const Played played = Play(rig, "open " + take +
+                                        "\ndrag 420 430\ntick\nbutton 1030\nmessages\n"
+                                        "open " +
+                                        take +
+                                        "\nanswer 保存しない\nopen\nprint m_nActiveCopy\nmessages\n"
+                                        "menu 57665\nkey escape\nmessages\nended\n"
+                                        "answer 保存しない\nclose\nmessages\nended\ncopies\n");
+    EXPECT_EQ(played.status, kEveryLineRan) << played.err;
+    const std::string cancelled = question + "\"キャンセル\"\n";
+    const std::string givenUp = question + "\"保存しない\"\n";
+    EXPECT_EQ(played.out, "m_nActiveCopy=1\n" + cancelled + givenUp + cancelled + cancelled +
+                              "ended=0\n" + givenUp +
+                              "ended=CANCEL\ncopy A missing\ncopy B missing\nactive=B\n");
+    EXPECT_EQ(played.err, "");
+}
+
+// The path of open is for the open dialog alone: when its question's 保存 brings up the save
+// dialog, that dialog is cancelled rather than saving over the file that was to be opened.
+TEST(DriveAnswerTest, AnOpensPathAnswersItsOpenDialogNotTheSaveDialogBeforeIt) {
+    MainDialogRig rig;
+    rig.Start();
+    const std::string take = rig.folder.File("take.wav");
+    const std::string second = rig.folder.File("second.wav");
+    WriteTake(take);
+    WriteTake(second);
+    const Played played = Play(rig, "open " + take +
+                                        "\ndrag 420 430\ntick\nbutton 1030\n"
+                                        "answer 保存\nopen " +
+                                        second + "\nprint m_strSourcePath\n");
+    EXPECT_EQ(played.status, kEveryLineRan) << played.err;
+    EXPECT_EQ(played.out, "m_strSourcePath=\"" + take + "\"\n");
+    std::ifstream first(take, std::ios::binary);
+    std::ifstream kept(second, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                           std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()))
+        << "second.wav is as it was written";
+}
+
+// An answer that names no button of the box that comes stops the run, at the line that raised it.
+TEST(DriveAnswerTest, AnAnswerNamingNoButtonOfTheNextBoxStopsTheRun) {
+    MainDialogRig rig;
+    rig.Start();
+    const Played played = Play(rig, "answer 保存\necho a\nopen /no/such.wav\necho b\n");
+    EXPECT_EQ(played.status, kSomethingWentWrong);
+    EXPECT_EQ(played.out, "a\n");
+    EXPECT_EQ(played.err, "line 3: the message box has no button 保存\n");
+}
+
 TEST(DriveClockTest, StartsAtAMillionAndMovesOnlyWhenTold) {
     MainDialogRig rig;
     rig.Start();
@@ -175,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLineCase{"ColumnBeforeTheLeft", "column upper -1\n", "", 1},
                     BadLineCase{"TickCountNotANumber", "tick x\n", "", 1},
                     BadLineCase{"NoSuchKey", "key space\n", "", 1},
+                    BadLineCase{"AnswerWithoutAButton", "answer\n", "", 1},
                     BadLineCase{"NotARadioButton", "radio 1001\n", "", 1},
                     BadLineCase{"MoveWithoutY", "move 1\n", "", 1},
                     BadLineCase{"LookingWithArguments", "controls all\n", "", 1},

@@ -183,9 +183,15 @@ class Session {
         Check();
     }
 
+    // A changed version is given up first, as a user answering 保存しない would; the path is for
+    // the open dialog alone, and is forgotten when no dialog took it.
     void Open() {
-        rig_.windows.QueueFileDialogAnswer(opened_);
+        if (rig_.dlg.HasUnsavedChanges()) {
+            rig_.windows.QueueMessageBoxAnswer("保存しない");
+        }
+        rig_.windows.QueueFileDialogAnswerFor(true, opened_);
         rig_.Window().Command(ID_FILE_OPEN);
+        rig_.windows.DropFileDialogAnswers();
         Check();
     }
 

@@ -64,7 +64,17 @@ struct Faults : PatternedRecording {
         Select(300, 340);
         Window().Command(IDC_SILENCE);
     }
-    void Open(const std::string& path) { OpenThroughMenu(*this, path); }
+    // Opens path, giving up the repair when Open asks whether to save it first.
+    void Open(const std::string& path) {
+        windows.QueueFileDialogAnswer(path);
+        OpenGivingUpChanges();
+    }
+    void OpenGivingUpChanges() {
+        if (dlg.HasUnsavedChanges()) {
+            windows.QueueMessageBoxAnswer("保存しない");
+        }
+        Window().Command(ID_FILE_OPEN);
+    }
     void SaveAs(const std::string& path) {
         windows.QueueFileDialogAnswer(path);
         Window().Command(ID_FILE_SAVE_AS);
@@ -108,11 +118,22 @@ const OutsideChange kOutsideChanges[] = {
      }},
 };
 
+// The error boxes of those shown, past the question whether to save that an Open asks first.
+std::vector<platform::RecordedMessageBox> ErrorBoxes(platform::HeadlessWindowSystem& windows) {
+    std::vector<platform::RecordedMessageBox> errors;
+    for (platform::RecordedMessageBox& box : windows.TakeMessageBoxes()) {
+        if (box.buttons.empty()) {
+            errors.push_back(std::move(box));
+        }
+    }
+    return errors;
+}
+
 // What every fault leaves: one error box that names path with the words of its cause, the
 // dialog still running without a wait cursor, the opened file as it was, and the versions.
 void ExpectReported(Faults& f, const std::string& path, const char* cause,
                     const std::string& what) {
-    const std::vector<platform::RecordedMessageBox> boxes = f.windows.TakeMessageBoxes();
+    const std::vector<platform::RecordedMessageBox> boxes = ErrorBoxes(f.windows);
     ASSERT_EQ(boxes.size(), 1u) << what;
     EXPECT_EQ(boxes[0].caption, "tavrin") << what;
     EXPECT_NE(boxes[0].text.find(path + " "), std::string::npos) << what << ": " << boxes[0].text;
@@ -223,7 +244,7 @@ TEST(FullDiskTest, AnImportStoppedByAFileSizeLimitLeavesTheFileShownBeforeAsItWa
     });
     // Once there is room the same Open goes through.
     f.Open(second);
-    EXPECT_TRUE(f.windows.TakeMessageBoxes().empty());
+    EXPECT_TRUE(ErrorBoxes(f.windows).empty());
     EXPECT_EQ(ReadFileBytes(f.CopyA()), ReadFileBytes(second));
     EXPECT_EQ(f.dlg.m_nActiveCopy, 0);
     EXPECT_FALSE(f.UndoEnabled());
@@ -511,7 +532,7 @@ TEST(OpenFaultTest, AChosenFileGoneOrHeldIsReportedAndTheFileShownBeforeStays) {
         const std::vector<uint8_t> pixels = f.Pixels();
         f.windows.QueueFileDialogAnswer(chosen);
         std::optional<platform::File> holder = c.apply(chosen);
-        f.Window().Command(ID_FILE_OPEN);
+        f.OpenGivingUpChanges();
         ExpectReported(f, chosen, c.cause, c.name);
         ExpectVersions(f, c.name);
         EXPECT_EQ(f.Window().Title(), title) << c.name;
@@ -549,7 +570,8 @@ TEST(HeldCopyTest, ANewVersionStopsBeforeACopyThatAnotherOpenerHolds) {
 }
 
 // A program folder where the working copies cannot be made: the error box names working copy
-// A, initialisation stops there, and the dialog runs on.
+// A, initialisation stops there with nothing to save or undo, and the dialog runs on until an
+// ending ends it.
 TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation) {
     struct Case {
         const char* name;
@@ -591,13 +613,19 @@ TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation)
         EXPECT_NE(boxes[0].text.find(copyA + " "), std::string::npos) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find(c.cause), std::string::npos) << boxes[0].text;
         EXPECT_FALSE(window.TimerStarted()) << c.name;
-        EXPECT_TRUE(window.IsControlEnabled(IDC_PLAY))
-            << c.name << ": the controls were left as they were";
+        EXPECT_FALSE(window.IsControlEnabled(IDC_PLAY)) << c.name;
+        for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
+            EXPECT_FALSE(window.IsMenuItemEnabled(id)) << c.name << ": nothing loaded, " << id;
+        }
         EXPECT_EQ(dlg.EndedWith(), 0) << c.name;
         EXPECT_FALSE(fs::exists(copyA)) << c.name;
         if (fs::exists(folder)) {
             EXPECT_TRUE(fs::is_empty(folder)) << c.name;
         }
+        // Copies that were never made are no error when the program ends.
+        window.Command(ID_APP_EXIT);
+        EXPECT_EQ(dlg.EndedWith(), platform::kIdOk) << c.name;
+        EXPECT_TRUE(windows.TakeMessageBoxes().empty()) << c.name;
         disk.reset();
     }
 }

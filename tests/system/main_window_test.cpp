@@ -13,6 +13,8 @@
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "support/dialog_rig.h"
+#include "support/full_disk.h"
+#include "support/temp_folder.h"
 #include "support/wave_file.h"
 
 namespace {
@@ -119,23 +121,78 @@ TEST(MainWindowTest, EnterOnTheFocusedPlayButtonDoesNotEndTheDialog) {
     EXPECT_EQ(rig.dlg.EndedWith(), 0);
 }
 
-TEST(MainWindowTest, AWorkingCopyThatCannotBeDeletedKeepsTheDialogOpen) {
-    for (int32_t way : {ID_APP_EXIT, 0}) {
-        DialogRig rig;
-        HeadlessWindow& window = rig.Start();
-        std::filesystem::remove(rig.CopyA());
-        way == ID_APP_EXIT ? window.Command(ID_APP_EXIT) : window.Close();
-        const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << way;
-        EXPECT_EQ(boxes[0].caption, "tavrin");
-        EXPECT_NE(boxes[0].text.find(rig.CopyA()), std::string::npos);
-        EXPECT_EQ(rig.dlg.EndedWith(), 0) << way;
-        EXPECT_TRUE(std::filesystem::exists(rig.CopyB())) << "B is deleted only after A";
-        window.PressKey(platform::Key::Escape);
-        EXPECT_EQ(rig.dlg.EndedWith(), platform::kIdCancel);
+// 終了 and the close box end whatever became of the working copies: a copy already gone is no
+// error, and a copy that cannot be deleted is told of once, in one box for both, before the end.
+TEST(MainWindowTest, EndingsEndWhateverBecameOfTheWorkingCopies) {
+    struct Outside {
+        const char* name;
+        bool aRemoved;
+        bool aFolder;  // copy A replaced by a folder with a file in it, which no unlink deletes
+        bool bRemoved;
+    };
+    const Outside changes[] = {
+        {"A removed", true, false, false},
+        {"both removed", true, false, true},
+        {"A a folder", false, true, false},
+        {"A a folder, B removed", false, true, true},
+    };
+    for (const Outside& c : changes) {
+        for (const bool exit : {true, false}) {
+            const std::string what = std::string(c.name) + (exit ? ", 終了" : ", close box");
+            DialogRig rig;
+            HeadlessWindow& window = rig.Start();
+            if (c.aRemoved || c.aFolder) {
+                std::filesystem::remove(rig.CopyA());
+            }
+            if (c.aFolder) {
+                std::filesystem::create_directory(rig.CopyA());
+                WriteFileBytes(rig.CopyA() + "/inside", Bytes(1, 0));
+            }
+            if (c.bRemoved) {
+                std::filesystem::remove(rig.CopyB());
+            }
+            exit ? window.Command(ID_APP_EXIT) : window.Close();
+            EXPECT_EQ(rig.dlg.EndedWith(), exit ? platform::kIdOk : platform::kIdCancel) << what;
+            EXPECT_FALSE(std::filesystem::exists(rig.CopyB())) << what;
+            const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
+            if (!c.aFolder) {
+                EXPECT_TRUE(boxes.empty()) << what;
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u) << what;
+            EXPECT_EQ(boxes[0].caption, "tavrin") << what;
+            EXPECT_EQ(boxes[0].text, "ファイル " + rig.CopyA() + " へのアクセスが拒否されました。")
+                << what;
+        }
     }
 }
 
+// A program folder made read-only while the dialog runs: neither copy can be deleted, both are
+// named in the one box, and the dialog ends.
+TEST(MainWindowTest, EndingsEndInAProgramFolderThatBecameReadOnly) {
+    for (const bool exit : {true, false}) {
+        TempFolder parent;
+        SmallTmpfs disk(parent.Path(), 64, "program");
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+        }
+        RigOptions options;
+        options.folder = disk.Path();
+        DialogRig rig(options);
+        HeadlessWindow& window = rig.Start();
+        ASSERT_TRUE(disk.MakeReadOnly());
+        exit ? window.Command(ID_APP_EXIT) : window.Close();
+        EXPECT_EQ(rig.dlg.EndedWith(), exit ? platform::kIdOk : platform::kIdCancel) << exit;
+        const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << exit;
+        EXPECT_EQ(boxes[0].text, "ファイル " + rig.CopyA() + " へのアクセスが拒否されました。\n" +
+                                     "ファイル " + rig.CopyB() + " へのアクセスが拒否されました。")
+            << exit;
+        EXPECT_TRUE(std::filesystem::exists(rig.CopyA())) << exit;
+    }
+}
+
+// Copies that cannot be made leave nothing loaded: whatever needs a file stays unavailable.
 TEST(MainWindowTest, WorkingCopiesThatCannotBeCreatedStopInitialisation) {
     DialogRig rig;
     std::filesystem::create_directory(rig.CopyA());  // a folder where the copy should be
@@ -144,8 +201,10 @@ TEST(MainWindowTest, WorkingCopiesThatCannotBeCreatedStopInitialisation) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "tavrin");
     EXPECT_NE(boxes[0].text.find(rig.CopyA()), std::string::npos);
-    EXPECT_TRUE(window.IsControlEnabled(IDC_PLAY));
-    EXPECT_TRUE(window.IsMenuItemEnabled(ID_UNDO));
+    for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
+        EXPECT_FALSE(window.IsMenuItemEnabled(id)) << id;
+    }
+    EXPECT_FALSE(window.IsControlEnabled(IDC_PLAY));
     EXPECT_FALSE(window.TimerStarted());
     EXPECT_FALSE(std::filesystem::exists(rig.CopyB()));
 }

@@ -204,6 +204,7 @@ TEST(UndoTest, ASecondOpenWhileWorkingCopyBIsActiveMakesAActiveAndLeavesB) {
     const Bytes versionB = ReadFileBytes(v.CopyB());
     const Bytes second = WaveBytes(PatternBytes(60000, 2));
     WriteFileBytes(v.folder.File("second.wav"), second);
+    v.windows.QueueMessageBoxAnswer("保存しない");
     OpenThroughMenu(v, v.folder.File("second.wav"));
     EXPECT_EQ(v.dlg.m_nActiveCopy, 0);
     EXPECT_EQ(ReadFileBytes(v.CopyA()), second);

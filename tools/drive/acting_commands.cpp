@@ -39,9 +39,12 @@ bool MenuItemAvailable(MainDialogRig& rig, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end() && window.IsMenuItemEnabled(id);
 }
 
-// A menu command whose file dialog answers the line's path, or is cancelled without one.
-Command FileDialogCommand(int32_t menuId) {
-    return [menuId](MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
+// A menu command whose file dialog answers the line's path, or is cancelled without one. The
+// answer is for the command's own dialog (openMode: an open dialog) alone: a save dialog that
+// the question before an Open brings up passes it by, and an answer that no dialog took, as
+// when that question was cancelled, answers no later dialog.
+ScenarioCommand FileDialogCommand(int32_t menuId, bool openMode) {
+    return [menuId, openMode](MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
         if (SaysEnded(rig, out)) {
             return;
         }
@@ -53,8 +56,9 @@ Command FileDialogCommand(int32_t menuId) {
         if (!line.rest.empty()) {
             answer = line.rest;
         }
-        rig.windows.QueueFileDialogAnswer(answer);
+        rig.windows.QueueFileDialogAnswerFor(openMode, answer);
         rig.Window().Command(menuId);
+        rig.windows.DropFileDialogAnswers();
     };
 }
 
@@ -226,11 +230,22 @@ void Close(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     rig.Window().Close();
 }
 
+// Answers the next message box with its button of that text; the box shows under messages.
+void Answer(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
+    if (line.rest.empty()) {
+        throw ScenarioError("answer takes the text of a button");
+    }
+    if (SaysEnded(rig, out)) {
+        return;
+    }
+    rig.windows.QueueMessageBoxAnswer(line.rest);
+}
+
 }  // namespace
 
 void AddActingCommands(CommandTable& table) {
-    table["open"] = FileDialogCommand(ID_FILE_OPEN);
-    table["saveas"] = FileDialogCommand(ID_FILE_SAVE_AS);
+    table["open"] = FileDialogCommand(ID_FILE_OPEN, true);
+    table["saveas"] = FileDialogCommand(ID_FILE_SAVE_AS, false);
     table["menu"] = Menu;
     table["button"] = Button;
     table["radio"] = Radio;
@@ -245,4 +260,5 @@ void AddActingCommands(CommandTable& table) {
     table["wait"] = Wait;
     table["expose"] = Expose;
     table["close"] = Close;
+    table["answer"] = Answer;
 }

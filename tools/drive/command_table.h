@@ -10,11 +10,11 @@
 #include "tools/drive/scenario_line.h"
 
 // Runs one line; throws ScenarioError for a line it cannot understand.
-using Command = std::function<void(MainDialogRig&, const ScenarioLine&, std::ostream&)>;
-using CommandTable = std::map<std::string, Command>;
+using ScenarioCommand = std::function<void(MainDialogRig&, const ScenarioLine&, std::ostream&)>;
+using CommandTable = std::map<std::string, ScenarioCommand>;
 
 // open, saveas, menu, button, radio, command, move, down, up, click, drag, key, tick, wait,
-// expose, close.
+// expose, close, answer.
 void AddActingCommands(CommandTable& table);
 // print, controls, menus, title, messages, mci, copies, ended, echo.
 void AddLookingCommands(CommandTable& table);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,15 @@ void Title(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
 void Messages(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     line.ExpectArgs(0, 0);
     for (const platform::RecordedMessageBox& box : rig.windows.TakeMessageBoxes()) {
-        out << "message caption=" << Quoted(box.caption) << " text=" << Quoted(box.text) << '\n';
+        out << "message caption=" << Quoted(box.caption) << " text=" << Quoted(box.text);
+        if (!box.buttons.empty()) {
+            std::string buttons;
+            for (const std::string& button : box.buttons) {
+                buttons += (buttons.empty() ? "" : "|") + button;
+            }
+            out << " buttons=" << Quoted(buttons) << " answered=" << Quoted(box.answered);
+        }
+        out << '\n';
     }
 }
 

@@ -10,7 +10,15 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tavrin-drive [--dir FOLDER] SCENARIO\n";
+    std::cerr << "usage: tavrin-drive [--dir FOLDER] SCENARIO\n"
+                 "SCENARIO is a file, or - for standard input, of one command a line:\n"
+                 "  open [PATH], saveas [PATH], menu ID, button ID, radio ID, command ID,\n"
+                 "  move X Y, down, up, click X Y, drag X1 X2 [Y], key enter|escape, tick [N],\n"
+                 "  wait MS, expose, close,\n"
+                 "  answer TEXT (the next message box is answered with its button TEXT; else\n"
+                 "    with its default button),\n"
+                 "  print NAME..., controls, menus, title, messages, mci, copies,\n"
+                 "  pixel upper|lower X Y, column upper|lower X, snapshot PATH, ended, echo TEXT\n";
     return kSomethingWentWrong;
 }
 

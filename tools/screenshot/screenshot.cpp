@@ -8,10 +8,13 @@
 // tavrin-screenshot --repair BEFORE.png AFTER.png RECORDING.wav SECONDS: the road of a repair
 // with the mouse, for a click at SECONDS into the recording: a drag around the click and
 // "拡大", twice, until a column shows one frame, a drag over the click alone, a grab into
-// BEFORE.png, "修復", a grab into AFTER.png.
+// BEFORE.png, "修復", a grab into AFTER.png; the Exit command's question is answered 保存しない.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -91,6 +94,21 @@ class ScriptedApp : public CWaveRepairApp {
     };
     std::deque<Step> steps_;
 };
+
+// Gives up the repair when the Exit command asks whether to save it: the pictures are all that
+// is kept.
+void AnswerDontSave() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("保存しない")) {
+            button->click();
+        }
+    }
+}
 
 // How long the play cursor runs before the grab: about a second of the recording's columns.
 constexpr int kPlayingMs = 1200;
@@ -174,7 +192,10 @@ int RunRepair(int argc, char** argv) {
     });
     app.AddStep(
         [&](platform::QtWindow& window) { saved += window.Dialog().grab().save(after, "PNG"); });
-    app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
+    app.AddStep([&app](platform::QtWindow&) {
+        QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
+        app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT);
+    });
     platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
     if (saved != 2) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s and %s\n", argv[2], argv[3]);

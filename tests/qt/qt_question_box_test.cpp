@@ -1,0 +1,180 @@
+// The question whether to save changes, a real QMessageBox over the dialog: its Japanese buttons
+// in order, キャンセル the default for Enter and the answer of Escape and the close box; and in the
+// main dialog, an ending after a repair asks it and goes on only on 保存しない.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qt_main_dialog_rig.h"
+#include "support/wave_file.h"
+
+namespace {
+
+using platform::ButtonRole;
+
+platform::MessageBoxQuestion SaveChanges() {
+    platform::MessageBoxQuestion question;
+    question.caption = "Tavrin";
+    question.text = "ファイル /music/take.wav への変更を保存しますか？";
+    question.style = platform::kMbIconExclamation;
+    question.buttons = {{"保存", ButtonRole::Accept},
+                        {"保存しない", ButtonRole::Destructive},
+                        {"キャンセル", ButtonRole::Reject}};
+    question.defaultButton = 2;
+    question.escapeButton = 2;
+    return question;
+}
+
+QPushButton* ButtonOf(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text) {
+            return qobject_cast<QPushButton*>(button);
+        }
+    }
+    return nullptr;
+}
+
+// Once the box is up, looks at it and answers it with answer; a guard rejects it a while later
+// so that a box that never comes up or is never answered cannot hang the test.
+void WhenTheBoxIsUp(std::function<void(QMessageBox&)> look,
+                    std::function<void(QMessageBox&)> answer, int attemptsLeft = 500) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && box->isVisible()) {
+        look(*box);
+        answer(*box);
+        return;
+    }
+    if (attemptsLeft == 0) {
+        ADD_FAILURE() << "no message box came up";
+        return;
+    }
+    QTimer::singleShot(
+        10, [look, answer, attemptsLeft] { WhenTheBoxIsUp(look, answer, attemptsLeft - 1); });
+}
+
+// While it lives, any modal dialog still open after a few seconds is rejected, so that a box or a
+// file dialog that nobody answers ends the test's wait with a failure rather than hanging it.
+class ModalGuard {
+  public:
+    ModalGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a modal dialog was left open";
+                modal->reject();
+            }
+        });
+        timer_.start(3000);
+    }
+
+  private:
+    QTimer timer_;
+};
+
+struct Answering {
+    const char* name;
+    std::function<void(QMessageBox&)> answer;
+    size_t chosen;
+};
+
+const Answering kAnswers[] = {
+    {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, 2},
+    {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 2},
+    {"the close box", [](QMessageBox& box) { box.close(); }, 2},
+    {"保存 clicked", [](QMessageBox& box) { ButtonOf(box, "保存")->click(); }, 0},
+    {"保存しない clicked", [](QMessageBox& box) { ButtonOf(box, "保存しない")->click(); }, 1},
+    {"ended without a button", [](QMessageBox& box) { box.done(QDialog::Accepted); }, 2},
+};
+
+TEST(QtQuestionBox, ShowsItsButtonsInOrderWithCancelForEnterEscapeAndTheCloseBox) {
+    for (const Answering& a : kAnswers) {
+        SCOPED_TRACE(a.name);
+        const ModalGuard guard;
+        QtDialogRig rig;
+        QStringList texts;
+        QString defaultText;
+        QString escapeText;
+        bool ownedByTheDialog = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString shownText;
+        std::vector<QMessageBox::ButtonRole> roles;
+        WhenTheBoxIsUp(
+            [&](QMessageBox& box) {
+                for (QAbstractButton* button : box.buttons()) {
+                    texts << button->text();
+                }
+                // The order on the screen is the button box's, left to right.
+                std::sort(texts.begin(), texts.end(), [&box](const QString& l, const QString& r) {
+                    return ButtonOf(box, l)->x() < ButtonOf(box, r)->x();
+                });
+                defaultText = box.defaultButton() ? box.defaultButton()->text() : QString();
+                escapeText = box.escapeButton() ? box.escapeButton()->text() : QString();
+                ownedByTheDialog = box.parentWidget() == &rig.Dialog();
+                icon = box.icon();
+                shownText = box.text();
+                for (const QString& text : texts) {
+                    roles.push_back(box.buttonRole(ButtonOf(box, text)));
+                }
+            },
+            a.answer);
+        EXPECT_EQ(rig.Window().AskMessageBox(SaveChanges()), a.chosen);
+        EXPECT_EQ(texts, (QStringList{"保存", "保存しない", "キャンセル"}));
+        EXPECT_EQ(defaultText, "キャンセル");
+        EXPECT_EQ(escapeText, "キャンセル");
+        EXPECT_TRUE(ownedByTheDialog);
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(shownText, "ファイル /music/take.wav への変更を保存しますか？");
+        // The roles by which a desktop of another button order places them.
+        EXPECT_EQ(roles, (std::vector<QMessageBox::ButtonRole>{QMessageBox::AcceptRole,
+                                                               QMessageBox::DestructiveRole,
+                                                               QMessageBox::RejectRole}));
+    }
+}
+
+// The real main dialog: after a repair, Escape asks, and Enter in the question keeps the dialog
+// and its work; 保存しない then lets the close box end it and delete the working copies.
+TEST(QtQuestionBox, TheMainDialogAsksBeforeEscapeOrTheCloseBoxLetsARepairGo) {
+    const ModalGuard guard;
+    QtMainDialogRig rig;
+    const std::string take = rig.folder.File("take.wav");
+    std::vector<int16_t> samples(20000);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>((i * 37) % 2000);
+    }
+    WriteFileBytes(take, WaveBytes(StereoFrames(samples, samples)));
+    rig.OpenThroughMenu(take);
+    ASSERT_EQ(rig.dlg.m_bFileLoaded, 1);
+    rig.dlg.m_nSelStart = 300;
+    rig.dlg.m_nSelEnd = 304;
+    rig.dlg.OnCommandMessage(IDC_REPAIR);
+    ASSERT_TRUE(rig.dlg.HasUnsavedChanges());
+
+    QString asked;
+    const auto look = [&asked](QMessageBox& box) { asked = box.text(); };
+    WhenTheBoxIsUp(look, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    QTest::keyClick(&rig.Dialog(), Qt::Key_Escape);
+    EXPECT_EQ(asked.toStdString(), "ファイル " + take + " への変更を保存しますか？");
+    EXPECT_EQ(rig.dlg.EndedWith(), 0);
+    EXPECT_TRUE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
+
+    asked.clear();
+    WhenTheBoxIsUp(look, [](QMessageBox& box) { ButtonOf(box, "保存しない")->click(); });
+    rig.Dialog().close();
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_EQ(rig.dlg.EndedWith(), platform::kIdCancel);
+    EXPECT_FALSE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
+    EXPECT_EQ(ReadFileBytes(take), WaveBytes(StereoFrames(samples, samples)));
+}
+
+}  // namespace
