@@ -1,9 +1,7 @@
 #include "platform/qt/qt_file_dialog_fit.h"
 
-#include <QAbstractProxyModel>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QSplitter>
@@ -38,16 +36,8 @@ FileDialogFit::FileDialogFit(QFileDialog& dialog)
             [this](const QModelIndex& from, const QModelIndex& to) {
                 FitRows(from.parent(), from.row(), to.row());
             });
-    connect(model, &QAbstractItemModel::modelReset, this, &FileDialogFit::FitFolder);
-    // A move by the user is announced once the new folder is shown; a move by setDirectory only
-    // by the model, before the view shows the new folder, hence the queued call.
+    // A move to a folder whose rows the model already holds inserts none.
     connect(&dialog_, &QFileDialog::directoryEntered, this, &FileDialogFit::FitFolder);
-    const QAbstractProxyModel* proxy = dialog_.proxyModel();
-    if (const auto* files =
-            qobject_cast<const QFileSystemModel*>(proxy ? proxy->sourceModel() : model)) {
-        connect(files, &QFileSystemModel::rootPathChanged, this, &FileDialogFit::FitFolder,
-                Qt::QueuedConnection);
-    }
     FitFolder();
 }
 
@@ -55,7 +45,6 @@ bool FileDialogFit::eventFilter(QObject* watched, QEvent* event) {
     // The splitter has its width only once the dialog is shown.
     if (watched == &dialog_ && event->type() == QEvent::Show) {
         FitPlaces();
-        FitFolder();
     }
     return false;
 }
@@ -71,7 +60,6 @@ void FileDialogFit::FitRows(const QModelIndex& parent, int first, int last) {
         FitFolder();
         return;
     }
-    details_->ensurePolished();
     const QAbstractItemModel& model = *details_->model();
     QHeaderView& header = *details_->header();
     for (int column : kFittedColumns) {
