@@ -38,13 +38,14 @@ FileDialogFit::FileDialogFit(QFileDialog& dialog)
             });
     // A move to a folder whose rows the model already holds inserts none.
     connect(&dialog_, &QFileDialog::directoryEntered, this, &FileDialogFit::FitFolder);
-    FitFolder();
 }
 
 bool FileDialogFit::eventFilter(QObject* watched, QEvent* event) {
-    // The splitter has its width only once the dialog is shown.
+    // The splitter has its width only once the dialog is shown, and the folder shown first is
+    // the dialog's own choice until then: setting it announces nothing.
     if (watched == &dialog_ && event->type() == QEvent::Show) {
         FitPlaces();
+        FitFolder();
     }
     return false;
 }

@@ -12,10 +12,11 @@ class QTreeView;
 
 namespace platform {
 
-// While it lives, the size, type and date columns of dialog's details view are as wide as the
-// widest of their header and their texts in the folder shown, following the folder as it fills
-// and as the user moves, and the name column takes the rest; once shown, the places on the left
-// are as wide as their names. Make it after the dialog's proxy model is set, and end it first.
+// While it lives, from the dialog's showing on, the size, type and date columns of dialog's
+// details view are as wide as the widest of their header and their texts in the folder shown,
+// following the folder as it fills and changes and as the user moves, the name column taking the
+// rest; and the places on the left are as wide as their names. Make it once the dialog's proxy
+// model is set, and end it before the dialog.
 class FileDialogFit : public QObject {
   public:
     explicit FileDialogFit(QFileDialog& dialog);

@@ -294,26 +294,31 @@ TEST(QtFileDialog, ShowsSizesAndDatesInTheJapaneseLocaleInColumnsAsWideAsTheirTe
 }
 
 TEST(QtFileDialog, ShowsWholeHeadersOverAnEmptyFolder) {
-    const TempFolder empty;
-    QWidget owner;
-    platform::FileDialogRequest request;
-    request.openMode = true;
-    request.initialFolder = empty.Path();
-    Shown shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            shown = ReadWhenListed(*dialog, {});
-            dialog->reject();
+    // The second dialog starts where the first was left, beside its folder, and learns of the
+    // folder asked for before it shows it.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const TempFolder empty;
+        QWidget owner;
+        platform::FileDialogRequest request;
+        request.openMode = true;
+        request.initialFolder = empty.Path();
+        Shown shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = ReadWhenListed(*dialog, {});
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(platform::RunFileDialog(&owner, request), std::nullopt);
+        ASSERT_TRUE(shown.loaded);
+        EXPECT_TRUE(shown.cells.isEmpty());
+        for (int column = 1; column < 4; ++column) {
+            EXPECT_EQ(shown.columnWidths[column], shown.headerWidths[column]) << column;
         }
-    });
-    EXPECT_EQ(platform::RunFileDialog(&owner, request), std::nullopt);
-    ASSERT_TRUE(shown.loaded);
-    EXPECT_TRUE(shown.cells.isEmpty());
-    for (int column = 1; column < 4; ++column) {
-        EXPECT_EQ(shown.columnWidths[column], shown.headerWidths[column]) << column;
+        EXPECT_GE(shown.columnWidths[0], shown.headerWidths[0]);
+        EXPECT_EQ(shown.headerLength, shown.detailsWidth);
     }
-    EXPECT_GE(shown.columnWidths[0], shown.headerWidths[0]);
-    EXPECT_EQ(shown.headerLength, shown.detailsWidth);
 }
 
 TEST(QtFileDialog, SpeaksJapaneseInItsHeadersLabelsAndButtons) {
