@@ -110,11 +110,11 @@ Shown ReadWhenListed(QFileDialog& dialog, const QStringList& names) {
 // Waits until the text in column of row name is no longer was, and reads what the dialog shows.
 Shown ReadWhenChanged(QFileDialog& dialog, const QString& name, int column, const QString& was) {
     Shown shown;
-    QTest::qWaitFor([&] {
+    const bool changed = QTest::qWaitFor([&] {
         shown = ReadWhenListed(dialog, {name});
         return shown.Cell(name, column) != was;
     });
-    shown.loaded = shown.loaded && shown.Cell(name, column) != was;
+    shown.loaded = shown.loaded && changed;
     return shown;
 }
 
