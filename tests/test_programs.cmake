@@ -40,9 +40,9 @@ function(tavrin_add_gtest_program target)
     set(shuffled ${arg_PREFIX}${target}.ShuffledThreeTimes)
     add_test(NAME ${shuffled}
         COMMAND ${target} --gtest_shuffle --gtest_repeat=3 ${shuffled_filter})
-    if(environment OR arg_PROPERTIES)
-        set_tests_properties(${shuffled} PROPERTIES ${environment} ${arg_PROPERTIES})
-    endif()
+    # The whole program takes longer than any of its tests: CTest starts it among the first even
+    # before it has timed it once.
+    set_tests_properties(${shuffled} PROPERTIES COST 1000 ${environment} ${arg_PROPERTIES})
 endfunction()
 
 # tavrin_add_program_test(<name> <target> [<argument>...])
