@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QScreen>
 
+#include "platform/qt/qt_file_columns.h"
+#include "platform/qt/qt_file_dialog_fit.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -17,9 +19,6 @@ namespace {
 // own size cuts a long name and the dates short.
 constexpr int kDialogWidth = 880;
 constexpr int kDialogHeight = 520;
-
-// The columns of Qt's file system model.
-enum Column { kName = 0, kSize = 1, kKind = 2, kModified = 3 };
 
 // Sizes, folder kinds and dates in the given locale: Qt's file system model writes sizes and
 // dates in the process's system locale, which is C where LANG is unset.
@@ -35,15 +34,15 @@ class LocalizedFileColumns : public QIdentityProxyModel {
         }
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
-            case kSize:
+            case kSizeColumn:
                 return files->isDir(source) ? QString()
                                             : locale_.formattedDataSize(files->size(source));
-            case kKind:
+            case kKindColumn:
                 if (files->isDir(source)) {
                     return QStringLiteral("フォルダー");
                 }
                 break;
-            case kModified:
+            case kModifiedColumn:
                 return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
         }
         return QIdentityProxyModel::data(index, role);
@@ -84,6 +83,7 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogRequest
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     MakeReadable(dialog);
+    FileDialogFit fit(dialog);
     dialog.setWindowTitle(request.openMode ? QStringLiteral("ファイルを開く")
                                            : QStringLiteral("名前を付けて保存"));
     dialog.setAcceptMode(request.openMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

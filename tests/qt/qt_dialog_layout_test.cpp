@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
 #include "qt_dialog_rig.h"
 #include "res/resource_ids.h"
@@ -186,6 +187,10 @@ TEST(QtMainDialogLayout, WindowHasTheCaptionTheFrameAndTheProgramIcon) {
 }
 
 TEST(QtMainDialogLayout, JapaneseCaptionsUseAJapaneseGothicTwelvePixelsHigh) {
+    if (platform::JapaneseGothicFamily().isEmpty()) {
+        GTEST_SKIP() << "no font that shows Japanese is installed (Debian package "
+                        "fonts-ipafont-gothic, for instance)";
+    }
     QtDialogRig rig;
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     for (int32_t id : {IDC_PLAY, IDC_CHANNEL_BOTH}) {

@@ -3,6 +3,7 @@
 // what arrives; commands 1 and 2 keep the framework's OK and Cancel.
 
 #include <QDialog>
+#include <QPoint>
 #include <QTest>
 #include <cstdint>
 #include <string>
@@ -63,8 +64,17 @@ struct QtDialogRig {
         Dialog().move(0, 0);
         Dialog().show();
         static_cast<void>(QTest::qWaitForWindowExposed(&Dialog()));
+        // Qt sends nothing for a move onto the point where the pointer already is, whichever test
+        // left it there: the pointer starts on a corner that no test moves to, and the move that
+        // took it there is forgotten.
+        QTest::mouseMove(Dialog().windowHandle(),
+                         Window().ClientWidget().mapTo(&Dialog(), kRestingPoint));
+        dlg.mouse.clear();
     }
     platform::QtWindow& Window() const { return static_cast<platform::QtWindow&>(dlg.GetWindow()); }
     QDialog& Dialog() const { return Window().Dialog(); }
     QWidget& Control(int32_t id) const { return Window().ControlWidget(id); }
+
+    // A corner of the client area with no control, in client pixels.
+    static constexpr QPoint kRestingPoint{785, 348};
 };
