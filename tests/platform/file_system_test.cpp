@@ -95,10 +95,8 @@ TEST(FileStatus, OfANameSeesALinkItselfAndTellsAnOwnPlainFileFromTheRest) {
         bool ownPlainFile;
     };
     const Case cases[] = {
-        {"own.wav", true, false, false, 1, true},
-        {"twice.wav", true, false, false, 2, false},
-        {"link.wav", false, false, true, 1, false},
-        {"folder", false, true, false, 2, false},
+        {"own.wav", true, false, false, 1, true},   {"twice.wav", true, false, false, 2, false},
+        {"link.wav", false, false, true, 1, false}, {"folder", false, true, false, 2, false},
         {"pipe", false, false, false, 1, false},
     };
     for (const Case& c : cases) {
@@ -129,7 +127,7 @@ TEST(FileStatus, OfANameSeesALinkItselfAndTellsAnOwnPlainFileFromTheRest) {
 // or another user owns the folder.
 TEST(FolderSharing, OthersMayReplaceFilesWhereTheyMayWriteWithoutTheStickyBit) {
     const std::pair<uint32_t, bool> cases[] = {
-        {0700, false}, {0755, false}, {0555, false}, {0775, true}, {0757, true},
+        {0700, false}, {0755, false}, {0555, false},  {0775, true},   {0757, true},
         {0770, true},  {02775, true}, {01777, false}, {01770, false},
     };
     for (const auto& [bits, shared] : cases) {
