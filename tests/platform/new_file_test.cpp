@@ -1,9 +1,7 @@
 // New files that take a name only once whole: unnamed or hidden while written, nothing left when
 // dropped or killed, and hidden names of ended writers removed by the next new file there.
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +20,7 @@
 #include "platform/system_services.h"
 #include "support/another_user.h"
 #include "support/file_checks.h"
+#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -128,30 +127,6 @@ TEST(NewFileTest, AFolderThatCannotBeWrittenThrowsAccessDeniedNamingIt) {
         GTEST_SKIP() << "no process can become another user here (not root)";
     }
     EXPECT_EQ(*status, 0);
-}
-
-// Started in a child process, which writes part of it and is then killed before the commit.
-void KillAWriterPartWay(const std::string& folder, NewFile::Naming naming) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        NewFile fresh(folder, 0600, naming);
-        fresh.Content().Write("part of it", 10);
-        (void)::write(ready[1], "y", 1);
-        for (;;) {
-            ::pause();
-        }
-    }
-    ::close(ready[1]);
-    char done = 0;
-    ASSERT_EQ(::read(ready[0], &done, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
 }
 
 TEST(NewFileTest, AWriterKilledPartWayLeavesNothingOrAHiddenNameTheNextNewFileThereRemoves) {
