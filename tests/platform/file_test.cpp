@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -288,18 +289,30 @@ TEST(FileReserveRoom, AFullDiskThrowsDiskFullAndLeavesTheFileAsItWas) {
     file.Close();
     EXPECT_EQ(ReadBytes(path), "abcdef");
 
+    // On ext4 a reservation stops part way, having lengthened the file; tmpfs gives up whole.
     TempFolder outside;
-    SmallTmpfs disk(outside.Path(), 64);
-    if (!disk.Mounted()) {
-        GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+    SmallExt4 ext4(outside.Path(), 2048);
+    SmallTmpfs tmpfs(outside.Path(), 64);
+    int disks = 0;
+    for (const auto& [mounted, onDisk] : {std::pair(ext4.Mounted(), ext4.File("a.wav")),
+                                          std::pair(tmpfs.Mounted(), tmpfs.File("a.wav"))}) {
+        if (!mounted) {
+            std::cout << "skipped " << onDisk << ": it cannot be mounted here\n";
+            continue;
+        }
+        ++disks;
+        WriteBytes(onDisk, "abcdef");
+        File small(onDisk, File::Mode::Write);
+        EXPECT_EQ(CaughtError([&] { small.ReserveRoom(8 << 20); }).Cause(),
+                  FileErrorCause::DiskFull)
+            << onDisk;
+        EXPECT_EQ(small.Length(), 6) << onDisk;
+        small.Close();
+        EXPECT_EQ(ReadBytes(onDisk), "abcdef") << onDisk;
     }
-    const std::string onDisk = disk.File("a.wav");
-    WriteBytes(onDisk, "abcdef");
-    File small(onDisk, File::Mode::Write);
-    EXPECT_EQ(CaughtError([&] { small.ReserveRoom(1 << 20); }).Cause(), FileErrorCause::DiskFull);
-    EXPECT_EQ(small.Length(), 6);
-    small.Close();
-    EXPECT_EQ(ReadBytes(onDisk), "abcdef");
+    if (disks == 0) {
+        GTEST_SKIP() << "no small disk can be mounted here (not root, or no right to mount)";
+    }
 }
 
 TEST(FileErrorText, EachCauseHasItsOwnTextNamingTheFile) {

@@ -357,7 +357,8 @@ TEST(SaveAsTest, ATargetSharedWithOthersIsWrittenInPlaceAndOneOfTheUsersAloneIsR
     for (const Sharing& sharing : kSharings) {
         Saving s;
         const std::string out = s.folder.File("out.wav");
-        WriteFileBytes(out, PatternBytes(1000, 4));
+        // Longer than the new audio, so that what lies beyond it has to go.
+        WriteFileBytes(out, PatternBytes(200000, 4));
         ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
         if (!sharing.share(s, out)) {
             std::cout << "skipped a target " << sharing.name << ": not to be had here\n";

@@ -25,15 +25,16 @@ namespace fs = std::filesystem;
 const char* const kDenied = "へのアクセスが拒否されました";
 const char* const kSharedFolderWarning = "次のフォルダーには、ほかのユーザーも書き込めます。";
 
-// The user's own file, which another user in the program folder would have Tavrin overwrite.
+// The user's own recording, which another user in the program folder would have Tavrin
+// overwrite, or play.
 struct Victim {
     Victim() {
         WriteFileBytes(path, bytes);
         ::chmod(path.c_str(), 0600);
     }
     TempFolder home;
-    const std::string path = home.File("notes.txt");
-    const Bytes bytes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    const std::string path = home.File("private.wav");
+    const Bytes bytes = WaveBytes(PatternBytes(20000, 7));
 };
 
 // How the other user puts the victim at a working copy's name.
@@ -73,43 +74,68 @@ struct Shared : DialogRig {
     const Bytes secondBytes = WaveBytes(PatternBytes(60000, 4));
 };
 
+// What the command that meets the link does.
+enum class Outcome {
+    Replaced,   // makes a file of ours in its place
+    Refused,    // says so in a box that names the copy
+    NotPlayed,  // the media device does not open it
+};
+
 // A moment at which the link is planted, the copy it is planted at, and the command that meets
-// it; the command either makes a file of ours in its place or is refused with a box naming it.
+// it.
 struct Moment {
     const char* name;
     std::function<void(Shared&)> reach;
     bool atCopyA;
     std::function<void(Shared&)> act;
-    bool refused;
+    Outcome outcome;
 };
 
 const Moment kMoments[] = {
-    {"before start", [](Shared&) {}, true, [](Shared& s) { s.Start(); }, false},
+    {"before start", [](Shared&) {}, true, [](Shared& s) { s.Start(); }, Outcome::Replaced},
     {"before a repair",
      [](Shared& s) {
          s.Start();
          s.Open(s.first);
      },
-     false, [](Shared& s) { s.Repair(); }, false},
+     false, [](Shared& s) { s.Repair(); }, Outcome::Replaced},
     {"before Undo",
      [](Shared& s) {
          s.Start();
          s.Open(s.first);
          s.Repair();
      },
-     true, [](Shared& s) { s.Window().Command(ID_UNDO); }, true},
+     true, [](Shared& s) { s.Window().Command(ID_UNDO); }, Outcome::Refused},
     {"before an Open",
      [](Shared& s) {
          s.Start();
          s.Open(s.first);
      },
-     true, [](Shared& s) { s.Open(s.second); }, false},
+     true, [](Shared& s) { s.Open(s.second); }, Outcome::Replaced},
     {"at the active copy, before a repair",
      [](Shared& s) {
          s.Start();
          s.Open(s.first);
      },
-     true, [](Shared& s) { s.Repair(); }, true},
+     true, [](Shared& s) { s.Repair(); }, Outcome::Refused},
+    {"at the active copy, before a Save As",
+     [](Shared& s) {
+         s.Start();
+         s.Open(s.first);
+     },
+     true,
+     [](Shared& s) {
+         s.windows.QueueFileDialogAnswer(s.sources.File("saved.wav"));
+         s.Window().Command(ID_FILE_SAVE_AS);
+     },
+     Outcome::Refused},
+    {"at the active copy, before playing",
+     [](Shared& s) {
+         s.Start();
+         s.Open(s.first);
+         s.media.Take();
+     },
+     true, [](Shared& s) { s.Window().Command(IDC_PLAY); }, Outcome::NotPlayed},
 };
 
 TEST(SharedProgramFolderTest, ALinkPlantedAtAWorkingCopyLeavesTheFileItNamesUnchanged) {
@@ -130,8 +156,9 @@ TEST(SharedProgramFolderTest, ALinkPlantedAtAWorkingCopyLeavesTheFileItNamesUnch
             moment.act(s);
 
             EXPECT_EQ(ReadFileBytes(victim.path), victim.bytes) << what;
+            EXPECT_FALSE(fs::exists(s.sources.File("saved.wav"))) << what;
             const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-            if (moment.refused) {
+            if (moment.outcome == Outcome::Refused) {
                 ASSERT_EQ(boxes.size(), 1u) << what;
                 EXPECT_NE(boxes[0].text.find(copy + " "), std::string::npos)
                     << what << ": " << boxes[0].text;
@@ -139,6 +166,17 @@ TEST(SharedProgramFolderTest, ALinkPlantedAtAWorkingCopyLeavesTheFileItNamesUnch
                 continue;
             }
             EXPECT_TRUE(boxes.empty()) << what;
+            if (moment.outcome == Outcome::NotPlayed) {
+                int opens = 0;
+                for (const platform::SentCommand& sent : s.media.Take()) {
+                    if (sent.command.rfind("open ", 0) == 0) {
+                        ++opens;
+                        EXPECT_NE(sent.result, 0) << what << ": the device opened it";
+                    }
+                }
+                EXPECT_EQ(opens, 1) << what;
+                continue;
+            }
             const std::optional<platform::FileStatus> status = platform::StatusOfName(copy);
             ASSERT_TRUE(status.has_value()) << what;
             EXPECT_TRUE(platform::IsOwnPlainFile(*status))
