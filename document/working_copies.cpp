@@ -15,8 +15,8 @@ const char* const kSharedFolderCaption = "Tavrin";
 // Followed by the program folder, then by kSharedFolderAdvice.
 const char* const kSharedFolder = "次のフォルダーには、ほかのユーザーも書き込めます。\n";
 const char* const kSharedFolderAdvice =
-    "\nほかのユーザーに作業用ファイルを置き換えられないよう、Tavrin "
-    "は自分だけが書き込めるフォルダーに置いてください。";
+    "\nほかのユーザーに作業用ファイルを置き換えられないよう、"
+    "Tavrin は自分だけが書き込めるフォルダーに置いてください。";
 
 }  // namespace
 
