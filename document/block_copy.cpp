@@ -20,11 +20,19 @@ void CopyFileInBlocks(const std::string& source, const std::string& destination,
 void CopyFileInBlocks(platform::File& from, const std::string& destination,
                       const BlockPatch& patch) {
     platform::File to(destination, platform::File::Mode::CreateWrite);
+    CopyBlocks(from, to, patch);
+    from.Close();
+    to.Close();
+}
+
+int64_t CopyBlocks(platform::File& from, platform::File& to, const BlockPatch& patch) {
+    int64_t copied = 0;
     if (!patch) {
         // Without a patch the kernel may move the bytes itself. Where it refuses, the block loop
         // goes on from the positions it reached; where it ends, the loop's first read finds the
         // end too, so the copy ends where the source does, whoever moved the bytes.
-        while (from.CopyRangeTo(to, kKernelCopyBytes).value_or(0) > 0) {
+        while (const size_t moved = from.CopyRangeTo(to, kKernelCopyBytes).value_or(0)) {
+            copied += static_cast<int64_t>(moved);
         }
     }
     std::array<uint8_t, kBlockBytes> block;
@@ -39,7 +47,7 @@ void CopyFileInBlocks(platform::File& from, const std::string& destination,
         }
         to.Write(block.data(), read);
         offset += static_cast<int32_t>(read);
+        copied += static_cast<int64_t>(read);
     }
-    from.Close();
-    to.Close();
+    return copied;
 }

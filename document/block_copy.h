@@ -24,3 +24,7 @@ void CopyFileInBlocks(const std::string& source, const std::string& destination,
 // The same from a source already open for reading, read from its start; it is closed at the end.
 void CopyFileInBlocks(platform::File& source, const std::string& destination,
                       const BlockPatch& patch = nullptr);
+
+// The same between two open files: what follows from's position is written at to's, neither is
+// emptied or closed. Returns how many bytes were copied.
+int64_t CopyBlocks(platform::File& from, platform::File& to, const BlockPatch& patch = nullptr);

@@ -12,14 +12,16 @@
 void CWaveRepairDlg::ImportSource() {
     GetWindow().BeginWaitCursor();
     // The block copy goes into a new file that takes working copy A's name only once it is
-    // whole: a copy that fails, on a full disk for one, leaves A's version as it was.
-    ReplaceFileWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA], SyncBeforeRename::No);
+    // whole: a copy that fails, on a full disk for one, leaves A's version as it was. The name
+    // itself is replaced, whatever another user may have put there.
+    ReplaceNameWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA]);
     GetWindow().EndWaitCursor();
     m_nDataBytes = ReadRiffSize();
 
     // The audio is found by its chunk, so that text chunks and tags around it are not taken as
     // samples.
-    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read);
+    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read,
+                        platform::File::Reach::NameOnly);
     const std::optional<AudioDataLayout> layout = LocateAudioData(copy);
     copy.Close();
     if (layout) {
@@ -33,7 +35,8 @@ void CWaveRepairDlg::ImportSource() {
 
 int32_t CWaveRepairDlg::ReadRiffSize() {
     std::array<uint8_t, kDataSearchBytes> start{};
-    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read);
+    platform::File copy(m_szPaths[kWorkingCopyA], platform::File::Mode::Read,
+                        platform::File::Reach::NameOnly);
     const size_t read = copy.Read(start.data(), start.size());
     const int64_t length = copy.Length();
     copy.Close();

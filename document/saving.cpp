@@ -2,8 +2,21 @@
 
 #include "app/wave_repair_dlg.h"
 #include "document/replace_with_copy.h"
+#include "platform/file.h"
 #include "platform/window_system.h"
 #include "res/resource_ids.h"
+
+namespace {
+
+// The working copy is read by its name alone; the target keeps its links, its other names and
+// its owner, and is on the disk before the save ends.
+void SaveCopy(const char* activeCopy, const std::string& target) {
+    platform::File source(activeCopy, platform::File::Mode::Read, platform::File::Reach::NameOnly);
+    ReplaceFileWithCopy(source, target, SyncBeforeRename::Yes, SharedTarget::WrittenInPlace);
+    source.Close();
+}
+
+}  // namespace
 
 void CWaveRepairDlg::OnFileSaveAs() {
     platform::FileDialogRequest request;
@@ -20,7 +33,7 @@ void CWaveRepairDlg::OnFileSaveAs() {
     // The device lets go of the active copy before it is read; the play state stays as it is.
     CloseMciDevice();
     GetWindow().BeginWaitCursor();
-    ReplaceFileWithCopy(ActiveCopyPath(), m_strSavePath);
+    SaveCopy(ActiveCopyPath(), m_strSavePath);
     GetWindow().EndWaitCursor();
     GetWindow().EnableMenuItem(ID_FILE_SAVE, true);
     unsavedChanges_ = false;
@@ -28,7 +41,7 @@ void CWaveRepairDlg::OnFileSaveAs() {
 
 void CWaveRepairDlg::OnFileSave() {
     GetWindow().BeginWaitCursor();
-    ReplaceFileWithCopy(ActiveCopyPath(), m_strSavePath);
+    SaveCopy(ActiveCopyPath(), m_strSavePath);
     GetWindow().EndWaitCursor();
     unsavedChanges_ = false;
 }

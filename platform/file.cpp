@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/file_error.h"
 #include "platform/file_fault_seam.h"
+#include "platform/file_system.h"
 
 namespace platform {
 
@@ -88,20 +90,61 @@ int FlagsOf(File::Mode mode) {
             return O_RDONLY;
         case File::Mode::CreateWrite:
             return O_WRONLY | O_CREAT;
+        case File::Mode::ReadWrite:
+            return O_RDWR;
         case File::Mode::Write:
             break;
     }
     return O_WRONLY;
 }
 
+// Removes what stands at the name path unless it is a plain file of this user's with no other
+// name, so that a file of our own can be made there. Only the name goes: a link's target and a
+// hard link's other names keep their bytes. A folder is refused rather than emptied.
+void ClearNameForOwnFile(const std::string& path) {
+    const std::optional<FileStatus> status = StatusOfName(path);
+    if (!status || IsOwnPlainFile(*status)) {
+        return;
+    }
+    if (status->folder) {
+        throw FileError(FileErrorCause::AccessDenied, path, EISDIR);
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        Throw(path, errno);
+    }
+}
+
+// Whether name still names the file open as fd: nobody has removed or replaced it meanwhile.
+bool NamesTheOpenFile(const std::string& name, int fd) {
+    struct stat named;
+    struct stat open;
+    return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+constexpr int kUniqueNameTries = 100;
+
 }  // namespace
 
-File::File(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
+File::File(std::string path, Mode mode, Reach reach) : path_(std::move(path)), mode_(mode) {
     FailIfPlanned(FileStep::Open, path_, mode_);
+    int flags = FlagsOf(mode) | O_CLOEXEC | O_NOCTTY;
+    if (reach == Reach::NameOnly) {
+        // A pipe put at the name cannot keep the open waiting for its other end.
+        flags |= O_NOFOLLOW | O_NONBLOCK;
+        if (mode == Mode::CreateWrite) {
+            ClearNameForOwnFile(path_);
+        }
+    }
     // No O_TRUNC: the file is emptied only once the lock shows that nobody else holds it.
-    const int fd = OpenRetrying(path_, FlagsOf(mode) | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd = OpenRetrying(path_, flags, 0644);
     if (fd < 0) {
-        Throw(path_, errno);
+        const int error = errno;
+        // A link at the name, or a pipe without a reader, is refused as no file of ours.
+        if (reach == Reach::NameOnly && (error == ELOOP || error == ENXIO)) {
+            throw FileError(FileErrorCause::AccessDenied, path_, error);
+        }
+        Throw(path_, error);
     }
     fd_ = fd;
     struct stat info;
@@ -113,6 +156,14 @@ File::File(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
     if (S_ISDIR(info.st_mode)) {
         Close();
         Throw(path_, EISDIR);
+    }
+    if (reach == Reach::NameOnly) {
+        // Checked on the file opened, so that nothing put at the name since is written through.
+        if (!IsOwnPlainFile(StatusFrom(info))) {
+            Close();
+            throw FileError(FileErrorCause::AccessDenied, path_, EPERM);
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     if (mode == Mode::ReadShared) {
         return;
@@ -240,9 +291,114 @@ void File::Close() {
     }
 }
 
+void File::SetPermissionBits(uint32_t bits) {
+    if (::fchmod(fd_, static_cast<mode_t>(bits & 07777)) != 0) {
+        Throw(path_, errno);
+    }
+}
+
+void File::ReserveRoom(int64_t length) {
+    if (length <= 0) {
+        return;
+    }
+    const int64_t before = Length();
+    int error;
+    do {
+        error = ::posix_fallocate(fd_, 0, static_cast<off_t>(length));
+    } while (error == EINTR);
+    if (error == 0) {
+        return;
+    }
+    // A reservation that stopped part way may have lengthened the file; the bytes it held
+    // before are untouched.
+    if (Length() != before) {
+        ::ftruncate(fd_, static_cast<off_t>(before));
+    }
+    Throw(path_, error);
+}
+
+void File::Truncate(int64_t length) {
+    int result;
+    do {
+        result = ::ftruncate(fd_, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        Throw(path_, errno);
+    }
+}
+
+void File::Sync() {
+    if (::fsync(fd_) != 0) {
+        Throw(path_, errno);
+    }
+}
+
+FileStatus File::Status() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        Throw(path_, errno);
+    }
+    return StatusFrom(info);
+}
+
+std::optional<File> File::CreateUnnamed(const std::string& folder, uint32_t bits) {
+    const int fd = OpenRetrying(folder.empty() ? "." : folder, O_TMPFILE | O_RDWR | O_CLOEXEC,
+                                static_cast<mode_t>(bits & 07777));
+    if (fd < 0) {
+        const int error = errno;
+        // A kernel that knows no unnamed files takes the flags for a folder opened for writing.
+        if (error == EOPNOTSUPP || error == EISDIR) {
+            return std::nullopt;
+        }
+        Throw(folder, error);
+    }
+    File file(folder, fd);
+    if (const int error = LockExclusive(fd); error != 0) {
+        throw FileError(LockFailureCause(error), folder, error);
+    }
+    return file;
+}
+
+File File::CreateUnique(const std::string& folder, const std::string& prefix, uint32_t bits) {
+    for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
+        std::string name = UnusedLookingName(folder, prefix);
+        // O_EXCL: the name is ours only if this call made the file, never what a link names.
+        const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                    static_cast<mode_t>(bits & 07777));
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            Throw(name, errno);
+        }
+        File file(std::move(name), fd);
+        // Whoever removes abandoned files takes the lock before the name: a name that is still
+        // ours once the lock is ours stays ours.
+        if (LockExclusive(fd) == 0 && NamesTheOpenFile(file.path_, fd)) {
+            return file;
+        }
+    }
+    Throw(folder + prefix, EEXIST);
+}
+
+void File::LinkAs(const std::string& path) {
+    // The descriptor's entry in /proc links the file in without a privilege; where /proc is
+    // missing, linking by the descriptor itself needs one.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int error = errno;
+        const bool withoutProc = error == ENOENT && ::access("/proc/self/fd", F_OK) != 0;
+        if (!withoutProc || ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+            Throw(path, withoutProc ? errno : error);
+        }
+    }
+    path_ = path;
+}
+
 void File::Remove(const std::string& path) {
-    // A file that a File holds cannot be deleted, as with any opener that does not share.
-    const int probe = OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // A file that a File holds cannot be deleted, as with any opener that does not share. The
+    // name itself goes: a link is neither opened nor followed.
+    const int probe = OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (probe >= 0) {
         const int error = LockExclusive(probe);
         ::close(probe);

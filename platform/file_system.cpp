@@ -1,6 +1,5 @@
 #include "platform/file_system.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +16,6 @@ namespace {
 
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
-constexpr int kUniqueNameTries = 100;
-constexpr int kUniqueCharacters = 8;
 
 [[noreturn]] void Throw(const std::string& path, int error) {
     throw FileError(FileError::CauseFromErrno(error), path, error);
@@ -50,6 +47,19 @@ char UniqueCharacter() {
 
 }  // namespace
 
+FileStatus StatusFrom(const struct stat& info) {
+    FileStatus status;
+    status.regular = S_ISREG(info.st_mode);
+    status.folder = S_ISDIR(info.st_mode);
+    status.symbolicLink = S_ISLNK(info.st_mode);
+    status.permissionBits = static_cast<uint32_t>(info.st_mode & 07777);
+    status.device = static_cast<uint64_t>(info.st_dev);
+    status.inode = static_cast<uint64_t>(info.st_ino);
+    status.names = static_cast<uint64_t>(info.st_nlink);
+    status.owner = static_cast<uint32_t>(info.st_uid);
+    return status;
+}
+
 std::optional<FileStatus> StatusOf(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
@@ -58,18 +68,33 @@ std::optional<FileStatus> StatusOf(const std::string& path) {
         }
         Throw(path, errno);
     }
-    FileStatus status;
-    status.regular = S_ISREG(info.st_mode);
-    status.permissionBits = static_cast<uint32_t>(info.st_mode & 07777);
-    status.device = static_cast<uint64_t>(info.st_dev);
-    status.inode = static_cast<uint64_t>(info.st_ino);
-    return status;
+    return StatusFrom(info);
 }
 
-void SetPermissionBits(const std::string& path, uint32_t bits) {
-    if (::chmod(path.c_str(), static_cast<mode_t>(bits & 07777)) != 0) {
+std::optional<FileStatus> StatusOfName(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
         Throw(path, errno);
     }
+    return StatusFrom(info);
+}
+
+bool IsOwnPlainFile(const FileStatus& status) {
+    return status.regular && status.names == 1 && status.owner == ::geteuid();
+}
+
+bool OthersMayReplaceFilesIn(const std::string& folder) noexcept {
+    struct stat info;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+        return false;
+    }
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool sticky = (info.st_mode & S_ISVTX) != 0;
+    const bool anotherOwner = info.st_uid != ::geteuid() && info.st_uid != 0;
+    return (othersWrite && !sticky) || anotherOwner;
 }
 
 std::string ResolveSymbolicLinks(const std::string& path) {
@@ -93,49 +118,17 @@ std::string ResolveSymbolicLinks(const std::string& path) {
     }
 }
 
-std::string CreateUniqueFile(const std::string& folder, const std::string& prefix, uint32_t bits) {
-    const std::string start = folder + prefix;
-    for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
-        std::string name = start;
-        for (int i = 0; i < kUniqueCharacters; ++i) {
-            name += UniqueCharacter();
-        }
-        int fd;
-        do {
-            // O_EXCL: the name is ours only if this call made the file.
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                        static_cast<mode_t>(bits & 07777));
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST) {
-            Throw(name, errno);
-        }
+std::string UnusedLookingName(const std::string& folder, const std::string& prefix) {
+    std::string name = folder + prefix;
+    for (size_t i = 0; i < kUniqueCharacters; ++i) {
+        name += UniqueCharacter();
     }
-    Throw(start, EEXIST);
+    return name;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         Throw(to, errno);
-    }
-}
-
-void SyncToDisk(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        Throw(path, errno);
-    }
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0) {
-        Throw(path, error);
     }
 }
 

@@ -177,10 +177,11 @@ int MciDevice::Open(const std::string& path, const std::string& alias) {
         return kMciErrDuplicateAlias;
     }
     // No lock: the working copy stays open to the system's own exclusive opens while it plays.
+    // The name itself, as every open of a working copy: a link put there is not played.
     std::optional<File> file;
     std::optional<WavLayout> layout;
     try {
-        file.emplace(path, File::Mode::ReadShared);
+        file.emplace(path, File::Mode::ReadShared, File::Reach::NameOnly);
         layout = ReadWavLayout(*file);
     } catch (const FileError&) {
         return kMciErrFileNotFound;

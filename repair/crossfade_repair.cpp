@@ -42,7 +42,8 @@ void CWaveRepairDlg::OnRepair() {
     const int32_t windowBytes = 3 * length;
     try {
         std::fill_n(m_repairBuf, std::max(windowBytes, 0), uint8_t{0});
-        platform::File copy(ActiveCopyPath(), platform::File::Mode::Read);
+        platform::File copy(ActiveCopyPath(), platform::File::Mode::Read,
+                            platform::File::Reach::NameOnly);
         const FilePart part = WindowPartInFile(windowStart, windowBytes, copy.Length());
         copy.Seek(part.position);
         copy.Read(m_repairBuf + part.windowOffset, part.bytes);
@@ -76,7 +77,8 @@ void CWaveRepairDlg::OnRepair() {
                 break;
         }
 
-        platform::File target(ActiveCopyPath(), platform::File::Mode::Write);
+        platform::File target(ActiveCopyPath(), platform::File::Mode::Write,
+                              platform::File::Reach::NameOnly);
         target.Seek(part.position);
         target.Write(m_repairBuf + part.windowOffset, part.bytes);
         target.Close();

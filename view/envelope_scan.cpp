@@ -31,7 +31,8 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
         UpdateData(false);
     }
     renderer.Begin(step);
-    platform::File copy(ActiveCopyPath(), platform::File::Mode::Read);
+    platform::File copy(ActiveCopyPath(), platform::File::Mode::Read,
+                        platform::File::Reach::NameOnly);
     // Left scan only; wrapping arithmetic: a header can claim more bytes than 32 bits count.
     if (left) {
         m_nViewEnd =

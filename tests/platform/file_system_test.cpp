@@ -1,5 +1,5 @@
-// The file system's pieces around whole files: status and permission bits, links, unique names,
-// renaming, syncing and quiet deletion.
+// The file system's pieces around whole files: status, owners and permission bits, folders that
+// others may write, links, names for new files, renaming and quiet deletion.
 
 #include "platform/file_system.h"
 
@@ -16,6 +16,7 @@
 
 #include "platform/file_error.h"
 #include "platform/system_services.h"
+#include "support/another_user.h"
 #include "support/file_checks.h"
 #include "support/temp_folder.h"
 
@@ -75,17 +76,87 @@ TEST(FileStatus, APathThroughAFileThrowsWithThePath) {
     EXPECT_EQ(error.Path(), path);
 }
 
-TEST(FilePermissionBits, AreSetExactlyWhateverTheUmask) {
+// What stands at a name, the link itself included, and whether it is a plain file of ours alone.
+TEST(FileStatus, OfANameSeesALinkItselfAndTellsAnOwnPlainFileFromTheRest) {
     TempFolder folder;
-    const std::string file = folder.File("a.wav");
-    WriteBytes(file, "abc");
-    for (uint32_t bits : {0640u, 0604u, 0777u, 0400u}) {
-        SetPermissionBits(file, bits);
-        EXPECT_EQ(ModeBits(file), bits);
+    const std::string own = folder.File("own.wav");
+    WriteBytes(own, "abc");
+    WriteBytes(folder.File("twice.wav"), "abc");
+    fs::create_hard_link(folder.File("twice.wav"), folder.File("second name.wav"));
+    fs::create_symlink("own.wav", folder.File("link.wav"));
+    fs::create_directory(folder.File("folder"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool regular;
+        bool isFolder;
+        bool symbolicLink;
+        uint64_t names;
+        bool ownPlainFile;
+    };
+    const Case cases[] = {
+        {"own.wav", true, false, false, 1, true},   {"twice.wav", true, false, false, 2, false},
+        {"link.wav", false, false, true, 1, false}, {"folder", false, true, false, 2, false},
+        {"pipe", false, false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<FileStatus> status = StatusOfName(folder.File(c.name));
+        ASSERT_TRUE(status.has_value()) << c.name;
+        EXPECT_EQ(status->regular, c.regular) << c.name;
+        EXPECT_EQ(status->folder, c.isFolder) << c.name;
+        EXPECT_EQ(status->symbolicLink, c.symbolicLink) << c.name;
+        EXPECT_EQ(status->names, c.names) << c.name;
+        EXPECT_EQ(status->owner, ::geteuid()) << c.name;
+        EXPECT_EQ(IsOwnPlainFile(*status), c.ownPlainFile) << c.name;
     }
-    const FileError error = CaughtError([&] { SetPermissionBits(folder.File("missing"), 0600); });
-    EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
-    EXPECT_EQ(error.Path(), folder.File("missing"));
+    // Followed, the link is the plain file of ours that it names.
+    EXPECT_TRUE(IsOwnPlainFile(*StatusOf(folder.File("link.wav"))));
+    EXPECT_FALSE(StatusOfName(folder.File("missing.wav")).has_value());
+    fs::create_symlink("gone.wav", folder.File("dangling.wav"));
+    EXPECT_TRUE(StatusOfName(folder.File("dangling.wav"))->symbolicLink);
+
+    if (!GiveToAnotherUser(own)) {
+        GTEST_SKIP() << "no file can be given to another user without privileges";
+    }
+    const FileStatus given = *StatusOfName(own);
+    EXPECT_EQ(given.owner, kAnotherUser);
+    EXPECT_FALSE(IsOwnPlainFile(given)) << "another user's file";
+}
+
+// Folders whose files others may replace: group or others may write without the sticky bit,
+// or another user owns the folder.
+TEST(FolderSharing, OthersMayReplaceFilesWhereTheyMayWriteWithoutTheStickyBit) {
+    const std::pair<uint32_t, bool> cases[] = {
+        {0700, false}, {0755, false}, {0555, false},  {0775, true},   {0757, true},
+        {0770, true},  {02775, true}, {01777, false}, {01770, false},
+    };
+    for (const auto& [bits, shared] : cases) {
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.Path().c_str(), bits), 0);
+        EXPECT_EQ(OthersMayReplaceFilesIn(folder.Path()), shared) << std::oct << bits;
+        ::chmod(folder.Path().c_str(), 0700);
+    }
+    TempFolder parent;
+    EXPECT_FALSE(OthersMayReplaceFilesIn(parent.File("missing/"))) << "nothing to warn of";
+    if (!GiveToAnotherUser(parent.Path())) {
+        GTEST_SKIP() << "no folder can be given to another user without privileges";
+    }
+    EXPECT_TRUE(OthersMayReplaceFilesIn(parent.Path())) << "its owner may change its bits";
+}
+
+TEST(FileNames, UnusedLookingNamesAreThePrefixAndEightLettersOrDigitsInTheFolder) {
+    std::set<std::string> made;
+    for (int i = 0; i < 50; ++i) {
+        const std::string path = UnusedLookingName("/some/folder/", ".tavrin-");
+        ASSERT_EQ(path.size(), std::string("/some/folder/.tavrin-").size() + 8) << path;
+        EXPECT_EQ(path.rfind("/some/folder/.tavrin-", 0), 0u) << path;
+        for (char c : path.substr(path.size() - 8)) {
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << path;
+        }
+        made.insert(path);
+    }
+    EXPECT_EQ(made.size(), 50u);
+    EXPECT_EQ(UnusedLookingName("", "p").size(), 9u) << "the working folder";
 }
 
 TEST(FileLinks, ResolveToTheFileAtTheEndOfTheChain) {
@@ -141,39 +212,6 @@ TEST(FileLinks, FortyLinksAreFollowedAndTheFortyFirstIsALoop) {
     EXPECT_EQ(CaughtError([&] { ResolveSymbolicLinks(folder.File("link41")); }).OsError(), ELOOP);
 }
 
-TEST(FileUniqueNames, EachCallMakesANewEmptyFileWithThePrefix) {
-    TempFolder folder;
-    std::set<std::string> made;
-    for (int i = 0; i < 50; ++i) {
-        const std::string path = CreateUniqueFile(folder.Path(), ".tavrin-", 0600);
-        EXPECT_EQ(FolderOf(path), folder.Path());
-        EXPECT_EQ(fs::path(path).filename().string().rfind(".tavrin-", 0), 0u) << path;
-        EXPECT_TRUE(fs::is_regular_file(path));
-        EXPECT_EQ(fs::file_size(path), 0u);
-        made.insert(path);
-    }
-    EXPECT_EQ(made.size(), 50u);
-    EXPECT_EQ(static_cast<size_t>(
-                  std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator())),
-              50u);
-}
-
-TEST(FileUniqueNames, TheBitsAreGivenLessTheUmask) {
-    TempFolder folder;
-    const uint32_t mask = CurrentUmask();
-    for (uint32_t bits : {0600u, 0644u, 0666u}) {
-        EXPECT_EQ(ModeBits(CreateUniqueFile(folder.Path(), "p", bits)), bits & ~mask) << bits;
-    }
-}
-
-TEST(FileUniqueNames, AMissingFolderThrows) {
-    TempFolder folder;
-    const FileError error =
-        CaughtError([&] { CreateUniqueFile(folder.File("missing/"), ".tavrin-", 0600); });
-    EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
-    EXPECT_EQ(FolderOf(error.Path()), folder.File("missing/"));
-}
-
 TEST(FileRename, ReplacesTheTargetWholeAndTheOldNameIsGone) {
     TempFolder folder;
     WriteBytes(folder.File("new"), "new bytes");
@@ -185,6 +223,14 @@ TEST(FileRename, ReplacesTheTargetWholeAndTheOldNameIsGone) {
     RenameFile(folder.File("target"), folder.File("fresh"));
     EXPECT_EQ(FileText(folder.File("fresh")), "new bytes");
     EXPECT_FALSE(fs::exists(folder.File("target")));
+
+    // Onto a link: the link goes, what it named keeps its bytes.
+    WriteBytes(folder.File("named"), "kept");
+    fs::create_symlink("named", folder.File("link"));
+    RenameFile(folder.File("fresh"), folder.File("link"));
+    EXPECT_FALSE(fs::is_symlink(folder.File("link")));
+    EXPECT_EQ(FileText(folder.File("link")), "new bytes");
+    EXPECT_EQ(FileText(folder.File("named")), "kept");
 }
 
 TEST(FileRename, AMissingSourceOrAFolderInTheWayThrowsNamingTheTarget) {
@@ -200,16 +246,6 @@ TEST(FileRename, AMissingSourceOrAFolderInTheWayThrowsNamingTheTarget) {
         CaughtError([&] { RenameFile(folder.File("new"), folder.File("dir")); });
     EXPECT_EQ(ontoFolder.Cause(), FileErrorCause::AccessDenied);
     EXPECT_EQ(FileText(folder.File("new")), "abc");
-}
-
-TEST(FileSync, SyncsAFileAndThrowsForAMissingOne) {
-    TempFolder folder;
-    WriteBytes(folder.File("a"), "abc");
-    EXPECT_NO_THROW(SyncToDisk(folder.File("a")));
-    EXPECT_EQ(FileText(folder.File("a")), "abc");
-    const FileError error = CaughtError([&] { SyncToDisk(folder.File("missing")); });
-    EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
-    EXPECT_EQ(error.Path(), folder.File("missing"));
 }
 
 TEST(FileDiscard, DeletesAFileAndSaysNothingWhenItCannot) {

@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "support/file_checks.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -20,7 +23,8 @@ namespace {
 TEST(FileModes, OpeningAMissingFileForReadOrWriteThrowsNotFoundWithThePath) {
     TempFolder folder;
     const std::string path = folder.File("missing.wav");
-    for (File::Mode mode : {File::Mode::Read, File::Mode::Write, File::Mode::ReadShared}) {
+    for (File::Mode mode :
+         {File::Mode::Read, File::Mode::Write, File::Mode::ReadShared, File::Mode::ReadWrite}) {
         const FileError error = CaughtError([&] { File file(path, mode); });
         EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
         EXPECT_EQ(error.Path(), path);
@@ -53,6 +57,20 @@ TEST(FileModes, WriteModeKeepsTheBytesAroundWhatItOverwrites) {
     file.Write("XY", 2);
     file.Close();
     EXPECT_EQ(FileText(path), "abXYef");
+}
+
+TEST(FileModes, ReadWriteReadsAndWritesOneFileWithoutEmptyingIt) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::ReadWrite);
+    char bytes[3] = {};
+    EXPECT_EQ(file.ReadAt(1, bytes, 3), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "bcd");
+    file.Seek(4);
+    file.Write("XY", 2);
+    file.Close();
+    EXPECT_EQ(FileText(path), "abcdXY");
 }
 
 TEST(FileModes, ReadReturnsAShortCountAtTheEndAndThenZero) {
@@ -93,15 +111,16 @@ TEST(FileModes, ReadAtReadsAtItsOffsetAndLeavesThePosition) {
 
 TEST(FileModes, AFolderCannotBeOpenedAsAFile) {
     TempFolder folder;
-    for (File::Mode mode :
-         {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write, File::Mode::ReadShared}) {
+    for (File::Mode mode : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write,
+                            File::Mode::ReadShared, File::Mode::ReadWrite}) {
         EXPECT_EQ(CaughtError([&] { File file(folder.Path(), mode); }).Cause(),
                   FileErrorCause::AccessDenied);
     }
 }
 
 TEST(FileExclusiveUse, ASecondOpenerInAnyModeGetsSharingViolationAndTheBytesStay) {
-    const File::Mode modes[] = {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write};
+    const File::Mode modes[] = {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write,
+                                File::Mode::ReadWrite};
     for (File::Mode held : modes) {
         for (File::Mode second : modes) {
             SCOPED_TRACE(testing::Message() << "held " << static_cast<int>(held) << ", second "
@@ -204,6 +223,96 @@ TEST(FileRemove, RemovesAFileAndThrowsForOneMissingOrHeld) {
     const FileError error = CaughtError([&] { File::Remove(path); });
     EXPECT_EQ(error.Cause(), FileErrorCause::NotFound);
     EXPECT_EQ(error.Path(), path);
+}
+
+TEST(FileRemove, RemovesALinkItselfEvenWhenTheFileItNamesIsHeld) {
+    TempFolder folder;
+    const std::string named = folder.File("notes.txt");
+    WriteBytes(named, "kept");
+    const std::string link = folder.File("a.wav");
+    std::filesystem::create_symlink(named, link);
+    File holder(named, File::Mode::Read);
+    File::Remove(link);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    holder.Close();
+    EXPECT_EQ(FileText(named), "kept");
+}
+
+TEST(FileAsAWhole, TakesExactBitsAndALengthAndTellsItsStatus) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::Write);
+    for (uint32_t bits : {0640u, 0604u, 0777u, 0400u}) {
+        file.SetPermissionBits(bits);
+        EXPECT_EQ(ModeBits(path), bits);
+        EXPECT_EQ(file.Status().permissionBits, bits);
+    }
+    file.Truncate(4);
+    EXPECT_EQ(file.Length(), 4);
+    file.Truncate(6);
+    file.Sync();
+    EXPECT_EQ(FileText(path), std::string("abcd\0\0", 6));
+    const FileStatus status = file.Status();
+    EXPECT_TRUE(status.regular);
+    EXPECT_EQ(status.names, 1u);
+    EXPECT_EQ(status.inode, StatusOf(path)->inode);
+}
+
+TEST(FileReserveRoom, LengthensWithZerosAndKeepsEveryByte) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::Write);
+    file.ReserveRoom(3);
+    EXPECT_EQ(file.Length(), 6) << "a file longer than the room stays as long";
+    file.ReserveRoom(100000);
+    EXPECT_EQ(file.Length(), 100000);
+    file.ReserveRoom(0);
+    file.Close();
+    const std::string bytes = FileText(path);
+    EXPECT_EQ(bytes, "abcdef" + std::string(100000 - 6, '\0'));
+}
+
+TEST(FileReserveRoom, AFullDiskThrowsDiskFullAndLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const std::string path = folder.File("a.wav");
+    WriteBytes(path, "abcdef");
+    File file(path, File::Mode::Write);
+    {
+        FileSizeLimit limit(50000);
+        const FileError error = CaughtError([&] { file.ReserveRoom(100000); });
+        EXPECT_EQ(error.Cause(), FileErrorCause::DiskFull);
+        EXPECT_EQ(error.Path(), path);
+    }
+    EXPECT_EQ(file.Length(), 6);
+    file.Close();
+    EXPECT_EQ(FileText(path), "abcdef");
+
+    // On ext4 a reservation stops part way, having lengthened the file; tmpfs gives up whole.
+    TempFolder outside;
+    SmallExt4 ext4(outside.Path(), 2048);
+    SmallTmpfs tmpfs(outside.Path(), 64);
+    int disks = 0;
+    for (const auto& [mounted, onDisk] : {std::pair(ext4.Mounted(), ext4.File("a.wav")),
+                                          std::pair(tmpfs.Mounted(), tmpfs.File("a.wav"))}) {
+        if (!mounted) {
+            std::cout << "skipped " << onDisk << ": it cannot be mounted here\n";
+            continue;
+        }
+        ++disks;
+        WriteBytes(onDisk, "abcdef");
+        File small(onDisk, File::Mode::Write);
+        EXPECT_EQ(CaughtError([&] { small.ReserveRoom(8 << 20); }).Cause(),
+                  FileErrorCause::DiskFull)
+            << onDisk;
+        EXPECT_EQ(small.Length(), 6) << onDisk;
+        small.Close();
+        EXPECT_EQ(FileText(onDisk), "abcdef") << onDisk;
+    }
+    if (disks == 0) {
+        GTEST_SKIP() << "no small disk can be mounted here (not root, or no right to mount)";
+    }
 }
 
 TEST(FileErrorText, EachCauseHasItsOwnTextNamingTheFile) {

@@ -1,12 +1,13 @@
 #pragma once
-// Two ways to a full disk in a test: a file-size limit on this process, for any user, and a
-// small tmpfs, for a user who may mount one.
+// Three ways to a full disk in a test: a file-size limit on this process, for any user, and a
+// small tmpfs or a small ext4 file system, for a user who may mount one.
 
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 // While it lives, no file of this process grows past bytes: a write beyond fails with EFBIG, as
@@ -70,5 +71,36 @@ class SmallTmpfs {
 
   private:
     std::string path_;
+    bool mounted_ = false;
+};
+
+// An ext4 file system of kilobytes KiB, in an image file beside it, mounted through a loop device
+// on the new folder parent/name and unmounted at the end: a disk whose allocation can stop part
+// way, as tmpfs's cannot. Mounted() is false where mkfs.ext4 or a loop mount cannot be had.
+class SmallExt4 {
+  public:
+    SmallExt4(const std::string& parent, int kilobytes, const std::string& name = "small-ext4")
+        : path_(parent + name), image_(parent + name + ".img") {
+        ::mkdir(path_.c_str(), 0755);
+        const std::string make = "truncate -s " + std::to_string(kilobytes) + "K '" + image_ +
+                                 "' && mkfs.ext4 -q -F '" + image_ + "' && mount -o loop '" +
+                                 image_ + "' '" + path_ + "'";
+        mounted_ = std::system(("{ " + make + "; } >/dev/null 2>&1").c_str()) == 0;
+    }
+    ~SmallExt4() {
+        if (mounted_) {
+            // Detached, as SmallTmpfs is; the loop device goes with the last user.
+            ::umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallExt4(const SmallExt4&) = delete;
+    SmallExt4& operator=(const SmallExt4&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+    std::string image_;
     bool mounted_ = false;
 };

@@ -1,5 +1,7 @@
 // Save As and Save: the save dialog, the order of their steps, what they leave alone, and the
-// target replaced whole only when the copy succeeded, with its permission bits and its links.
+// target replaced whole only when the copy succeeded, with its permission bits and its links; a
+// target shared with others written in place after its room is reserved; and nothing left
+// behind by a save that was killed.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,16 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/new_file.h"
 #include "platform/window_system.h"
 #include "res/resource_ids.h"
+#include "support/another_user.h"
 #include "support/file_checks.h"
 #include "support/full_disk.h"
+#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 #include "support/versions_rig.h"
 
@@ -322,6 +330,120 @@ TEST(SaveAsTest, AReadOnlyTargetIsRefusedForAUserWithoutPrivileges) {
     EXPECT_EQ(ReadFileBytes(out), old);
     EXPECT_EQ(ModeBits(out), 0444u);
     EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+}
+
+// Who else has the target, and so how it takes the new audio: in place, the same file under
+// all its names and with its owner, or replaced by a rename.
+struct Sharing {
+    const char* name;
+    // Shares out; false when that cannot be had here.
+    std::function<bool(Saving&, const std::string& out)> share;
+    bool inPlace;
+};
+
+const Sharing kSharings[] = {
+    {"the user's alone", [](Saving&, const std::string&) { return true; }, false},
+    {"with a second name",
+     [](Saving& s, const std::string& out) {
+         fs::create_hard_link(out, s.folder.File("second name.wav"));
+         return true;
+     },
+     true},
+    {"of another owner", [](Saving&, const std::string& out) { return GiveToAnotherUser(out); },
+     true},
+};
+
+TEST(SaveAsTest, ATargetSharedWithOthersIsWrittenInPlaceAndOneOfTheUsersAloneIsReplaced) {
+    for (const Sharing& sharing : kSharings) {
+        Saving s;
+        const std::string out = s.folder.File("out.wav");
+        // Longer than the new audio, so that what lies beyond it has to go.
+        WriteFileBytes(out, PatternBytes(200000, 4));
+        ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+        if (!sharing.share(s, out)) {
+            std::cout << "skipped a target " << sharing.name << ": not to be had here\n";
+            continue;
+        }
+        const uint32_t owner = platform::StatusOf(out)->owner;
+        std::set<std::string> names = s.ProgramFolderWith("out.wav");
+        const bool secondName = fs::exists(s.folder.File("second name.wav"));
+        if (secondName) {
+            names.insert("second name.wav");
+        }
+        s.Repair(ZeroBytes(100, 200));
+        // Save As, then Save after a second repair: each the same way.
+        for (const char* command : {"Save As", "Save"}) {
+            const std::string what = std::string(sharing.name) + ", " + command;
+            const uint64_t inode = platform::StatusOf(out)->inode;
+            if (command[4] == ' ') {
+                s.SaveAs(out);
+            } else {
+                s.Repair(ZeroBytes(300, 400));
+                s.Save();
+            }
+            EXPECT_TRUE(s.windows.TakeMessageBoxes().empty()) << what;
+            EXPECT_EQ(ReadFileBytes(out), s.Active()) << what;
+            const platform::FileStatus after = *platform::StatusOf(out);
+            EXPECT_EQ(after.inode == inode, sharing.inPlace) << what;
+            EXPECT_EQ(after.owner, owner) << what;
+            EXPECT_EQ(after.permissionBits, 0640u) << what;
+            if (secondName) {
+                EXPECT_EQ(ReadFileBytes(s.folder.File("second name.wav")), s.Active()) << what;
+            }
+            EXPECT_EQ(Saving::Names(s.folder.Path()), names) << what << ": nothing left";
+        }
+    }
+}
+
+TEST(SaveAsTest, AFullDiskFoundWhenTheRoomIsReservedLeavesASharedTargetAsItWas) {
+    const Bytes old = PatternBytes(1000, 4);
+    {
+        Saving s;
+        const std::string out = s.folder.File("out.wav");
+        WriteFileBytes(out, old);
+        fs::create_hard_link(out, s.folder.File("second name.wav"));
+        {
+            FileSizeLimit limit(50000);
+            s.SaveAs(out);
+        }
+        ExpectTheFailureReported(s, out, old);
+        EXPECT_EQ(ReadFileBytes(s.folder.File("second name.wav")), old);
+        EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    }
+    TempFolder outside;
+    // 16 pages: room for the old file of 1000 bytes, not for the 100,044 bytes of the new one.
+    SmallTmpfs disk(outside.Path(), 64);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no right to mount)";
+    }
+    Saving s;
+    const std::string out = disk.File("out.wav");
+    WriteFileBytes(out, old);
+    fs::create_hard_link(out, disk.File("second name.wav"));
+    s.SaveAs(out);
+    ExpectTheFailureReported(s, out, old);
+    EXPECT_EQ(ReadFileBytes(disk.File("second name.wav")), old);
+    EXPECT_EQ(Saving::Names(disk.Path()), (std::set<std::string>{"out.wav", "second name.wav"}));
+}
+
+// What a save or an import killed part way left under a hidden name: the next save into that
+// folder, and the next start in the program folder, remove it.
+TEST(SaveAsTest, HiddenFilesThatAKilledSaveLeftAreRemovedByTheNextSaveThereOrTheNextStart) {
+    TempFolder saves;
+    WriteFileBytes(saves.File("other.wav"), PatternBytes(10));
+    KillAWriterPartWay(saves.Path(), platform::NewFile::Naming::Hidden);
+    ASSERT_EQ(Saving::Names(saves.Path()).size(), 2u);
+    {
+        Saving s;
+        s.SaveAs(saves.File("out.wav"));
+        EXPECT_EQ(Saving::Names(saves.Path()), (std::set<std::string>{"other.wav", "out.wav"}));
+    }
+    DialogRig next;
+    KillAWriterPartWay(next.folder.Path(), platform::NewFile::Naming::Hidden);
+    ASSERT_EQ(Saving::Names(next.folder.Path()).size(), 1u);
+    next.Start();
+    EXPECT_EQ(Saving::Names(next.folder.Path()),
+              (std::set<std::string>{"qvt21937.wav", "qvt78914.wav"}));
 }
 
 }  // namespace

@@ -20,27 +20,23 @@ void Crossfade(uint8_t* window, const MendWindow& mend) {
     }
 }
 
-void MendFile(const std::string& path, const std::vector<MendWindow>& windows) {
-    // One handle reads and one writes; the writing one holds the lock.
-    platform::File writer(path, platform::File::Mode::Write);
-    const platform::File reader(path, platform::File::Mode::ReadShared);
-    const int64_t length = reader.Length();
+void MendFile(platform::File& file, const std::vector<MendWindow>& windows) {
+    const int64_t length = file.Length();
     std::vector<uint8_t> window;
     for (const MendWindow& mend : windows) {
         const int64_t third = mend.thirdBytes;
         window.assign(static_cast<size_t>(3 * third), 0);
         const FilePart part = WindowPartInFile(mend.middle - third, 3 * third, length);
-        reader.ReadAt(part.position, window.data() + part.windowOffset, part.bytes);
+        file.ReadAt(part.position, window.data() + part.windowOffset, part.bytes);
         Crossfade(window.data(), mend);
         const FilePart middle = WindowPartInFile(mend.middle, third, length);
-        writer.Seek(middle.position);
-        writer.Write(window.data() + third + (middle.position - mend.middle), middle.bytes);
+        file.Seek(middle.position);
+        file.Write(window.data() + third + (middle.position - mend.middle), middle.bytes);
     }
-    writer.Close();
 }
 
 void WriteMendedCopy(const std::string& input, const std::string& output,
                      const std::vector<MendWindow>& windows) {
     ReplaceFileWithCopy(input, output, SyncBeforeRename::Yes,
-                        [&windows](const std::string& copy) { MendFile(copy, windows); });
+                        [&windows](platform::File& copy) { MendFile(copy, windows); });
 }

@@ -7,6 +7,10 @@
 
 #include "detect/click.h"
 
+namespace platform {
+class File;
+}
+
 // A window of three thirds as the repair reads it, whose middle third covers a click.
 struct MendWindow {
     int64_t middle;      // the file offset of the middle third's first byte
@@ -21,10 +25,11 @@ MendWindow WindowFor(const detect::Click& click, int32_t dataOffset);
 // the repair's crossfade, each channel from its own samples.
 void Crossfade(uint8_t* window, const MendWindow& mend);
 
-// Mends each window of the file at path in turn, as the repair does: the three thirds read
-// from the file as the windows before have left it (bytes beyond the file as silence), the
-// crossfade, and the middle third written back. Throws FileError on a failed read or write.
-void MendFile(const std::string& path, const std::vector<MendWindow>& windows);
+// Mends each window of file, open for reading and writing, in turn, as the repair does: the
+// three thirds read from the file as the windows before have left it (bytes beyond the file as
+// silence), the crossfade, and the middle third written back. Throws FileError on a failed read
+// or write.
+void MendFile(platform::File& file, const std::vector<MendWindow>& windows);
 
 // Writes output as a copy of input with the windows mended, replacing output only once the
 // copy is whole; input is only read. Throws FileError, output then as it was.
