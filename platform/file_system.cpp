@@ -63,6 +63,8 @@ std::optional<FileStatus> StatusOf(const std::string& path) {
     status.permissionBits = static_cast<uint32_t>(info.st_mode & 07777);
     status.device = static_cast<uint64_t>(info.st_dev);
     status.inode = static_cast<uint64_t>(info.st_ino);
+    status.size = static_cast<int64_t>(info.st_size);
+    status.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
     return status;
 }
 

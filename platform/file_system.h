@@ -14,6 +14,8 @@ struct FileStatus {
     uint32_t permissionBits = 0;  // the mode's permission bits, 07777 at most
     uint64_t device = 0;          // the device and inode that hold it: the same for every name
     uint64_t inode = 0;           // of one file, its hard links and the links to it
+    int64_t size = 0;             // bytes
+    int64_t modifiedNs = 0;       // the last change of its bytes, in ns since the epoch
 };
 
 // What the file that path names is, links followed; none when there is no such file (nor one
