@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/column_count.h"
+#include "document/audio_data_location.h"
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
 #include "platform/folder_lock.h"
@@ -147,8 +148,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Working copies and WAV acceptance
     void CreateWorkingCopies();
     void DeleteWorkingCopies();
-    void ImportSource();
-    int32_t ReadRiffSize();
+    // Copies m_strSourcePath into working copy A and takes layout, where Open's judgement found
+    // the chosen file's audio, as the audio data. Throws FileError, leaving A and the members as
+    // they were, when the copy fails.
+    void ImportSource(const AudioDataLayout& layout);
     void SetDuration();
 
     // Versions, undo and saving
@@ -181,6 +184,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     // The scan of one channel (0 left, 1 right), handing each column to renderer.
     void ScanChannel(int channel, ColumnRenderer& renderer);
     void RedrawPanels();
+    // Both panels without audio: the envelope emptied and drawn.
+    void ClearPanels();
     void RedrawSelection();
     void RedrawCursorLine();
     void RedrawColumnsAround(int32_t c);
@@ -205,7 +210,7 @@ class CWaveRepairDlg : public platform::DialogBase {
     void MapSelectionToOffsets();
     // Rewrites one channel (0 left, 1 right) of the middle third of the window in m_repairBuf.
     void CrossfadeChannel(int channel);
-    // Stops the media device and ends playback before an edit writes a new version.
+    // Stops the media device and ends playback before a repair writes its new version.
     void EndPlaybackForEdit();
 
     // The path of the working copy that holds the current version.
