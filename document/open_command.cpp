@@ -1,6 +1,8 @@
 // File > Open: choose a file, refuse anything but CD-quality WAV, import it into working copy A
 // and show it at zoom level 0.
 
+#include <string>
+
 #include "app/wave_repair_dlg.h"
 #include "document/open_refusals.h"
 #include "document/wav_acceptance.h"
@@ -8,6 +10,15 @@
 #include "platform/file_error.h"
 #include "playback/mci_commands.h"
 #include "res/resource_ids.h"
+
+namespace {
+
+// The last part of a path: the name that a file dialog shows.
+std::string FileNameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace
 
 void CWaveRepairDlg::OnFileOpen() {
     // The file shown now is let go only once its changes are saved or given up.
@@ -34,7 +45,10 @@ void CWaveRepairDlg::OnFileOpen() {
     const WavVerdict verdict = JudgeWavFile(source);
     source.Close();
     if (!verdict.layout) {
-        GetWindow().MessageBox(verdict.refusal, kRefusalCaption, platform::kMbOk);
+        // The second line says what the file is, so that the user knows what to convert.
+        GetWindow().MessageBox(std::string(verdict.refusal) + "\n" + FileNameOf(m_strSourcePath) +
+                                   "：" + verdict.description,
+                               kRefusalCaption, platform::kMbOk);
         return;
     }
     // The copy comes first, so that an Open whose copy fails leaves the file shown before as it
