@@ -3,6 +3,7 @@
 // Each operation is defined in the folder of the subsystem that owns it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "document/audio_data_location.h"
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
@@ -161,6 +163,14 @@ class CWaveRepairDlg : public platform::DialogBase {
     bool SaveChangesFirst();
     // A repair, a silence or an Undo since the file was opened or last saved.
     bool HasUnsavedChanges() const { return unsavedChanges_; }
+    // Refuses a save onto either working copy, whatever name leads to it (a link, another path),
+    // with a box; true when it refused. A target that cannot be looked at is no working copy.
+    bool RefuseWorkingCopyTarget(const std::string& target);
+    // Whether the file at m_strSavePath is not as the last save left it: another inode, size or
+    // modification time. False for a file gone, or one that Tavrin did not write last.
+    bool ChangedSinceSaved() const;
+    // Notes the file just written at m_strSavePath as it now is.
+    void NoteSavedFile();
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
@@ -234,4 +244,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     // was opened: m_strSourcePath also takes the name of a file that Open then refused.
     bool unsavedChanges_ = false;
     std::string openedFilePath_;
+    // The file that Save As or Save wrote last, as the write left it.
+    struct SavedFile {
+        std::string path;
+        platform::FileStatus status;
+    };
+    std::optional<SavedFile> lastSaved_;
 };

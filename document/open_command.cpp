@@ -8,17 +8,9 @@
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/system_services.h"
 #include "playback/mci_commands.h"
 #include "res/resource_ids.h"
-
-namespace {
-
-// The last part of a path: the name that a file dialog shows.
-std::string FileNameOf(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
-
-}  // namespace
 
 void CWaveRepairDlg::OnFileOpen() {
     // The file shown now is let go only once its changes are saved or given up.
@@ -30,6 +22,7 @@ void CWaveRepairDlg::OnFileOpen() {
     request.defaultExtension = "wav";
     request.flags = platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt;
     request.filter = "WAVE File|*.wav";
+    request.hiddenFiles = {m_szPaths[kWorkingCopyA], m_szPaths[kWorkingCopyB]};
     // Only the first showing starts in the program folder.
     if (!m_bInitialDirSet) {
         m_bInitialDirSet = true;
@@ -46,8 +39,9 @@ void CWaveRepairDlg::OnFileOpen() {
     source.Close();
     if (!verdict.layout) {
         // The second line says what the file is, so that the user knows what to convert.
-        GetWindow().MessageBox(std::string(verdict.refusal) + "\n" + FileNameOf(m_strSourcePath) +
-                                   "：" + verdict.description,
+        GetWindow().MessageBox(std::string(verdict.refusal) + "\n" +
+                                   platform::FileNameOf(m_strSourcePath) + "：" +
+                                   verdict.description,
                                kRefusalCaption, platform::kMbOk);
         return;
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/qt/qt_file_dialog.h"
@@ -133,6 +135,54 @@ TEST(QtFileDialog, SpeaksJapaneseWithSizesAndDatesInTheJapaneseLocaleAndReadable
     }
     EXPECT_GT(shown.placesNeeded, 0);
     EXPECT_GE(shown.placesWidth, shown.placesNeeded);
+}
+
+// The names that the open dialog's list showed in its folder, once the file system model had
+// read all count entries of it, or nothing when it never did; the dialog is cancelled.
+void ReadNamesAndCancel(std::optional<QStringList>& names, int count, int pollsLeft = 250) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* details = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    auto* files = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (details && files) {
+        const QModelIndex folder = files->index(dialog->directory().absolutePath());
+        if (files->rowCount(folder) == count) {
+            const QAbstractItemModel& model = *details->model();
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(details->rootIndex()); ++row) {
+                shown << model.index(row, 0, details->rootIndex()).data().toString();
+            }
+            names = shown;
+        }
+    }
+    if (dialog && (names || pollsLeft == 0)) {
+        dialog->reject();
+        return;
+    }
+    QTimer::singleShot(
+        20, [&names, count, pollsLeft] { ReadNamesAndCancel(names, count, pollsLeft - 1); });
+}
+
+TEST(QtFileDialog, ListsNoneOfTheHiddenFilesUnderAnyOfTheirNamesAndFoldersFirst) {
+    TempFolder folder;
+    for (const char* name : {"a.wav", "b.wav", "kept.wav"}) {
+        std::ofstream(folder.File(name), std::ios::binary) << name;
+    }
+    std::filesystem::create_hard_link(folder.File("a.wav"), folder.File("hard link to a.wav"));
+    std::filesystem::create_symlink("b.wav", folder.File("link to b.wav"));
+    std::filesystem::create_directory(folder.File("z folder.wav"));
+
+    QWidget owner;
+    platform::FileDialogRequest request;
+    request.openMode = true;
+    request.filter = "WAVE File|*.wav";
+    request.initialFolder = folder.Path();
+    request.hiddenFiles = {folder.File("a.wav"), folder.Path() + "./b.wav"};
+    std::optional<QStringList> names;
+    QTimer::singleShot(0, [&] { ReadNamesAndCancel(names, 6); });
+    EXPECT_EQ(platform::RunFileDialog(&owner, request), std::nullopt);
+    ASSERT_TRUE(names.has_value());
+    // Folders first, as the file system model sorts them.
+    EXPECT_EQ(names->join(QLatin1Char('|')).toStdString(), "z folder.wav|kept.wav");
 }
 
 }  // namespace

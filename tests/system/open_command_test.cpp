@@ -254,6 +254,8 @@ TEST(OpenCommandTest, OnlyTheFirstDialogStartsInTheProgramFolderEvenWhenCancelle
         EXPECT_EQ(request.initialFileName, "");
         EXPECT_EQ(request.flags, 6u);
         EXPECT_EQ(request.filter, "WAVE File|*.wav");
+        // The working copies are not offered.
+        EXPECT_EQ(request.hiddenFiles, (std::vector<std::string>{o.CopyA(), o.CopyB()}));
     }
 }
 
