@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLocale>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -101,6 +103,22 @@ class FileList : public QSortFilterProxyModel {
     std::vector<FileId> hidden_;
 };
 
+// The size, kind and date columns as wide as their texts, and the name the room they leave: Qt
+// starts them at widths taken from a few letters of the font, or from what the user's
+// configuration kept, which cut a long name and the dates short.
+void FitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) {
+        return;
+    }
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kName, QHeaderView::Stretch);
+    for (int column : {kSize, kKind, kModified}) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 // Japanese throughout, dates and sizes included, wide enough that every column can be read, and
 // without the hidden files.
 void MakeReadable(QFileDialog& dialog, const std::vector<std::string>& hiddenFiles) {
@@ -111,6 +129,7 @@ void MakeReadable(QFileDialog& dialog, const std::vector<std::string>& hiddenFil
         size = size.boundedTo(screen->availableGeometry().size());
     }
     dialog.resize(size);
+    FitColumns(dialog);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_application.h"
+#include "support/temp_folder.h"
 #include "x_session.h"
 
 namespace {
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    // Qt's file dialog keeps its state in the user's configuration; the tests keep theirs apart.
+    const TempFolder configuration;
+    setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
     const char* manager = std::getenv("TAVRIN_TEST_WM");
     const XSession x(manager ? manager : "");
     session = &x;
