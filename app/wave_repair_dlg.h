@@ -3,12 +3,15 @@
 // Each operation is defined in the folder of the subsystem that owns it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/column_count.h"
+#include "document/audio_data_location.h"
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/geometry.h"
 #include "platform/media_control.h"
@@ -147,8 +150,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Working copies and WAV acceptance
     void CreateWorkingCopies();
     void DeleteWorkingCopies();
-    void ImportSource();
-    int32_t ReadRiffSize();
+    // Copies m_strSourcePath into working copy A and takes layout, where Open's judgement found
+    // the chosen file's audio, as the audio data. Throws FileError, leaving A and the members as
+    // they were, when the copy fails.
+    void ImportSource(const AudioDataLayout& layout);
     void SetDuration();
 
     // Versions, undo and saving
@@ -158,6 +163,14 @@ class CWaveRepairDlg : public platform::DialogBase {
     bool SaveChangesFirst();
     // A repair, a silence or an Undo since the file was opened or last saved.
     bool HasUnsavedChanges() const { return unsavedChanges_; }
+    // Refuses a save onto either working copy, whatever name leads to it (a link, another path),
+    // with a box; true when it refused. A target that cannot be looked at is no working copy.
+    bool RefuseWorkingCopyTarget(const std::string& target);
+    // Whether the file at m_strSavePath is not as the last save left it: another inode, size or
+    // modification time. False for a file gone, or one that Tavrin did not write last.
+    bool ChangedSinceSaved() const;
+    // Notes the file just written at m_strSavePath as it now is.
+    void NoteSavedFile();
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
@@ -181,6 +194,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     // The scan of one channel (0 left, 1 right), handing each column to renderer.
     void ScanChannel(int channel, ColumnRenderer& renderer);
     void RedrawPanels();
+    // Both panels without audio: the envelope emptied and drawn.
+    void ClearPanels();
     void RedrawSelection();
     void RedrawCursorLine();
     void RedrawColumnsAround(int32_t c);
@@ -205,7 +220,7 @@ class CWaveRepairDlg : public platform::DialogBase {
     void MapSelectionToOffsets();
     // Rewrites one channel (0 left, 1 right) of the middle third of the window in m_repairBuf.
     void CrossfadeChannel(int channel);
-    // Stops the media device and ends playback before an edit writes a new version.
+    // Stops the media device and ends playback before a repair writes its new version.
     void EndPlaybackForEdit();
 
     // The path of the working copy that holds the current version.
@@ -229,4 +244,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     // was opened: m_strSourcePath also takes the name of a file that Open then refused.
     bool unsavedChanges_ = false;
     std::string openedFilePath_;
+    // The file that Save As or Save wrote last, as the write left it.
+    struct SavedFile {
+        std::string path;
+        platform::FileStatus status;
+    };
+    std::optional<SavedFile> lastSaved_;
 };

@@ -21,6 +21,7 @@
 
 #include "app/column_count.h"
 #include "bench_files.h"
+#include "document/wav_acceptance.h"
 #include "platform/file.h"
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
@@ -205,9 +206,12 @@ void MakeBothCopiesWhole(Recording& r) {
 
 void Import(benchmark::State& state) {
     Recording& r = RecordingOf(state);
+    // Open judges the file before it imports it; the import alone is measured.
+    const AudioDataLayout layout =
+        *JudgeWavFile(platform::File(r.path, platform::File::Mode::Read)).layout;
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        r.rig.dlg.ImportSource();
+        r.rig.dlg.ImportSource(layout);
     }
     RefuseMessages(r, state);
 }

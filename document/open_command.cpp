@@ -1,13 +1,14 @@
 // File > Open: choose a file, refuse anything but CD-quality WAV, import it into working copy A
 // and show it at zoom level 0.
 
-#include <algorithm>
-#include <iterator>
+#include <string>
 
 #include "app/wave_repair_dlg.h"
 #include "document/open_refusals.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
+#include "platform/system_services.h"
 #include "playback/mci_commands.h"
 #include "res/resource_ids.h"
 
@@ -21,6 +22,7 @@ void CWaveRepairDlg::OnFileOpen() {
     request.defaultExtension = "wav";
     request.flags = platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt;
     request.filter = "WAVE File|*.wav";
+    request.hiddenFiles = {m_szPaths[kWorkingCopyA], m_szPaths[kWorkingCopyB]};
     // Only the first showing starts in the program folder.
     if (!m_bInitialDirSet) {
         m_bInitialDirSet = true;
@@ -36,14 +38,19 @@ void CWaveRepairDlg::OnFileOpen() {
     const WavVerdict verdict = JudgeWavFile(source);
     source.Close();
     if (!verdict.layout) {
-        GetWindow().MessageBox(verdict.refusal, kRefusalCaption, platform::kMbOk);
+        // The second line says what the file is, so that the user knows what to convert.
+        GetWindow().MessageBox(std::string(verdict.refusal) + "\n" +
+                                   platform::FileNameOf(m_strSourcePath) + "：" +
+                                   verdict.description,
+                               kRefusalCaption, platform::kMbOk);
         return;
     }
-    // The import comes before the view reset, so that an Open whose copy fails leaves the file
-    // shown before as it was: its view, its active copy and Undo.
-    ImportSource();
+    // The copy comes first, so that an Open whose copy fails leaves the file shown before as it
+    // was: its view, its active copy and Undo.
+    ImportSource(*verdict.layout);
+    // Working copy A now holds the new file, and the version shown before is out of reach: the
+    // state that describes the new file is set before anything else can fail.
     ResetViewState();
-    // From here the new file is current, the version shown before is out of reach.
     unsavedChanges_ = false;
     openedFilePath_ = m_strSourcePath;
     // The page displays start again and the hidden page buttons become available.
@@ -56,30 +63,6 @@ void CWaveRepairDlg::OnFileOpen() {
     }
     UpdateData(false);
     GetWindow().SetTitle(m_strSourcePath + " - Tavrin");
-    // The media probe, with the full path of working copy A; a failure is not reported.
-    if (Media().SendString(MciOpenCommand(m_szPaths[kWorkingCopyA])) == 0) {
-        m_bMciOpened = 1;
-    }
-    SetDuration();
-    UpdateData(false);
-    // Closing the probe also ends any playback that was still running.
-    CloseMciDevice();
-    InitViewWindow();
-    if (ComputeColumnStep() > 0) {
-        ScanLeftChannel();
-        ScanRightChannel();
-    } else {
-        // Too short for one frame a column: the view of this file holds no bytes, and the panels
-        // show no audio, nothing of a file shown before.
-        m_nColumnStep = ComputeColumnStep();
-        m_nColumnStepShown = m_nColumnStep;
-        m_nViewEnd = m_nDataOffset + m_nViewStart + kColumns * m_nColumnStep;
-        for (int16_t(&row)[kColumns] : m_envelope) {
-            std::fill(std::begin(row), std::end(row), int16_t{0});
-        }
-        UpdateData(false);
-        RedrawPanels();
-    }
     // Playback, rewind, the amplitude buttons and Save As become available; Save and Undo not.
     for (int32_t id : {IDC_PLAY, IDC_REWIND, IDC_AMP_DOWN, IDC_AMP_UP}) {
         GetWindow().EnableControl(id, true);
@@ -90,4 +73,33 @@ void CWaveRepairDlg::OnFileOpen() {
     GetWindow().EnableMenuItem(ID_UNDO, false);
     GetWindow().DrawMenuBar();
     m_bFileLoaded = 1;
+
+    // The media probe, with the full path of working copy A; a failure is not reported.
+    if (Media().SendString(MciOpenCommand(m_szPaths[kWorkingCopyA])) == 0) {
+        m_bMciOpened = 1;
+    }
+    SetDuration();
+    UpdateData(false);
+    // Closing the probe also ends any playback that was still running.
+    CloseMciDevice();
+    InitViewWindow();
+    if (ComputeColumnStep() <= 0) {
+        // Too short for one frame a column: the view of this file holds no bytes, and the panels
+        // show no audio, nothing of a file shown before.
+        m_nColumnStep = ComputeColumnStep();
+        m_nColumnStepShown = m_nColumnStep;
+        m_nViewEnd = m_nDataOffset + m_nViewStart + kColumns * m_nColumnStep;
+        UpdateData(false);
+        ClearPanels();
+        return;
+    }
+    try {
+        ScanLeftChannel();
+        ScanRightChannel();
+    } catch (const platform::FileError&) {
+        // Working copy A could not be read: the panels show nothing rather than part of the new
+        // file beside the file shown before.
+        ClearPanels();
+        throw;
+    }
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "document/open_refusals.h"
+#include "document/wav_description.h"
 #include "platform/file.h"
 
 namespace {
@@ -31,8 +34,8 @@ bool IsPcm(const uint8_t* format, size_t length) {
            std::equal(kPcmSubFormat.begin(), kPcmSubFormat.end(), format + kSubFormatAt);
 }
 
-WavVerdict Refused(const char* text) {
-    return WavVerdict{std::nullopt, text};
+WavVerdict Refused(const char* text, std::string description) {
+    return WavVerdict{std::nullopt, text, std::move(description)};
 }
 
 }  // namespace
@@ -47,31 +50,35 @@ bool IsCdQualityFormat(const uint8_t* format, size_t length) {
 WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
     std::array<uint8_t, 12> riff{};
     const size_t read = readAt(0, riff.data(), riff.size());
-    if (read >= 4 && std::memcmp(riff.data(), "RF64", 4) == 0) {
-        return Refused(kRf64);
-    }
-    if (read < riff.size() || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
-        std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-        return Refused(kNotWave);
+    const bool rf64 = read >= 4 && std::memcmp(riff.data(), "RF64", 4) == 0;
+    if (!rf64 && (read < riff.size() || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+                  std::memcmp(riff.data() + 8, "WAVE", 4) != 0)) {
+        return Refused(kNotWave, kNoWaveFileDescription);
     }
     const std::optional<RiffChunk> chunk = ChunkWalk(readAt, fileLength).Find("fmt ");
     std::array<uint8_t, kExtensibleFormatBytes> format{};
     const size_t formatBytes = chunk ? readAt(chunk->bodyOffset, format.data(),
                                               std::min<size_t>(chunk->size, format.size()))
                                      : 0;
-    if (!IsCdQualityFormat(format.data(), formatBytes)) {
-        return Refused(kNotCdQuality);
+    const std::string described =
+        chunk ? DescribeFormat(format.data(), formatBytes) : kNoFormatChunkDescription;
+    if (rf64) {
+        return Refused(kRf64, described);
     }
+    if (!IsCdQualityFormat(format.data(), formatBytes)) {
+        return Refused(kNotCdQuality, described);
+    }
+    const int64_t claimed = RiffEnd(riff.data(), read, fileLength).value_or(0);
     // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
     // copied and repaired at wrong places. Its real length decides, whatever the header says.
     if (!FitsThirtyTwoBitOffsets(riff.data(), read, fileLength)) {
-        return Refused(kTooLarge);
+        return Refused(kTooLarge, WithLength(described, fileLength, claimed));
     }
     const std::optional<AudioDataLayout> layout = LocateAudioData(readAt, fileLength);
     if (!layout) {
-        return Refused(kNoUsableAudio);
+        return Refused(kNoUsableAudio, WithLength(described, fileLength, claimed));
     }
-    return WavVerdict{layout, nullptr};
+    return WavVerdict{layout, nullptr, {}};
 }
 
 WavVerdict JudgeWavFile(const platform::File& file) {

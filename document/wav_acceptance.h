@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "document/audio_data_location.h"
 
@@ -17,10 +18,14 @@ constexpr double kBytesPerSecond = 176480;
 // low byte of the bits per sample 16. Fewer than 16 bytes say nothing.
 bool IsCdQualityFormat(const uint8_t* format, size_t length);
 
-// What Open makes of a file: where its audio lies, or the text that refuses it.
+// What Open makes of a file: where its audio lies, or the text that refuses it and what the file
+// is.
 struct WavVerdict {
     std::optional<AudioDataLayout> layout;
     const char* refusal = nullptr;  // one of the texts of open_refusals.h when layout is empty
+    // For a refused file, what it is (wav_description.h): that it is no WAV file, or its format
+    // from its format chunk, with its length when the length or the audio refused it.
+    std::string description;
 };
 
 // Judges a file of fileLength bytes, first refusal wins: an RF64 file; a file that is not

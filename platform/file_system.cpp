@@ -57,6 +57,8 @@ FileStatus StatusFrom(const struct stat& info) {
     status.inode = static_cast<uint64_t>(info.st_ino);
     status.names = static_cast<uint64_t>(info.st_nlink);
     status.owner = static_cast<uint32_t>(info.st_uid);
+    status.size = static_cast<int64_t>(info.st_size);
+    status.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
     return status;
 }
 

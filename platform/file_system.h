@@ -21,6 +21,8 @@ struct FileStatus {
     uint64_t inode = 0;           // of one file, its hard links and the links to it
     uint64_t names = 0;           // how many names (hard links) the file has
     uint32_t owner = 0;           // the user it belongs to
+    int64_t size = 0;             // bytes
+    int64_t modifiedNs = 0;       // the last change of its bytes, in ns since the epoch
 };
 
 // What the file that path names is, links followed; none when there is no such file (nor one

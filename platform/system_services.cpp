@@ -94,9 +94,13 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
-std::string BaseNameOf(const std::string& fileName) {
+std::string FileNameOf(const std::string& fileName) {
     const size_t slash = fileName.rfind('/');
-    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string BaseNameOf(const std::string& fileName) {
+    std::string name = FileNameOf(fileName);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         name.erase(dot);

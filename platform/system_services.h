@@ -25,8 +25,10 @@ class SystemServices {
     virtual void ShellOpen(const std::string& path);
 };
 
-// Splits a full file name into its folder, with the trailing separator, and its base name.
+// Splits a full file name into its folder, with the trailing separator, and its file name, which
+// the base name is without its extension.
 std::string FolderOf(const std::string& fileName);
+std::string FileNameOf(const std::string& fileName);
 std::string BaseNameOf(const std::string& fileName);
 
 }  // namespace platform

@@ -55,6 +55,9 @@ struct FileDialogRequest {
     uint32_t flags = 0;
     std::string filter;                        // bar-separated pairs: "WAVE File|*.wav"
     std::optional<std::string> initialFolder;  // none: the dialog's own default
+    // Files the dialog does not list, by the device and inode they name: their links and hard
+    // links are not listed either.
+    std::vector<std::string> hiddenFiles;
 };
 
 enum class MouseMessage { Move, LeftDown, LeftUp };

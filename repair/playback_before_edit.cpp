@@ -1,5 +1,5 @@
-// An edit ends playback before it writes a new version, so that no version is ever written into
-// a working copy that the media device is playing.
+// A repair ends playback before it writes its new version, so that the repaired stretch is never
+// written into a working copy that the media device is playing. Silencing lets it play on.
 
 #include "app/wave_repair_dlg.h"
 #include "res/resource_ids.h"

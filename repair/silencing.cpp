@@ -16,7 +16,7 @@ void CWaveRepairDlg::OnSilence() {
     }
     GetWindow().BeginWaitCursor();
     MapSelectionToOffsets();
-    EndPlaybackForEdit();
+    // Playback goes on: the device only reads, so nothing is at risk while it plays.
     // Only the audio is silenced, should the columns reach past it: chunks such as tags may
     // follow it.
     const int32_t from = std::max(m_nRepairFrom, m_nDataOffset);

@@ -1,6 +1,9 @@
 // The redraw operations of the panels, each painting straight onto the dialog's surface in the
 // order given here, so that later paint covers earlier paint.
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/wave_repair_dlg.h"
 #include "view/panel_drawing.h"
 #include "view/panel_geometry.h"
@@ -29,6 +32,13 @@ void CWaveRepairDlg::RedrawPanels() {
     }
     // The selection last, so that it covers a cursor line inside it.
     RedrawSelection();
+}
+
+void CWaveRepairDlg::ClearPanels() {
+    for (int16_t(&row)[kColumns] : m_envelope) {
+        std::fill(std::begin(row), std::end(row), int16_t{0});
+    }
+    RedrawPanels();
 }
 
 void CWaveRepairDlg::RedrawSelection() {

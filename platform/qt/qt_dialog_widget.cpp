@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialog_widget.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
@@ -14,6 +15,14 @@ DialogWidget::DialogWidget(QWidget* parent, std::function<void()> onClose)
 void DialogWidget::EndRun(int result) {
     ending_ = true;
     done(result);
+}
+
+int DialogWidget::RunWithoutModality() {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
+    return result();
 }
 
 void DialogWidget::PlaceFrameAt(QPoint position) {

@@ -13,8 +13,11 @@ class DialogWidget : public QDialog {
   public:
     DialogWidget(QWidget* parent, std::function<void()> onClose);
 
-    // Ends the modal run with result; the close that comes with it is let through.
+    // Ends the run with result; the close that comes with it is let through.
     void EndRun(int result);
+    // Shows the window and runs its own event loop until EndRun, without the modal state: for a
+    // main window, which is modal for nothing. Returns EndRun's result.
+    int RunWithoutModality();
     // Places the window's frame, title bar included, with its top-left corner at position when
     // it is next shown.
     void PlaceFrameAt(QPoint position);

@@ -236,11 +236,14 @@ void QtWindow::EndModal(int32_t result) {
 int32_t QtWindow::RunModal() {
     if (!endedWith_) {
         widget_->PlaceFrameAt(Placement());
-        std::optional<FocusReturn> focus;
         if (owner_) {
-            focus.emplace(owner_->widget_);
+            const FocusReturn focus(owner_->widget_);
+            widget_->exec();
+        } else {
+            // A window of its own blocks no other: window managers would mark a modal one
+            // _NET_WM_STATE_MODAL.
+            widget_->RunWithoutModality();
         }
-        widget_->exec();
     }
     return endedWith_ ? *endedWith_ : widget_->result();
 }

@@ -1,6 +1,6 @@
-// What tavrin-clicks refuses: files that Open refuses, with its Japanese messages and status 2;
-// an output that is the input itself under any of its names, also 2; command lines it cannot
-// read, with status 64; files it cannot read, with 1.
+// What tavrin-clicks refuses: files that Open refuses, with its Japanese messages, a line that
+// says what the file is, and status 2; an output that is the input itself under any of its names,
+// also 2; command lines it cannot read, with status 64; files it cannot read, with 1.
 
 #include <unistd.h>
 
@@ -41,18 +41,24 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
         const char* name;
         Bytes bytes;
         const char* message;
+        const char* what;
     } cases[] = {
-        {"mono.wav", WaveBytes(PatternBytes(4000), {1, 44100, 16}), kNotCdQuality},
-        {"48k.wav", WaveBytes(PatternBytes(4000), {2, 48000, 16}), kNotCdQuality},
-        {"8bit.wav", WaveBytes(PatternBytes(4000), {2, 44100, 8}), kNotCdQuality},
-        {"short.wav", Bytes(20, 0), kNotWave},
-        {"no data.wav", noData, kNoUsableAudio},
+        {"mono.wav", WaveBytes(PatternBytes(4000), {1, 44100, 16}), kNotCdQuality,
+         "16 ビット、1 チャンネル、44100 Hz"},
+        {"48k.wav", WaveBytes(PatternBytes(4000), {2, 48000, 16}), kNotCdQuality,
+         "16 ビット、2 チャンネル、48000 Hz"},
+        {"8bit.wav", WaveBytes(PatternBytes(4000), {2, 44100, 8}), kNotCdQuality,
+         "8 ビット、2 チャンネル、44100 Hz"},
+        {"short.wav", Bytes(20, 0), kNotWave, "WAV ファイルではありません"},
+        {"no data.wav", noData, kNoUsableAudio, "16 ビット、2 チャンネル、44100 Hz、4044 バイト"},
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.name, c.bytes);
         const Finished run = RunClicks({"--repair", folder_.File("out.wav"), path});
         EXPECT_EQ(run.status, 2) << c.name;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, "tavrin-clicks: " + path + ": " + c.message +
+                               "\ntavrin-clicks: " + path + ": " + c.what + "\n")
+            << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_FALSE(fs::exists(folder_.File("out.wav"))) << c.name;
     }

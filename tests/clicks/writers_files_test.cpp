@@ -1,5 +1,6 @@
 // Files as writers lay them out, opened in the dialog and given to tavrin-clicks: both accept the
-// same files with the same audio, and refuse the others with the same words.
+// same files with the same audio, and refuse the others with the same words and the same account
+// of what the file is.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -100,9 +101,11 @@ std::vector<WriterCase> Cases() {
     };
 }
 
-// What the dialog made of the file: its one refusal box, or the audio it opened.
+// What the dialog made of the file: its one refusal box, the words and what the file is, or the
+// audio it opened.
 struct Opened {
     std::string refusal;
+    std::string description;
     int32_t offset = 0;
     int32_t bytes = 0;
     std::string playTime;
@@ -119,7 +122,12 @@ Opened OpenInTheDialog(const std::string& path) {
         EXPECT_EQ(boxes[0].caption, kRefusalCaption);
         EXPECT_EQ(rig.dlg.m_bFileLoaded, 0);
         EXPECT_EQ(ReadFileBytes(rig.CopyA()), Bytes(4, 0)) << "nothing was copied";
-        opened.refusal = boxes[0].text;
+        const std::string& text = boxes[0].text;
+        const std::string named = "\n" + path.substr(path.rfind('/') + 1) + "：";
+        const size_t line = text.find(named);
+        EXPECT_NE(line, std::string::npos) << text;
+        opened.refusal = text.substr(0, line);
+        opened.description = line == std::string::npos ? "" : text.substr(line + named.size());
         return opened;
     }
     EXPECT_EQ(ReadFileBytes(rig.CopyA()), ReadFileBytes(path));
@@ -129,18 +137,28 @@ Opened OpenInTheDialog(const std::string& path) {
     return opened;
 }
 
-// The tool's refusal: the words after the path on standard error, status 2.
-std::string RefusalOfTheTool(const std::string& path) {
+// The tool's refusal: the words after the path on standard error, status 2; a second line after
+// the path again says what the file is.
+struct ToolRefusal {
+    std::string refusal;
+    std::string description;
+};
+
+ToolRefusal RefusalOfTheTool(const std::string& path) {
     const Finished run = RunClicks({"--csv", path});
     if (run.status == 0) {
         EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength\n", 0), 0u) << run.out;
-        return "";
+        return {};
     }
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "");
     const std::string prefix = "tavrin-clicks: " + path + ": ";
+    const size_t second = run.err.find('\n') + 1;
     EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
-    return run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1);
+    EXPECT_EQ(run.err.compare(second, prefix.size(), prefix), 0) << run.err;
+    EXPECT_EQ(run.err.back(), '\n') << run.err;
+    return {run.err.substr(prefix.size(), second - 1 - prefix.size()),
+            run.err.substr(second + prefix.size(), run.err.size() - second - prefix.size() - 1)};
 }
 
 TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTheSameWords) {
@@ -150,17 +168,20 @@ TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTh
         const std::string path = folder.File("take.wav");
         WriteFileBytes(path, c.file);
         const Opened opened = OpenInTheDialog(path);
-        const std::string toolRefusal = RefusalOfTheTool(path);
+        const ToolRefusal tool = RefusalOfTheTool(path);
         Refusal refusal{};
         const std::optional<Recording> recording = OpenRecording(path, refusal);
         if (c.refusal) {
             EXPECT_EQ(opened.refusal, c.refusal);
-            EXPECT_EQ(toolRefusal, c.refusal);
+            EXPECT_EQ(tool.refusal, c.refusal);
             EXPECT_FALSE(recording);
+            EXPECT_FALSE(refusal.description.empty());
+            EXPECT_EQ(opened.description, refusal.description);
+            EXPECT_EQ(tool.description, refusal.description);
             continue;
         }
         EXPECT_EQ(opened.refusal, "");
-        EXPECT_EQ(toolRefusal, "");
+        EXPECT_EQ(tool.refusal, "");
         EXPECT_EQ(opened.offset, c.offset);
         EXPECT_EQ(opened.bytes, c.bytes);
         EXPECT_EQ(opened.playTime,
@@ -197,7 +218,7 @@ TEST(WritersFilesTest, ASparseFileOfZeroChunksIsRefusedByBothWithoutWalkingIt) {
         GTEST_SKIP() << "no sparse file of " << length << " bytes can be made here";
     }
     EXPECT_EQ(OpenInTheDialog(path).refusal, kNoUsableAudio);
-    EXPECT_EQ(RefusalOfTheTool(path), kNoUsableAudio);
+    EXPECT_EQ(RefusalOfTheTool(path).refusal, kNoUsableAudio);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileStatus, TellsAPlainFileWithItsBitsFromAFolderAndFollowsLinks) {
+TEST(FileStatus, TellsAPlainFileWithItsBitsSizeAndTimeFromAFolderAndFollowsLinks) {
     TempFolder folder;
     const std::string file = folder.File("a.wav");
     WriteBytes(file, "abc");
     ASSERT_EQ(::chmod(file.c_str(), 04751), 0);
+    // A time with nanoseconds, so that a status that keeps only seconds shows.
+    const struct timespec times[2] = {{1700000000, 0}, {1700000123, 456789012}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     fs::create_symlink("a.wav", folder.File("link.wav"));
 
     for (const std::string& path : {file, folder.File("link.wav")}) {
@@ -37,6 +41,8 @@ TEST(FileStatus, TellsAPlainFileWithItsBitsFromAFolderAndFollowsLinks) {
         ASSERT_TRUE(status.has_value()) << path;
         EXPECT_TRUE(status->regular);
         EXPECT_EQ(status->permissionBits, 04751u);
+        EXPECT_EQ(status->size, 3);
+        EXPECT_EQ(status->modifiedNs, 1700000123456789012);
     }
     const std::optional<FileStatus> ofFolder = StatusOf(folder.Path());
     ASSERT_TRUE(ofFolder.has_value());

@@ -18,26 +18,28 @@
 namespace platform {
 namespace {
 
-TEST(FileNameParts, FolderKeepsTheSeparatorAndBaseNameDropsTheExtension) {
+TEST(FileNameParts, FolderKeepsTheSeparatorFileNameTheExtensionAndBaseNameDropsIt) {
     struct Case {
         const char* fileName;
         const char* folder;
+        const char* name;
         const char* baseName;
     };
     const Case cases[] = {
-        {"/opt/tavrin/tavrin", "/opt/tavrin/", "tavrin"},
-        {"/opt/tavrin/tavrin.exe", "/opt/tavrin/", "tavrin"},
-        {"/a.b/c.d.wav", "/a.b/", "c.d"},
-        {"/a.b/noext", "/a.b/", "noext"},
-        {"/home/u/.hidden", "/home/u/", ".hidden"},
-        {"/home/u/name.", "/home/u/", "name"},
-        {"plain.wav", "", "plain"},
-        {"/", "/", ""},
-        {"/dir/", "/dir/", ""},
-        {"", "", ""},
+        {"/opt/tavrin/tavrin", "/opt/tavrin/", "tavrin", "tavrin"},
+        {"/opt/tavrin/tavrin.exe", "/opt/tavrin/", "tavrin.exe", "tavrin"},
+        {"/a.b/c.d.wav", "/a.b/", "c.d.wav", "c.d"},
+        {"/a.b/noext", "/a.b/", "noext", "noext"},
+        {"/home/u/.hidden", "/home/u/", ".hidden", ".hidden"},
+        {"/home/u/name.", "/home/u/", "name.", "name"},
+        {"plain.wav", "", "plain.wav", "plain"},
+        {"/", "/", "", ""},
+        {"/dir/", "/dir/", "", ""},
+        {"", "", "", ""},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(FolderOf(k.fileName), k.folder) << k.fileName;
+        EXPECT_EQ(FileNameOf(k.fileName), k.name) << k.fileName;
         EXPECT_EQ(BaseNameOf(k.fileName), k.baseName) << k.fileName;
     }
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSize>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -184,6 +186,36 @@ TEST(QtMainDialogModalRun, CloseBoxDuringTheModalRunEndsItWithTheCloseHandlersRe
     EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
     EXPECT_TRUE(shownAtOrigin);
     EXPECT_EQ(dlg.closes, 1);
+}
+
+// A main window is modal for nothing, and its size is fixed: the window system is told a minimum
+// and a maximum of the window's own size, so that no maximize is offered.
+TEST(QtMainDialogModalRun, TheMainWindowRunsWithoutTheModalStateAtAFixedSize) {
+    NoApplication app;
+    platform::QtWindowSystem windows{app};
+    platform::SystemServices system;
+    RecordingDialog dlg{windows, system};
+    bool seen = false;
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    const QWidget* modalWidget = nullptr;
+    QSize size, minimum, maximum;
+    QTimer::singleShot(0, [&] {
+        auto& window = static_cast<platform::QtWindow&>(dlg.GetWindow());
+        seen = window.Dialog().isVisible();
+        modality = window.Dialog().windowModality();
+        modalWidget = QApplication::activeModalWidget();
+        size = window.Dialog().size();
+        minimum = window.Dialog().windowHandle()->minimumSize();
+        maximum = window.Dialog().windowHandle()->maximumSize();
+        dlg.GetWindow().EndModal(platform::kIdOk);
+    });
+    EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(modality, Qt::NonModal);
+    EXPECT_EQ(modalWidget, nullptr);
+    EXPECT_FALSE(size.isEmpty());
+    EXPECT_EQ(minimum, size);
+    EXPECT_EQ(maximum, size);
 }
 
 }  // namespace

@@ -504,6 +504,67 @@ TEST(OutsideChangeTest, AnOtherCopyGoneStopsUndoAndKeepsTheCurrentVersion) {
     }
 }
 
+// An other copy that cannot be read for a moment, held by another opener or failing one open or
+// read: Undo says so, keeps the current version current and shown, and stays, since Undo writes
+// nothing and the other copy is whole; once it can be read, Undo brings the previous version
+// back. An other copy that was also cut short holds no version: Undo goes.
+TEST(OutsideChangeTest, AnUndoThatCannotReadTheOtherCopyForAMomentStaysAvailable) {
+    struct Case {
+        const char* name;
+        const char* cause;
+        bool whole;
+        // Makes the other copy unreadable for as long as the result lives.
+        std::function<std::shared_ptr<void>(const std::string&)> apply;
+    };
+    const Case cases[] = {
+        {"held by another opener", kInUse, true,
+         [](const std::string& path) {
+             return std::make_shared<platform::File>(path, platform::File::Mode::Read);
+         }},
+        {"its open failing", kHardIo, true,
+         [](const std::string& path) {
+             return std::make_shared<FileFault>(path, FileStep::Open, 1);
+         }},
+        {"its first read failing", kHardIo, true,
+         [](const std::string& path) {
+             return std::make_shared<FileFault>(path, FileStep::Read, 1);
+         }},
+        {"a later read failing", kHardIo, true,
+         [](const std::string& path) {
+             return std::make_shared<FileFault>(path, FileStep::Read, 700);
+         }},
+        {"cut short, then a read failing", kHardIo, false,
+         [](const std::string& path) {
+             fs::resize_file(path, fs::file_size(path) / 2);
+             return std::make_shared<FileFault>(path, FileStep::Read, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        Faults f;
+        const std::string other = f.OtherPath();
+        const std::vector<uint8_t> shown = f.Pixels();
+        {
+            const std::shared_ptr<void> unreadable = c.apply(other);
+            f.Window().Command(ID_UNDO);
+        }
+        ExpectReported(f, other, c.cause, c.name);
+        EXPECT_EQ(f.dlg.m_nActiveCopy, 1) << c.name;
+        EXPECT_EQ(f.Pixels(), shown) << c.name << ": the current version is drawn";
+        if (!c.whole) {
+            f.previous.reset();
+            ExpectVersions(f, c.name);
+            continue;
+        }
+        ExpectVersions(f, c.name);
+        f.Window().Command(ID_UNDO);
+        EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(f.dlg.m_nActiveCopy, 0) << c.name;
+        EXPECT_EQ(f.Active(), f.original) << c.name;
+        EXPECT_EQ(f.Envelope(), f.openedEnvelope) << c.name;
+        EXPECT_FALSE(f.UndoEnabled()) << c.name;
+    }
+}
+
 // An Open that cannot read the chosen file, gone since it was chosen or held by another
 // opener, says so and changes nothing: the file shown before stays shown, current and undoable.
 TEST(OpenFaultTest, AChosenFileGoneOrHeldIsReportedAndTheFileShownBeforeStays) {
@@ -543,6 +604,81 @@ TEST(OpenFaultTest, AChosenFileGoneOrHeldIsReportedAndTheFileShownBeforeStays) {
             EXPECT_EQ(ReadFileBytes(chosen), chosenBytes) << c.name;
         }
     }
+}
+
+// Whichever open or read of working copy A fails during an Open of a second file, the error box
+// names A, and either A still holds the version it held and the file shown before stays as it
+// was, or A holds the new file and the dialog describes it: its title and audio, A active, Undo
+// and Save grayed, nothing unsaved, and panels that show nothing rather than part of either file.
+// The next command that reads A draws the new file.
+TEST(OpenFaultTest, WhicheverStepOfCopyAFailsTheDialogDescribesTheFileThatAHolds) {
+    const Bytes secondBytes = WaveBytes(PatternBytes(150000, 7));
+    Faults unfailed;
+    const std::string unfailedSecond = unfailed.folder.File("second.wav");
+    WriteFileBytes(unfailedSecond, secondBytes);
+    const std::vector<int> counts =
+        CountSteps({unfailed.CopyA()}, [&] { unfailed.Open(unfailedSecond); })[0];
+    ASSERT_EQ(unfailed.Active(), secondBytes);
+    const std::vector<int16_t> secondEnvelope = unfailed.Envelope();
+    int afterTheCopy = 0;
+    for (size_t step = 0; step < 2; ++step) {
+        for (int nth : FirstAndLastSteps(counts[step])) {
+            Faults f;
+            const std::string second = f.folder.File("second.wav");
+            WriteFileBytes(second, secondBytes);
+            const std::string what =
+                std::string(kSteps[step].first) + " " + std::to_string(nth) + " of copy A";
+            const Bytes copyABefore = ReadFileBytes(f.CopyA());
+            const std::string title = f.Window().Title();
+            {
+                FileFault fault(f.CopyA(), kSteps[step].second, nth);
+                f.Open(second);
+                ASSERT_TRUE(fault.Fired()) << what;
+            }
+            // The media probe's open of A fails without a word, and nothing else goes wrong.
+            const std::vector<platform::RecordedMessageBox> boxes = ErrorBoxes(f.windows);
+            const bool reported = !boxes.empty();
+            ASSERT_LE(boxes.size(), 1u) << what;
+            if (reported) {
+                EXPECT_NE(boxes[0].text.find(f.CopyA() + " "), std::string::npos) << boxes[0].text;
+            }
+            EXPECT_EQ(f.Window().WaitCursorCount(), 0) << what;
+            if (ReadFileBytes(f.CopyA()) == copyABefore) {
+                EXPECT_TRUE(reported) << what;
+                ExpectVersions(f, what);
+                EXPECT_EQ(f.dlg.m_nActiveCopy, 1) << what;
+                EXPECT_EQ(f.Window().Title(), title) << what;
+                continue;
+            }
+            ++afterTheCopy;
+            EXPECT_EQ(ReadFileBytes(f.CopyA()), secondBytes) << what;
+            EXPECT_EQ(f.dlg.m_nActiveCopy, 0) << what;
+            EXPECT_FALSE(f.UndoEnabled()) << what;
+            EXPECT_FALSE(f.Window().IsMenuItemEnabled(ID_FILE_SAVE)) << what;
+            EXPECT_TRUE(f.Window().IsMenuItemEnabled(ID_FILE_SAVE_AS)) << what;
+            EXPECT_FALSE(f.dlg.HasUnsavedChanges()) << what;
+            EXPECT_EQ(f.Window().Title(), second + " - Tavrin") << what;
+            EXPECT_EQ(f.dlg.m_nDataOffset, 44) << what;
+            EXPECT_EQ(f.dlg.m_nDataBytes, 150000) << what;
+            EXPECT_EQ(f.dlg.m_dDurationSec, 150000 * (1 / 176480.0)) << what;
+            EXPECT_EQ(f.dlg.m_nSelStart, -1) << what;
+            EXPECT_EQ(f.dlg.m_nZoomLevel, 0) << what;
+            if (!reported) {
+                EXPECT_EQ(f.Envelope(), secondEnvelope) << what;
+                continue;
+            }
+            EXPECT_EQ(f.Envelope(), std::vector<int16_t>(4 * kColumns, 0)) << what;
+            const std::vector<uint8_t> shown = f.Pixels();
+            f.dlg.ClearPanels();
+            EXPECT_EQ(f.Pixels(), shown) << what << ": the panels show nothing";
+
+            f.Window().Command(IDC_AMP_UP);
+            f.Window().Command(IDC_AMP_DOWN);
+            EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+            EXPECT_EQ(f.Envelope(), secondEnvelope) << what;
+        }
+    }
+    EXPECT_GT(afterTheCopy, 0) << "no step failed after A held the new file";
 }
 
 // A working copy that another opener holds is neither read nor emptied: a new version stops

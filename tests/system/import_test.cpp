@@ -1,4 +1,4 @@
-// Import of a file into working copy A: its data offset, byte count and duration.
+// Import of a file into working copy A through Open: its data offset, byte count and duration.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
         DialogRig rig;
         platform::HeadlessWindow& window = rig.Start();
         WriteFileBytes(rig.folder.File("source file.wav"), c.file);
-        rig.dlg.m_strSourcePath = rig.folder.File("source file.wav");
-        rig.dlg.ImportSource();
+        OpenThroughMenu(rig, rig.folder.File("source file.wav"));
+        EXPECT_TRUE(rig.windows.TakeMessageBoxes().empty()) << c.name;
         EXPECT_EQ(ReadFileBytes(rig.CopyA()), c.file) << c.name;
         EXPECT_EQ(rig.dlg.m_nDataOffset, c.dataOffset) << c.name;
         EXPECT_EQ(rig.dlg.m_nDataBytes, c.dataBytes) << c.name;
@@ -60,12 +60,16 @@ TEST(ImportTest, DurationCountsOneSecondPer176480Bytes) {
     EXPECT_EQ(rig.dlg.m_dDurationSec, 1.0);
 }
 
-TEST(ImportTest, MissingSourceStopsBeforeWorkingCopyAChanges) {
+TEST(ImportTest, MissingSourceStopsBeforeWorkingCopyAOrTheAudioDataChanges) {
     DialogRig rig;
     rig.Start();
+    rig.dlg.m_nDataOffset = 52;
+    rig.dlg.m_nDataBytes = 1200;
     rig.dlg.m_strSourcePath = rig.folder.File("gone.wav");
-    EXPECT_THROW(rig.dlg.ImportSource(), platform::FileError);
+    EXPECT_THROW(rig.dlg.ImportSource(AudioDataLayout{44, 400}), platform::FileError);
     EXPECT_EQ(ReadFileBytes(rig.CopyA()), Bytes(4, 0));
+    EXPECT_EQ(rig.dlg.m_nDataOffset, 52);
+    EXPECT_EQ(rig.dlg.m_nDataBytes, 1200);
 }
 
 }  // namespace

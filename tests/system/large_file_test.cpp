@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
-const char* const kTooLarge =
+const std::string kTooLarge =
     "ファイルの長さ、またはヘッダーが示す長さが 2147483647 バイトを超えるため開けません";
 
 Bytes WithRiffField(uint32_t field) {
@@ -136,7 +136,9 @@ TEST(LargeFileTest, FilesThatDoNotFitAreRefusedAtTheOpenAndTheFileShownBeforeSta
         OpenThroughMenu(rig, big);
         const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].text, kTooLarge) << c.name;
+        const std::string lengthLine =
+            "\nbig.wav：16 ビット、2 チャンネル、44100 Hz、" + std::to_string(c.length) + " バイト";
+        EXPECT_EQ(boxes[0].text.rfind(kTooLarge + lengthLine, 0), 0u) << boxes[0].text;
         EXPECT_EQ(boxes[0].caption, "ファイルエラー") << c.name;
         EXPECT_EQ(boxes[0].style, platform::kMbOk) << c.name;
         EXPECT_EQ(ReadFileBytes(rig.CopyA()), first) << c.name << ": nothing was copied";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "res/resource_ids.h"
@@ -66,9 +67,14 @@ TEST(OpenCommandTest, AcceptedFileIsImportedShownAndMadeAvailable) {
     EXPECT_TRUE(o.windows.MessageBoxes().empty());
 }
 
+// The box keeps its words and says on a second line which file it was and what it is.
 TEST(OpenCommandTest, OtherFormatsAreRefusedAndTheShownFileStays) {
-    const WaveShape shapes[] = {{1, 44100, 16}, {2, 48000, 16}, {2, 44100, 8}, {2, 44100, 24}};
-    for (const WaveShape& shape : shapes) {
+    const std::pair<WaveShape, const char*> shapes[] = {
+        {{1, 44100, 16}, "16 ビット、1 チャンネル、44100 Hz"},
+        {{2, 48000, 16}, "16 ビット、2 チャンネル、48000 Hz"},
+        {{2, 44100, 8}, "8 ビット、2 チャンネル、44100 Hz"},
+        {{2, 44100, 24}, "24 ビット、2 チャンネル、44100 Hz"}};
+    for (const auto& [shape, what] : shapes) {
         Opened o;
         const Bytes first = WaveBytes(PatternBytes(20000));
         const std::string firstPath = o.Open("first.wav", first);
@@ -78,7 +84,7 @@ TEST(OpenCommandTest, OtherFormatsAreRefusedAndTheShownFileStays) {
         const std::string refused = o.Open("other.wav", WaveBytes(PatternBytes(20000, 9), shape));
         const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << shape.channels << " " << shape.samplesPerSec;
-        EXPECT_EQ(boxes[0].text, kNotCdQuality);
+        EXPECT_EQ(boxes[0].text, std::string(kNotCdQuality) + "\nother.wav：" + what);
         EXPECT_EQ(boxes[0].caption, "ファイルエラー");
         EXPECT_EQ(boxes[0].style, platform::kMbOk);
         EXPECT_EQ(o.dlg.m_strSourcePath, refused);
@@ -104,7 +110,7 @@ TEST(OpenCommandTest, FilesWithoutUsableAudioAreRefusedBeforeAnythingChanges) {
         const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "ファイルエラー");
-        EXPECT_NE(boxes[0].text, kNotCdQuality);
+        EXPECT_EQ(boxes[0].text.find(kNotCdQuality), std::string::npos);
         EXPECT_EQ(o.dlg.m_nSelStart, 12) << "the view was not reset";
         EXPECT_EQ(o.dlg.m_nZoomLevel, 2);
         EXPECT_EQ(ReadFileBytes(o.CopyA()), Bytes(4, 0));
@@ -248,6 +254,8 @@ TEST(OpenCommandTest, OnlyTheFirstDialogStartsInTheProgramFolderEvenWhenCancelle
         EXPECT_EQ(request.initialFileName, "");
         EXPECT_EQ(request.flags, 6u);
         EXPECT_EQ(request.filter, "WAVE File|*.wav");
+        // The working copies are not offered.
+        EXPECT_EQ(request.hiddenFiles, (std::vector<std::string>{o.CopyA(), o.CopyB()}));
     }
 }
 

@@ -1,5 +1,6 @@
-// Save As and Save: the save dialog, the order of their steps, what they leave alone, and the
-// target replaced whole only when the copy succeeded, with its permission bits and its links; a
+// Save As and Save: the save dialog, the order of their steps, what they leave alone, the target
+// replaced whole only when the copy succeeded, with its permission bits and its links, never a
+// working copy, and never a file changed from outside without asking; the title they leave; a
 // target shared with others written in place after its room is reserved; and nothing left
 // behind by a save that was killed.
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -76,6 +78,7 @@ TEST(SaveAsTest, AsksWithTheSaveDialogAndWritesTheActiveCopyByteForByte) {
     EXPECT_EQ(asked.flags, platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt);
     EXPECT_EQ(asked.filter, "WAVE File|*.wav");
     EXPECT_FALSE(asked.initialFolder.has_value());
+    EXPECT_EQ(asked.hiddenFiles, (std::vector<std::string>{s.CopyA(), s.CopyB()}));
 
     EXPECT_EQ(s.dlg.m_strSavePath, out);
     const Bytes saved = ReadFileBytes(out);
@@ -444,6 +447,193 @@ TEST(SaveAsTest, HiddenFilesThatAKilledSaveLeftAreRemovedByTheNextSaveThereOrThe
     next.Start();
     EXPECT_EQ(Saving::Names(next.folder.Path()),
               (std::set<std::string>{"qvt21937.wav", "qvt78914.wav"}));
+}
+
+// A save onto a working copy, under any name that leads to it, is refused before anything is
+// written or stopped: the box names the working copy, the copies keep their versions and the
+// work stays unsaved. Saved there it would be deleted at 終了, and saved onto the other copy it
+// would overwrite what Undo brings back.
+TEST(SaveAsTest, OntoEitherWorkingCopyUnderAnyNameIsRefusedBeforeAnythingIsWritten) {
+    Saving s;
+    s.Repair(ZeroBytes(5000, 70000));
+    s.Window().Command(IDC_PLAY);
+    s.media.Take();
+    fs::create_directory(s.folder.File("elsewhere"));
+    fs::create_hard_link(s.CopyB(), s.folder.File("elsewhere/hard.wav"));
+    fs::create_symlink(s.CopyA(), s.folder.File("elsewhere/soft.wav"));
+    const struct {
+        std::string target;
+        const char* copy;
+    } cases[] = {
+        {s.CopyA(), "qvt21937.wav"},
+        {s.CopyB(), "qvt78914.wav"},
+        {s.folder.File("elsewhere/hard.wav"), "qvt78914.wav"},
+        {s.folder.File("elsewhere/soft.wav"), "qvt21937.wav"},
+        {s.folder.File("elsewhere/../qvt78914.wav"), "qvt78914.wav"},
+    };
+    const Bytes copyA = ReadFileBytes(s.CopyA());
+    const Bytes copyB = ReadFileBytes(s.CopyB());
+    const std::set<std::string> names = Saving::Names(s.folder.Path());
+    const std::string title = s.Window().Title();
+    const int waits = s.Window().WaitCursorShows();
+    for (const auto& c : cases) {
+        s.SaveAs(c.target);
+        const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.target;
+        EXPECT_EQ(boxes[0].caption, "ファイルエラー");
+        EXPECT_EQ(boxes[0].text, std::string("このファイルは Tavrin の作業用ファイル（") + c.copy +
+                                     "）のため保存できません");
+        EXPECT_EQ(boxes[0].style, platform::kMbOk);
+        EXPECT_EQ(ReadFileBytes(s.CopyA()), copyA) << c.target;
+        EXPECT_EQ(ReadFileBytes(s.CopyB()), copyB) << c.target;
+        EXPECT_EQ(Saving::Names(s.folder.Path()), names) << c.target;
+        EXPECT_EQ(s.dlg.m_strSavePath, "") << c.target;
+        EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE)) << c.target;
+        EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.target;
+        EXPECT_EQ(s.Window().Title(), title) << c.target;
+        EXPECT_TRUE(s.media.Take().empty()) << c.target << ": the device plays on";
+        EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.target;
+    }
+    // A saved file's link, pointed at a working copy since, is refused by Save too.
+    const std::string link = s.folder.File("elsewhere/saved.wav");
+    fs::create_symlink(s.folder.File("out.wav"), link);
+    // A working copy with a second name is no copy of ours to read from: the hard link goes.
+    fs::remove(s.folder.File("elsewhere/hard.wav"));
+    s.SaveAs(link);
+    ASSERT_TRUE(s.windows.TakeMessageBoxes().empty());
+    fs::remove(link);
+    fs::create_symlink(s.CopyA(), link);
+    s.Repair(ZeroBytes(100, 200));
+    const Bytes copyAThen = ReadFileBytes(s.CopyA());
+    s.Save();
+    const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "このファイルは Tavrin の作業用ファイル（qvt21937.wav）のため保存できません");
+    EXPECT_EQ(ReadFileBytes(s.CopyA()), copyAThen);
+}
+
+// After a successful Save As the title names the file that 上書き保存 writes; a failed one names
+// the new path only when 上書き保存, enabled before, now writes it.
+TEST(SaveAsTest, TheTitleNamesTheFileThatSaveWrites) {
+    Saving s;
+    const std::string opened = s.source + " - Tavrin";
+    ASSERT_EQ(s.Window().Title(), opened);
+    const std::string nowhere = s.folder.File("missing folder/out.wav");
+    s.SaveAs(nowhere);
+    ASSERT_EQ(s.windows.TakeMessageBoxes().size(), 1u);
+    EXPECT_EQ(s.Window().Title(), opened) << "上書き保存 writes nothing yet";
+
+    const std::string out = s.folder.File("out.wav");
+    s.SaveAs(out);
+    EXPECT_EQ(s.Window().Title(), out + " - Tavrin");
+    s.Repair(ZeroBytes(100, 200));
+    s.Save();
+    EXPECT_EQ(s.Window().Title(), out + " - Tavrin");
+
+    s.SaveAs(nowhere);
+    ASSERT_EQ(s.windows.TakeMessageBoxes().size(), 1u);
+    EXPECT_EQ(s.dlg.m_strSavePath, nowhere);
+    EXPECT_TRUE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
+    EXPECT_EQ(s.Window().Title(), nowhere + " - Tavrin");
+}
+
+// The modification time of path, in nanoseconds, set or read as another program would leave it.
+void SetModifiedNs(const std::string& path, int64_t ns) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {ns / 1000000000, ns % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+int64_t ModifiedNs(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// A file that another program changed since Tavrin last wrote it, by its bytes and time, its
+// length alone or its inode alone, is not written over without asking: キャンセル, the default,
+// keeps the other program's file and the unsaved work; 上書き保存 writes it. A file as Tavrin
+// left it, or one deleted since, is written without a question.
+TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&, int64_t)> change;
+    } changes[] = {
+        {"rewritten in place, later",
+         [](const std::string& path, int64_t savedNs) {
+             Bytes bytes = ReadFileBytes(path);
+             bytes[500] ^= 0xFF;
+             platform::File file(path, platform::File::Mode::Write);
+             file.Write(bytes.data(), bytes.size());
+             file.Close();
+             SetModifiedNs(path, savedNs + 2000000000);
+         }},
+        {"grown, its time put back",
+         [](const std::string& path, int64_t savedNs) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "tag";
+             SetModifiedNs(path, savedNs);
+         }},
+        {"replaced by another file of the same length and time",
+         [](const std::string& path, int64_t savedNs) {
+             const std::string other = path + ".new";
+             WriteFileBytes(other, ReadFileBytes(path));
+             SetModifiedNs(other, savedNs);
+             fs::rename(other, path);
+         }},
+    };
+    for (const auto& c : changes) {
+        Saving s;
+        const std::string out = s.folder.File("out.wav");
+        s.SaveAs(out);
+        s.Repair(ZeroBytes(100, 200));
+        c.change(out, ModifiedNs(out));
+        const Bytes theirs = ReadFileBytes(out);
+        const int waits = s.Window().WaitCursorShows();
+
+        s.Save();
+        std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, "Tavrin");
+        EXPECT_EQ(boxes[0].text, "ファイル " + out +
+                                     " は、Tavrin が最後に保存したあとで変更されています。"
+                                     "上書き保存しますか？");
+        EXPECT_EQ(boxes[0].style, platform::kMbIconExclamation);
+        EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
+        EXPECT_EQ(boxes[0].answered, "キャンセル") << "the default";
+        EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
+        EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.name;
+        EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.name << ": nothing was copied";
+        // 終了's 保存 asks the same, and a キャンセル there does not end the program.
+        s.windows.QueueMessageBoxAnswer("保存");
+        s.Window().Command(ID_APP_EXIT);
+        boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 2u) << c.name;
+        EXPECT_EQ(boxes[0].answered, "保存") << c.name;
+        EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
+        EXPECT_EQ(boxes[1].answered, "キャンセル") << c.name;
+        EXPECT_EQ(s.dlg.EndedWith(), 0) << c.name;
+        EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
+
+        s.windows.QueueMessageBoxAnswer("上書き保存");
+        s.Save();
+        boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].answered, "上書き保存");
+        EXPECT_EQ(ReadFileBytes(out), s.Active()) << c.name;
+        EXPECT_FALSE(s.dlg.HasUnsavedChanges()) << c.name;
+
+        // As Tavrin left it: no question.
+        s.Repair(ZeroBytes(300, 400));
+        s.Save();
+        EXPECT_TRUE(s.windows.TakeMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(ReadFileBytes(out), s.Active()) << c.name;
+        // Deleted since: nothing to lose, no question.
+        fs::remove(out);
+        s.Repair(ZeroBytes(500, 600));
+        s.Save();
+        EXPECT_TRUE(s.windows.TakeMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(ReadFileBytes(out), s.Active()) << c.name;
+    }
 }
 
 }  // namespace

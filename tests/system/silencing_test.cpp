@@ -154,16 +154,14 @@ TEST(SilencingTest, ChunksAfterTheAudioAreLeftAlone) {
     EXPECT_EQ(ReadFileBytes(rig.CopyB()), Zeroed(file, ColumnOffset(600, 4, 40), 44 + 2500));
 }
 
-TEST(SilencingTest, ASilenceEndsPlaybackBeforeItWrites) {
+TEST(SilencingTest, PlaybackGoesOnThroughASilence) {
     Silencing s;
     s.Window().Command(IDC_PLAY);
     s.media.Take();
     s.Silence(150, 400);
-    EXPECT_EQ(s.media.TakeCommands(), (std::vector<std::string>{"stop mcitest", "close mcitest"}));
-    EXPECT_FALSE(s.device.IsPlaying("mcitest"));
-    EXPECT_EQ(s.dlg.m_bPlaying, 0);
-    EXPECT_EQ(s.dlg.m_dPlayX, -0.1);
-    EXPECT_EQ(s.Window().ControlText(IDC_PLAY), "再生");
+    EXPECT_TRUE(s.media.TakeCommands().empty());
+    EXPECT_EQ(s.dlg.m_bPlaying, 1);
+    EXPECT_EQ(s.Window().ControlText(IDC_PLAY), "停止");
     EXPECT_EQ(s.Active(), Zeroed(s.original, 13244, 35244));
 }
 

@@ -170,4 +170,59 @@ TEST(WavAcceptanceTest, AnAcceptedFileCarriesItsAudioLayout) {
     EXPECT_EQ(verdict.layout->dataBytes, 400);
 }
 
+// A refused file is told for what it is, so that the user knows what to convert: that it is no
+// WAV file, its format with its sample width, channels and rate, or, when its length or its audio
+// refused it, that and its length. An accepted file needs no words.
+TEST(WavAcceptanceTest, ARefusedFileIsDescribedByWhatItIs) {
+    const Bytes pcm = FormatChunk().body;
+    Bytes claimingTooMuch = WaveBytes(PatternBytes(400));
+    PutLe32(claimingTooMuch, 4, 0x80000000u);
+    Bytes noAudio = WaveBytes(PatternBytes(400));
+    noAudio[36] = 'D';
+    Bytes floatTag = WaveBytes(PatternBytes(400), {2, 44100, 32});
+    floatTag[20] = 3;
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* refusal;
+        std::string description;
+    } cases[] = {
+        {"24-bit at 48 kHz", WaveBytes(PatternBytes(400), {2, 48000, 24}), kNotCdQuality,
+         "24 ビット、2 チャンネル、48000 Hz"},
+        {"mono", WaveBytes(PatternBytes(400), {1, 44100, 16}), kNotCdQuality,
+         "16 ビット、1 チャンネル、44100 Hz"},
+        {"six channels at 96 kHz", WaveBytes(PatternBytes(400), {6, 96000, 16}), kNotCdQuality,
+         "16 ビット、6 チャンネル、96000 Hz"},
+        {"floating point", floatTag, kNotCdQuality, "32 ビット浮動小数点、2 チャンネル、44100 Hz"},
+        {"extensible floating point",
+         WithFormat(ExtensibleFormatChunk(layouts::kFloatSubFormat, {2, 44100, 32})), kNotCdQuality,
+         "32 ビット浮動小数点、2 チャンネル、44100 Hz"},
+        {"extensible 24-bit PCM",
+         WithFormat(ExtensibleFormatChunk(layouts::kPcmSubFormat, {2, 44100, 24})), kNotCdQuality,
+         "24 ビット、2 チャンネル、44100 Hz"},
+        {"MPEG layer 3", WithFormat(FormatChunk({2, 22050, 0}, 0x55)), kNotCdQuality,
+         "PCM 以外の形式（0x0055）、2 チャンネル、22050 Hz"},
+        {"extensible tag without its extension", WithFormat(FormatChunk({}, 0xFFFE)), kNotCdQuality,
+         "PCM 以外の形式（0xFFFE）、2 チャンネル、44100 Hz"},
+        {"a format chunk of 14 bytes",
+         WithFormat(Chunk{"fmt ", Bytes(pcm.begin(), pcm.begin() + 14)}), kNotCdQuality,
+         "音声の形式が読めません（fmt チャンクが 14 バイト）"},
+        {"no format chunk", WithFormat(Chunk{"fmtx", pcm}), kNotCdQuality,
+         "音声の形式を示す fmt チャンクがありません"},
+        {"text", Bytes{'n', 'o', 't', 'e', 's', '\n'}, kNotWave, "WAV ファイルではありません"},
+        {"ffmpeg -rf64 always", layouts::FfmpegWav(PatternBytes(400), layouts::Ffmpeg::Rf64Always),
+         kRf64, "16 ビット、2 チャンネル、44100 Hz"},
+        {"a RIFF size of 2^31", claimingTooMuch, kTooLarge,
+         "16 ビット、2 チャンネル、44100 Hz、444 バイト（ヘッダーでは 2147483656 バイト）"},
+        {"no data chunk", noAudio, kNoUsableAudio, "16 ビット、2 チャンネル、44100 Hz、444 バイト"},
+        {"CD quality", WaveBytes(PatternBytes(400)), nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const WavVerdict verdict =
+            JudgeWavFile(layouts::MemoryReader(c.file), static_cast<int64_t>(c.file.size()));
+        EXPECT_STREQ(verdict.refusal, c.refusal) << c.name;
+        EXPECT_EQ(verdict.description, c.description) << c.name;
+    }
+}
+
 }  // namespace

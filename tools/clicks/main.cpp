@@ -46,6 +46,7 @@ int Run(const ClicksOptions& options) {
     std::optional<Recording> recording = OpenRecording(options.input, refusal);
     if (!recording) {
         Complain(options.input + ": " + refusal.message);
+        Complain(options.input + ": " + refusal.description);
         return kRefused;
     }
     if (options.repairTo && SameFile(options.input, *options.repairTo)) {

@@ -7,6 +7,7 @@ std::optional<Recording> OpenRecording(const std::string& path, Refusal& refusal
     const WavVerdict verdict = JudgeWavFile(file);
     if (!verdict.layout) {
         refusal.message = verdict.refusal;
+        refusal.description = verdict.description;
         return std::nullopt;
     }
     return Recording{std::move(file), verdict.layout->dataOffset, verdict.layout->dataBytes / 4};

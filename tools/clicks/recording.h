@@ -14,9 +14,10 @@ struct Recording {
     int64_t frames;       // whole frames of audio, none past the file's end
 };
 
-// Why a file is refused: the text of the dialog's refusal.
+// Why a file is refused: the text of the dialog's refusal, and what the file is.
 struct Refusal {
     const char* message;
+    std::string description;
 };
 
 // Opens path read-only and judges it by the dialog's own judgement (JudgeWavFile), so that a file

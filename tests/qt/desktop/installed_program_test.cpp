@@ -1,6 +1,6 @@
 // cmake --install into a user's folder of its own: the program, its link, the desktop entry, the
-// icons and the help file are laid down, and the installed program runs as a taskbar window
-// whose Help asks the desktop's opener for the installed help file.
+// icons and the help file are laid down, and the installed program runs as a taskbar window of a
+// fixed size, modal for nothing, whose Help asks the desktop's opener for the installed help file.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -238,6 +238,18 @@ std::vector<long> Numbers(const std::string& printed) {
     return numbers;
 }
 
+// The "W by H" of the program's minimum or maximum size in xprop's WM_NORMAL_HINTS, or "" when
+// the hints do not say.
+std::string SizeHint(const std::string& hints, const std::string& which) {
+    const std::string key = "program specified " + which + " size: ";
+    const size_t at = hints.find(key);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t from = at + key.size();
+    return hints.substr(from, hints.find('\n', from) - from);
+}
+
 // xwininfo's "Absolute upper-left X/Y" of the window.
 std::vector<long> ClientCorner(const std::string& window) {
     const std::string out = RunProgram({"xwininfo", "-id", window}).out;
@@ -303,6 +315,18 @@ TEST(InstalledProgram, RunsAsATaskbarWindowWhoseHelpGoesToTheDesktopsOpener) {
     if (motif[0] & 0x1) {
         EXPECT_EQ(motif[1] & (0x1 | 0x8 | 0x10), 0);
     }
+    // A main window is modal for nothing, and its size is fixed, minimum and maximum alike, so
+    // that the window manager offers no maximize.
+    EXPECT_FALSE(Contains(Property(window, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"))
+        << Property(window, "_NET_WM_STATE");
+    const std::string hints = Property(window, "WM_NORMAL_HINTS");
+    const std::string minimum = SizeHint(hints, "minimum");
+    EXPECT_FALSE(minimum.empty()) << hints;
+    EXPECT_EQ(SizeHint(hints, "maximum"), minimum) << hints;
+    const std::string actions = Property(window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE")) << actions;
+    EXPECT_FALSE(Contains(actions, "MAXIMIZE")) << actions;
+    EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_RESIZE")) << actions;
     // The frame stands at the screen's corner, so that the title bar shows.
     const std::vector<long> frame = Numbers(Property(window, "_NET_FRAME_EXTENTS"));
     ASSERT_EQ(frame.size(), 4u);
