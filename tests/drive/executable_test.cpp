@@ -102,7 +102,7 @@ TEST_F(ExecutableTest, ASecondProgramInTheSameFolderEndsAndLeavesTheFirstsWorkin
     const Finished second = Drive({"--dir", folder, "-"}, "messages\nended\n");
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out.rfind("message caption=\"Tavrin\" text=\"" + std::string(kAlreadyRunning) +
-                                   "\n" + folder + "/\n",
+                                   "\\n" + folder + "/\\n",
                                0),
               0u)
         << second.out;

@@ -3,6 +3,11 @@
 std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) {
+        if (c == '\n') {
+            // A box of two lines stays on one line of output, as every printed item does.
+            quoted += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\') {
             quoted += '\\';
         }

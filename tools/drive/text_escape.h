@@ -3,5 +3,5 @@
 
 #include <string>
 
-// text in double quotes, with '"' and '\' escaped by '\'.
+// text in double quotes, with '"' and '\' escaped by '\' and a line break written \n.
 std::string Quoted(const std::string& text);
