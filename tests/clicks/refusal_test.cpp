@@ -88,6 +88,7 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {input, "--sensitivity"},
         {"--repair"},
         {"--repair", "a.wav", "--repair", "b.wav", input},
+        {"--crossfade", input},
         {"--quiet", input},
         {input, input},
     };

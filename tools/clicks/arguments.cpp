@@ -7,14 +7,15 @@
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav\n"
+    "usage: tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav\n"
     "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
     "frames and strength (dB above the music around it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
-    "  --repair OUT.wav  also writes a copy with every listed click mended by the crossfade of\n"
-    "                    the repair; FILE is never written\n"
+    "  --repair OUT.wav  also writes a copy with every listed click mended: its samples\n"
+    "                    interpolated from the music on either side; FILE is never written\n"
+    "  --crossfade       mends by the crossfade of Tavrin's repair instead\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 the file was refused,\n"
     "64 a usage error.\n";
 
@@ -55,6 +56,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             return HelpAsked{};
         } else if (arg == "--csv") {
             options.csv = true;
+        } else if (arg == "--crossfade") {
+            options.crossfade = true;
         } else if (arg == "--sensitivity" || arg == "--repair") {
             if (i + 1 >= argc) {
                 return UsageError{arg + " needs a value"};
@@ -82,6 +85,9 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     }
     if (!input) {
         return UsageError{"no FILE.wav"};
+    }
+    if (options.crossfade && !options.repairTo) {
+        return UsageError{"--crossfade mends a copy: it needs --repair OUT.wav"};
     }
     options.input = *input;
     return options;

@@ -9,6 +9,8 @@ struct ClicksOptions {
     double sensitivity;
     bool csv = false;
     std::optional<std::string> repairTo;
+    // The repair by the dialog's crossfade instead of the interpolation.
+    bool crossfade = false;
     std::string input;
 };
 
@@ -20,7 +22,7 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav, options in any order before or after
-// FILE; "--" ends the options. N is a number from 1 to 10.
+// [--sensitivity N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav, options in any order before
+// or after FILE; "--" ends the options. N is a number from 1 to 10; --crossfade needs --repair.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

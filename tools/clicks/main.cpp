@@ -1,5 +1,5 @@
-// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav: lists the clicks of a
-// CD-quality WAV file and, on request, writes a copy with each of them mended.
+// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav: lists the
+// clicks of a CD-quality WAV file and, on request, writes a copy with each of them mended.
 
 #include <cstdio>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/click_table.h"
+#include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/mending.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
@@ -72,12 +73,17 @@ int Run(const ClicksOptions& options) {
     }
 
     if (options.repairTo) {
-        std::vector<MendWindow> windows;
-        windows.reserve(clicks.size());
-        for (const detect::Click& click : clicks) {
-            windows.push_back(WindowFor(click, recording->dataOffset));
+        if (options.crossfade) {
+            std::vector<MendWindow> windows;
+            windows.reserve(clicks.size());
+            for (const detect::Click& click : clicks) {
+                windows.push_back(WindowFor(click, recording->dataOffset));
+            }
+            WriteMendedCopy(options.input, *options.repairTo, windows);
+        } else {
+            WriteInterpolatedCopy(options.input, *options.repairTo,
+                                  AudioSpan{recording->dataOffset, recording->frames}, clicks);
         }
-        WriteMendedCopy(options.input, *options.repairTo, windows);
     }
     return kDone;
 }
