@@ -51,6 +51,16 @@ constexpr double kDefaultSensitivity = 5;
 // The thresholds that a sensitivity gives.
 Thresholds ThresholdsFor(double sensitivity);
 
+// The frames before a point at which a finder is idle, and how far before the point the clicks
+// still to be found may start (the zone of the second look, twice over for the other channel's
+// look at a click).
+constexpr int64_t kIdleFrames = 256;
+constexpr int64_t kIdleMargin = 64;
+static_assert(kIdleFrames - kIdleMargin >= 2 * kLongestClick, "clicks after the point start later");
+// The frames a finder must have seen before its statistics no longer depend on where it started:
+// the blocks of a fit, of the medians and of the second look's reach.
+constexpr int64_t kWarmFrames = 16 * kBlock;
+
 class ClickFinder {
   public:
     explicit ClickFinder(double sensitivity = kDefaultSensitivity);
@@ -60,6 +70,15 @@ class ClickFinder {
     void Push(const int16_t* frames, size_t count, std::vector<Click>& found);
     // The frames have ended: appends the remaining clicks.
     void Finish(std::vector<Click>& found);
+
+    // The frame before which both channels have been searched.
+    int64_t Searched() const;
+    // Whether both channels have been idle for kIdleFrames before Searched(). Two finders fed the
+    // same frames from there on, both idle at the same Searched() and both started at least
+    // kWarmFrames before it on a frame that is a multiple of kBlock, with the frames pushed in
+    // the same pieces, find the same clicks from kIdleFrames - kIdleMargin before it on; all the
+    // clicks before that were appended by then.
+    bool Idle() const;
 
   private:
     void AddCoincident();

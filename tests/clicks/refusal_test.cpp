@@ -89,6 +89,10 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {"--repair"},
         {"--repair", "a.wav", "--repair", "b.wav", input},
         {"--crossfade", input},
+        {"--jobs", "0", input},
+        {"--jobs", "1.5", input},
+        {"--jobs", "257", input},
+        {"--jobs", "+4", input},
         {"--quiet", input},
         {input, input},
     };

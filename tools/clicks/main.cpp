@@ -1,5 +1,6 @@
-// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav: lists the
-// clicks of a CD-quality WAV file and, on request, writes a copy with each of them mended.
+// tavrin-clicks [--sensitivity N] [--jobs N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav:
+// lists the clicks of a CD-quality WAV file and, on request, writes a copy with each of them
+// mended.
 
 #include <cstdio>
 #include <optional>
@@ -13,9 +14,9 @@
 #include "tools/clicks/click_table.h"
 #include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/mending.h"
+#include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
-#include "tools/clicks/scan.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ int Run(const ClicksOptions& options) {
     std::vector<detect::Click> clicks;
     {
         ScanProgressLine progress(recording->frames);
-        clicks = ScanClicks(
-            *recording, options.sensitivity,
-            [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); });
+        clicks = ScanClicksInParallel(
+                     *recording, options.sensitivity, options.jobs,
+                     SegmentFramesFor(recording->frames, options.jobs),
+                     [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); })
+                     .clicks;
     }
     recording->file.Close();
 
