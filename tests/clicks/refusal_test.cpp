@@ -89,6 +89,7 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {"--repair"},
         {"--repair", "a.wav", "--repair", "b.wav", input},
         {"--crossfade", input},
+        {"--csv", "--labels", input},
         {"--jobs", "0", input},
         {"--jobs", "1.5", input},
         {"--jobs", "257", input},

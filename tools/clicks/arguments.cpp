@@ -9,14 +9,16 @@
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv] [--repair OUT.wav [--crossfade]]\n"
-    "                     FILE.wav\n"
+    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels]\n"
+    "                     [--repair OUT.wav [--crossfade]] FILE.wav\n"
     "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
     "frames and strength (dB above the music around it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
     "  --jobs N          threads that scan at once; the machine's cores by default\n"
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
+    "  --labels          a label track for Audacity or Sonic Visualiser instead: start and\n"
+    "                    end in seconds (44,100 frames a second), channel and strength\n"
     "  --repair OUT.wav  also writes a copy with every listed click mended: its samples\n"
     "                    interpolated from the music on either side; FILE is never written\n"
     "  --crossfade       mends by the crossfade of Tavrin's repair instead\n"
@@ -62,6 +64,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             return HelpAsked{};
         } else if (arg == "--csv") {
             options.csv = true;
+        } else if (arg == "--labels") {
+            options.labels = true;
         } else if (arg == "--crossfade") {
             options.crossfade = true;
         } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs") {
@@ -100,6 +104,9 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     }
     if (!input) {
         return UsageError{"no FILE.wav"};
+    }
+    if (options.csv && options.labels) {
+        return UsageError{"--csv and --labels are two forms of one list: choose one"};
     }
     if (options.crossfade && !options.repairTo) {
         return UsageError{"--crossfade mends a copy: it needs --repair OUT.wav"};

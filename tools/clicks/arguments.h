@@ -8,6 +8,8 @@
 struct ClicksOptions {
     double sensitivity;
     bool csv = false;
+    // The list as a label track instead of the table.
+    bool labels = false;
     std::optional<std::string> repairTo;
     // The repair by the dialog's crossfade instead of the interpolation.
     bool crossfade = false;
@@ -26,9 +28,10 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--jobs N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav, options in any
-// order before or after FILE; "--" ends the options. The sensitivity is a number from 1 to 10, the
-// jobs a whole number from 1 to kMostJobs, the machine's cores by default; --crossfade needs
+// [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]] FILE.wav,
+// options in any order before or after FILE; "--" ends the options. The sensitivity is a number
+// from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's cores by default;
+// --crossfade needs
 // --repair.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

@@ -1,6 +1,6 @@
-// tavrin-clicks [--sensitivity N] [--jobs N] [--csv] [--repair OUT.wav [--crossfade]] FILE.wav:
-// lists the clicks of a CD-quality WAV file and, on request, writes a copy with each of them
-// mended.
+// tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]]
+// FILE.wav: lists the clicks of a CD-quality WAV file and, on request, writes a copy with each of
+// them mended.
 
 #include <cstdio>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/click_table.h"
 #include "tools/clicks/interpolated_mending.h"
+#include "tools/clicks/label_track.h"
 #include "tools/clicks/mending.h"
 #include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
@@ -65,10 +66,11 @@ int Run(const ClicksOptions& options) {
     }
     recording->file.Close();
 
-    bool printed = Print(options.csv ? CsvHeading() : TableHeading());
+    bool printed = options.labels || Print(options.csv ? CsvHeading() : TableHeading());
     for (const detect::Click& click : clicks) {
-        printed = printed && Print(options.csv ? CsvRow(click, recording->dataOffset)
-                                               : TableRow(click, recording->dataOffset));
+        printed = printed && Print(options.labels ? LabelLine(click)
+                                   : options.csv  ? CsvRow(click, recording->dataOffset)
+                                                  : TableRow(click, recording->dataOffset));
     }
     if (std::fflush(stdout) != 0 || !printed) {
         Complain("the list could not be written");
