@@ -16,8 +16,8 @@
 //   minutes, one of each material.
 // Then an hour of the material through tavrin-clicks, listing and mending, beside sox.
 // TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_HOUR=0
-// leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0 all but tavrin-clicks itself. A peer that is not installed
-// is left out; GWC needs an X display (scripts/bench-clicks starts Xvfb).
+// leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0 all but tavrin-clicks itself. A peer that is
+// not installed is left out; GWC needs an X display (scripts/bench-clicks starts Xvfb).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -302,13 +302,6 @@ void ScoreClicked(const std::vector<int16_t>& out, const std::vector<int16_t>& c
         score.loud += c.loudPassage;
         score.loudFound += c.loudPassage && found;
         score.lowered += is * 100 <= was;
-        if (std::getenv("DBG") && is * 100 > was) {
-            int64_t a = -1, b = -1;
-            for (int64_t f = c.frame - 80; f < c.frame + c.frames + 80; ++f) {
-                for (int ch = 0; ch < 2; ++ch) if (Changed(out, clicked, f, ch)) { if (a < 0) a = f; b = f; }
-            }
-            std::printf("DBG %s len %d ch %d above %.1f loud %d | found %d changed %lld..%lld (rel %lld..%lld) db %.1f\n", BenchClickName(c.shape), c.frames, c.channels, c.aboveDb, c.loudPassage, found, (long long)a, (long long)b, (long long)(a - c.frame), (long long)(b - c.frame - c.frames + 1), 10 * std::log10(was / std::max(is, 1e-9)));
-        }
         score.covered += found && covered;
     }
     for (int64_t f = 0; f < total; ++f) {

@@ -11,7 +11,7 @@ namespace {
 constexpr int kLeastOrder = 16;
 constexpr int kMostOrder = 64;
 constexpr int kOrderPerSample = 3;
-constexpr int64_t kContextPerOrder = 8;
+constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
 // The power of rounding to 16-bit integers, in squared sample units: a ridge under the normal
 // equations, so that silence and pure tones still give a model.

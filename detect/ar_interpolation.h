@@ -12,9 +12,9 @@ namespace detect {
 // a model that knows the music's few strongest partials; 64 at most, where a longer model mostly
 // fits the noise of its context.
 int InterpolationOrder(int32_t count);
-// The known samples wanted on each side of a gap: eight times the order and 512 at least, so that
-// the model is fitted over many more equations than it has coefficients, from music still close
-// enough to the gap to be the same music (12 to 24 ms).
+// The known samples wanted on each side of a gap: sixteen times the order and 512 at least, so
+// that the model is fitted over many more equations than it has coefficients, from music still
+// close enough to the gap to be the same music (12 to 23 ms).
 int64_t InterpolationContext(int32_t count);
 
 // Replaces samples[firstBad .. firstBad + count) by their least-squares estimate under an

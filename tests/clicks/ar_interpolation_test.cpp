@@ -101,7 +101,8 @@ TEST(ArInterpolation, TheOrderAndContextFollowTheGapsLength) {
     EXPECT_EQ(detect::InterpolationOrder(10), 30);
     EXPECT_EQ(detect::InterpolationOrder(66), 64);
     EXPECT_EQ(detect::InterpolationContext(1), 512);
-    EXPECT_EQ(detect::InterpolationContext(66), 512);
+    EXPECT_EQ(detect::InterpolationContext(30), 1024);
+    EXPECT_EQ(detect::InterpolationContext(66), 1024);
 }
 
 }  // namespace
