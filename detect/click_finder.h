@@ -17,9 +17,14 @@
 // the music just before and just after the zone. It begins at the first sample whose forward
 // error stands out and ends at the last whose backward error (the predictor run against time)
 // does, as the forward error is clean before a click and the backward error after it; a run
-// whose backward error shows nothing is the predictor's memory of a click before it. A click
-// found in one channel is looked for in the other at half the thresholds, and clicks of the two
-// channels that meet are one click in both.
+// whose backward error shows nothing is the predictor's memory of a click before it. The tail
+// that a click leaves as it falls back smoothly is predictable, so the span is then judged
+// against the music itself: the longest click's span from its first sample is interpolated from
+// the music on either side (ar_interpolation.h) and the span reaches to the last sample that
+// stands out of that estimate. A click comes back to the path the music was on; an onset (a
+// plosive, a pluck, a hi-hat) does not, and what still stands out at the end of that span is
+// no click. A click found in one channel is looked for in the other at half the thresholds, and
+// clicks of the two channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
 // about its spread, with heavier tails at the glottal pulses of speech and the attacks of notes.
