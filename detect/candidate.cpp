@@ -104,7 +104,9 @@ float SidePower(const SampleView& v, int64_t before, int64_t after, Value value)
 // other; kTailMargin more frames end it. A click returns to the path the music was on, so the
 // estimate follows the music after it; a tail that decays smoothly predicts itself, so the
 // backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
-// for good: its samples still stand out in the span's last kReturnFrames.
+// for good: what still stands out in the span's last kReturnFrames, whether the backward error
+// or the estimate shows it, is no click; so a click is at most kLongestClick - kReturnFrames
+// long, with its margin within the longest click's span.
 std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
                                float level) {
     constexpr int64_t kSpan = kLongestClick;

@@ -8,7 +8,6 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "detect/click_finder.h"
 
@@ -19,11 +18,11 @@ constexpr int64_t kOverrunFrames = 4 * kReadFrames;
 constexpr int64_t kLeastSegmentReads = 32;
 static_assert(kLeadFrames >= detect::kWarmFrames, "a segment's finder is warm at its start");
 
-// The first frame from seam on at which both scans were idle.
+// The first frame from the given one on at which both scans were idle.
 std::optional<int64_t> MeetingPoint(const FramesScan& before, const FramesScan& after,
-                                    int64_t seam) {
+                                    int64_t from) {
     for (const int64_t frame : after.idle) {
-        if (frame >= seam && std::binary_search(before.idle.begin(), before.idle.end(), frame)) {
+        if (frame >= from && std::binary_search(before.idle.begin(), before.idle.end(), frame)) {
             return frame;
         }
     }
@@ -86,16 +85,19 @@ ParallelScan ScanClicksInParallel(const Recording& recording, double sensitivity
 
     std::vector<detect::Click> clicks;
     int64_t cut = std::numeric_limits<int64_t>::min();
+    // Each meeting after the one before, should a segment be shorter than its overrun.
+    int64_t met = std::numeric_limits<int64_t>::min();
     for (int64_t s = 0; s < segments; ++s) {
         int64_t nextCut = std::numeric_limits<int64_t>::max();
         if (s + 1 < segments) {
             const std::optional<int64_t> meeting =
                 MeetingPoint(scans[static_cast<size_t>(s)], scans[static_cast<size_t>(s + 1)],
-                             (s + 1) * segmentFrames);
+                             std::max((s + 1) * segmentFrames, met + 1));
             if (!meeting) {
                 return ParallelScan{ScanClicks(recording, sensitivity), true};
             }
-            nextCut = *meeting - (detect::kIdleFrames - detect::kIdleMargin);
+            met = *meeting;
+            nextCut = met - (detect::kIdleFrames - detect::kIdleMargin);
         }
         for (const detect::Click& click : scans[static_cast<size_t>(s)].clicks) {
             if (click.firstFrame >= cut && click.firstFrame < nextCut) {
