@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "click_bench_material.h"
 #include "support/seeded_random.h"
 
 namespace {
@@ -105,6 +106,15 @@ TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
         EXPECT_TRUE(found.empty()) << found.size() << " found, the first at frame "
                                    << (found.empty() ? -1 : found[0].firstFrame);
     }
+}
+
+TEST(ClickOnset, SpeechWithPlosivesOverRoomNoiseGivesAlmostNoFindings) {
+    // Twenty seconds of the click benchmark's speech, its own seed: plosives that burst out of
+    // near silence into the vowel, and the glottal pulses of the vowels.
+    const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 20, 77);
+    const std::vector<detect::Click> found = Find(speech);
+    EXPECT_LE(found.size(), 1u) << found.size() << " found, the first at frame "
+                                << (found.empty() ? -1 : found[0].firstFrame);
 }
 
 }  // namespace
