@@ -28,11 +28,13 @@ constexpr float kTailLevel = 0.25f;
 // The last samples of the longest click's span, where the music must have come back.
 constexpr int64_t kReturnFrames = 4;
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
-constexpr int64_t kTailMargin = 2;
+constexpr int64_t kTailMargin = 4;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
 // side of the longest click lies within the samples the finder keeps after a run.
 static_assert(kTailContext + kLongestClick + kJoin <= kJudgeReach,
               "the tail is judged within the second look's reach");
+static_assert(kLongestClick - kReturnFrames + kTailMargin <= kLongestClick,
+              "a tail's margin never makes a click longer than the longest");
 
 // The value of rank 3 count / 4 (counting from 0) of count values, which it reorders.
 float UpperQuartile(float* values, size_t count) {
