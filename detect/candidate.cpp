@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "detect/ar_interpolation.h"
 #include "detect/linear_predictor.h"
 #include "detect/median.h"
 
@@ -19,6 +20,21 @@ constexpr int kSideMinis = 8;
 constexpr float kSpreadFloor = 2;
 // Edges are followed down to 30 dB under the click's peak error, no further.
 constexpr float kEdgeShare = 0.0316f;
+// The music on either side of a click's longest span from which its tail is judged, and how far
+// the tail must stand out of the estimate: in spreads of the error, and of the music's level.
+constexpr int64_t kTailContext = 256;
+constexpr float kTailEdge = 3;
+constexpr float kTailLevel = 0.25f;
+// The last samples of the longest click's span, where the music must have come back.
+constexpr int64_t kReturnFrames = 4;
+// Frames added after the tail's last outstanding sample, whose rest lies under the floor.
+constexpr int64_t kTailMargin = 4;
+// The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
+// side of the longest click lies within the samples the finder keeps after a run.
+static_assert(kTailContext + kLongestClick + kJoin <= kJudgeReach,
+              "the tail is judged within the second look's reach");
+static_assert(kLongestClick - kReturnFrames + kTailMargin <= kLongestClick,
+              "a tail's margin never makes a click longer than the longest");
 
 // The value of rank 3 count / 4 (counting from 0) of count values, which it reorders.
 float UpperQuartile(float* values, size_t count) {
@@ -81,6 +97,47 @@ float SidePower(const SampleView& v, int64_t before, int64_t after, Value value)
         }
     }
     return larger;
+}
+
+// The last sample of a click's tail, or nothing when the music does not come back. The longest
+// click's span from the click's first sample on is interpolated from the music on either side of
+// it, and the tail followed on while its samples stand out of that estimate (beyond the edge
+// threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
+// other; kTailMargin more frames end it. A click returns to the path the music was on, so the
+// estimate follows the music after it; a tail that decays smoothly predicts itself, so the
+// backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
+// for good: what still stands out in the span's last kReturnFrames, whether the backward error
+// or the estimate shows it, is no click; so a click is at most kLongestClick - kReturnFrames
+// long, with its margin within the longest click's span.
+std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
+                               float level) {
+    constexpr int64_t kSpan = kLongestClick;
+    std::array<double, 2 * kTailContext + kSpan> x;
+    const int64_t from = first - kTailContext;
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = At(v, from + static_cast<int64_t>(i));
+    }
+    std::array<double, kSpan> d;
+    std::copy(x.begin() + kTailContext, x.begin() + kTailContext + kSpan, d.begin());
+    InterpolateGap(x.data(), x.size(), kTailContext, kSpan);
+    double peak = 0;
+    for (int64_t i = 0; i < kSpan; ++i) {
+        d[i] -= x[kTailContext + i];
+        peak = std::max(peak, d[i] * d[i]);
+    }
+    const double floor = std::max({double{kTailEdge} * kTailEdge * spread * spread,
+                                   double{kTailLevel} * kTailLevel * level * level,
+                                   double{kEdgeShare} * kEdgeShare * peak});
+    int64_t end = last - first;
+    for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
+        if (d[i] * d[i] > floor) {
+            end = i;
+        }
+    }
+    if (end >= kSpan - kReturnFrames) {
+        return std::nullopt;
+    }
+    return first + end + kTailMargin;
 }
 
 }  // namespace
@@ -155,6 +212,14 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
             }
         }
     }
+    // A click whose samples fall smoothly from its first shows in the backward error only at
+    // the sample before it, where the music meets the click seen from its end: its tail ends it.
+    if (last < 0) {
+        const float b = backward(first - 1);
+        if (b * b > limit2) {
+            last = first;
+        }
+    }
     if (last < 0) {
         return std::nullopt;
     }
@@ -174,6 +239,11 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
             last = n;
         }
     }
+    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level);
+    if (!tail) {
+        return std::nullopt;
+    }
+    last = std::max(last, *tail);
     const int64_t frames = last - first + 1;
     if (frames > kLongestClick) {
         return std::nullopt;

@@ -290,6 +290,7 @@ void ChannelClickFinder::Threshold(int64_t i, std::vector<ChannelClick>& found) 
 }
 
 void ChannelClickFinder::Flag(int64_t n, float square, std::vector<ChannelClick>& found) {
+    lastBusy_ = std::max(lastBusy_, n);
     if (run_.open && n - run_.last > kJoin) {
         Close(found);
     }
@@ -315,6 +316,7 @@ void ChannelClickFinder::Close(std::vector<ChannelClick>& found) {
     if (click) {
         found.push_back(*click);
         lastFound_ = click->first + click->frames - 1;
+        lastBusy_ = std::max(lastBusy_, lastFound_);
     }
 }
 

@@ -48,6 +48,12 @@ class ChannelClickFinder {
     void Finish(std::vector<ChannelClick>& found);
     // No click appended from now on starts before this sample.
     int64_t Settled() const;
+    // The sample before which every run of flagged samples has been searched for.
+    int64_t Searched() const { return nextThreshold_; }
+    // Whether no run is open and no sample has been flagged nor any click found within span
+    // samples before Searched(): what the finder has seen before then no longer shapes what it
+    // finds after it.
+    bool IdleFor(int64_t span) const { return !run_.open && lastBusy_ < nextThreshold_ - span; }
     // A fainter click of this channel that meets a click just found in the other channel: the
     // same second look with the flag and level thresholds times share; nothing when there is
     // none or it does not meet the other's span.
@@ -113,6 +119,8 @@ class ChannelClickFinder {
     Run run_;
     // The last sample of the click found last, long ago at first.
     int64_t lastFound_ = -(int64_t{1} << 40);
+    // The later of the last sample flagged and the last sample of a click found.
+    int64_t lastBusy_ = -(int64_t{1} << 40);
 };
 
 }  // namespace detect

@@ -50,6 +50,15 @@ void ClickFinder::Finish(std::vector<Click>& found) {
     merge_.Drain(never, never, found);
 }
 
+int64_t ClickFinder::Searched() const {
+    return std::min(channels_[0].Searched(), channels_[1].Searched());
+}
+
+bool ClickFinder::Idle() const {
+    return channels_[0].IdleFor(kIdleFrames) && channels_[1].IdleFor(kIdleFrames) &&
+           channels_[0].Searched() == channels_[1].Searched();
+}
+
 void ClickFinder::AddCoincident() {
     // A click of one channel is looked for in the other at half the thresholds: the two channels
     // of a record or a tape are struck together more often than not, one of them less.

@@ -17,9 +17,14 @@
 // the music just before and just after the zone. It begins at the first sample whose forward
 // error stands out and ends at the last whose backward error (the predictor run against time)
 // does, as the forward error is clean before a click and the backward error after it; a run
-// whose backward error shows nothing is the predictor's memory of a click before it. A click
-// found in one channel is looked for in the other at half the thresholds, and clicks of the two
-// channels that meet are one click in both.
+// whose backward error shows nothing is the predictor's memory of a click before it. The tail
+// that a click leaves as it falls back smoothly is predictable, so the span is then judged
+// against the music itself: the longest click's span from its first sample is interpolated from
+// the music on either side (ar_interpolation.h) and the span reaches to the last sample that
+// stands out of that estimate. A click comes back to the path the music was on; an onset (a
+// plosive, a pluck, a hi-hat) does not, and what still stands out at the end of that span is
+// no click. A click found in one channel is looked for in the other at half the thresholds, and
+// clicks of the two channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
 // about its spread, with heavier tails at the glottal pulses of speech and the attacks of notes.
@@ -51,6 +56,16 @@ constexpr double kDefaultSensitivity = 5;
 // The thresholds that a sensitivity gives.
 Thresholds ThresholdsFor(double sensitivity);
 
+// The frames before a point at which a finder is idle, and how far before the point the clicks
+// still to be found may start (the zone of the second look, twice over for the other channel's
+// look at a click).
+constexpr int64_t kIdleFrames = 256;
+constexpr int64_t kIdleMargin = 64;
+static_assert(kIdleFrames - kIdleMargin >= 2 * kLongestClick, "clicks after the point start later");
+// The frames a finder must have seen before its statistics no longer depend on where it started:
+// the blocks of a fit, of the medians and of the second look's reach.
+constexpr int64_t kWarmFrames = 16 * kBlock;
+
 class ClickFinder {
   public:
     explicit ClickFinder(double sensitivity = kDefaultSensitivity);
@@ -60,6 +75,15 @@ class ClickFinder {
     void Push(const int16_t* frames, size_t count, std::vector<Click>& found);
     // The frames have ended: appends the remaining clicks.
     void Finish(std::vector<Click>& found);
+
+    // The frame before which both channels have been searched.
+    int64_t Searched() const;
+    // Whether both channels have been idle for kIdleFrames before Searched(). Two finders fed the
+    // same frames from there on, both idle at the same Searched() and both started at least
+    // kWarmFrames before it on a frame that is a multiple of kBlock, with the frames pushed in
+    // the same pieces, find the same clicks from kIdleFrames - kIdleMargin before it on; all the
+    // clicks before that were appended by then.
+    bool Idle() const;
 
   private:
     void AddCoincident();

@@ -1,5 +1,6 @@
 // The list that tavrin-clicks prints, as CSV and as a table: one row per click in time order,
-// its offset counted from the data chunk, which a "data" inside an earlier chunk does not hide.
+// its offset counted from the data chunk, which a "data" inside an earlier chunk does not hide;
+// and as a label track for an editor, its times counted in frames of the audio.
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,26 @@ TEST_F(ListingTest, TheTableShowsTheSameRowsInColumns) {
         EXPECT_EQ(Words(lines[i + 1], ' '), Row(expected_[i])) << lines[i + 1];
         EXPECT_EQ(lines[i + 1].size(), lines[0].size()) << "columns line up";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListingTest, TheLabelTrackHasALineAClickWithItsStartEndChannelAndStrength) {
+    const Finished run = RunClicks({"--labels", path_});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(expected_.size(), 3u);
+    std::string track;
+    for (const detect::Click& click : expected_) {
+        const char* channel = click.channels == 3 ? "LR" : click.channels == 1 ? "L" : "R";
+        track += Fixed(click.firstFrame / 44100.0, 6) + "\t" +
+                 Fixed((click.firstFrame + click.frames) / 44100.0, 6) + "\t" + channel + " " +
+                 Fixed(click.strength, 1) + " dB\n";
+    }
+    EXPECT_EQ(run.out, track);
+    // The second click, at frame 45000 give or take two, starts at 1.0204 s of the audio.
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1, 4), "1.02");
 }
 
 }  // namespace

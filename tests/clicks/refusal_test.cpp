@@ -94,6 +94,12 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {input, "--sensitivity"},
         {"--repair"},
         {"--repair", "a.wav", "--repair", "b.wav", input},
+        {"--crossfade", input},
+        {"--csv", "--labels", input},
+        {"--jobs", "0", input},
+        {"--jobs", "1.5", input},
+        {"--jobs", "257", input},
+        {"--jobs", "+4", input},
         {"--quiet", input},
         {input, input},
     };

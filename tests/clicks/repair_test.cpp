@@ -1,10 +1,12 @@
-// --repair: the copy is the input with each listed click's window mended by the repair's own
-// crossfade, in the click's channels, in list order; every other byte, header and chunks
-// included, is the input's; the input is never written, and the output is replaced whole.
+// --repair: the copy is the input with each listed click interpolated, or with --crossfade its
+// window mended by the repair's own crossfade, in the click's channels, in list order; every other
+// byte, header and chunks included, is the input's; the input is never written, and the output is
+// replaced whole.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ class RepairTest : public testing::Test {
   protected:
     void SetUp() override {
         std::vector<int16_t> frames = MakeMaterial(Material::Piano, 3, 6);
+        clean_ = frames;
         ClickPlan plan;
         plan.count = 8;
         inserted_ = InsertClicks(frames, plan, 77);
@@ -63,18 +66,74 @@ class RepairTest : public testing::Test {
         }
         input_ = WaveBytes(StereoFrames(left, right), {}, {Chunk{"LIST", PatternBytes(30, 4)}},
                            {Chunk{"cue ", PatternBytes(64, 5)}});
+        dataOffset_ = static_cast<int64_t>(input_.size()) - 8 - 64 - 4 * (frames.size() / 2);
         WriteFileBytes(in_, input_);
+    }
+
+    // Which bytes the rows' spans cover in the channels each row names.
+    std::vector<bool> Spans(const std::vector<ClickRow>& rows) const {
+        std::vector<bool> mended(input_.size(), false);
+        for (const ClickRow& row : rows) {
+            for (int64_t at = row.offset; at < row.offset + 4 * row.frames; ++at) {
+                const bool left = (at - row.offset) % 4 < 2;
+                mended[at] = mended[at] || (left ? row.channel != "R" : row.channel != "L");
+            }
+        }
+        return mended;
+    }
+
+    int16_t Sample(const Bytes& file, int64_t frame, int channel) const {
+        const size_t at = static_cast<size_t>(dataOffset_ + 4 * frame + 2 * channel);
+        return static_cast<int16_t>(file[at] | file[at + 1] << 8);
     }
 
     TempFolder folder_;
     std::string in_ = folder_.File("scratched.wav");
     std::string out_ = folder_.File("mended.wav");
     Bytes input_;
+    int64_t dataOffset_ = 0;
+    std::vector<int16_t> clean_;
     std::vector<InsertedClick> inserted_;
 };
 
-TEST_F(RepairTest, TheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
+TEST_F(RepairTest, InterpolatedClicksComeCloseToTheCleanSignalAndNothingElseMoves) {
     const Finished run = RunClicks({"--csv", "--repair", out_, in_});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<ClickRow> rows = ClickRows(run.out);
+    ASSERT_GE(rows.size(), inserted_.size());
+    const Bytes output = ReadFileBytes(out_);
+    EXPECT_EQ(ReadFileBytes(in_), input_) << "the input is never written";
+    ASSERT_EQ(output.size(), input_.size());
+    const std::vector<bool> mended = Spans(rows);
+    for (size_t i = 0; i < input_.size(); ++i) {
+        if (!mended[i]) {
+            ASSERT_EQ(output[i], input_[i]) << "byte " << i << " lies outside every span";
+        }
+    }
+    // Against the clean signal over the inserted clicks' spans, the error is 20 dB lower in the
+    // copy than in the input, and each click's own at least 15 dB lower.
+    ASSERT_GE(inserted_.size(), 3u);
+    double wasTotal = 0;
+    double isTotal = 0;
+    for (const InsertedClick& c : inserted_) {
+        double was = 0;
+        double is = 0;
+        for (int64_t f = c.frame; f < c.frame + c.frames; ++f) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const double truth = clean_[2 * f + ch];
+                was += std::pow(Sample(input_, f, ch) - truth, 2);
+                is += std::pow(Sample(output, f, ch) - truth, 2);
+            }
+        }
+        EXPECT_LE(is, was * std::pow(10, -1.5)) << "the click at frame " << c.frame;
+        wasTotal += was;
+        isTotal += is;
+    }
+    EXPECT_LE(isTotal, wasTotal / 100);
+}
+
+TEST_F(RepairTest, WithCrossfadeTheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
+    const Finished run = RunClicks({"--csv", "--crossfade", "--repair", out_, in_});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<ClickRow> rows = ClickRows(run.out);
     ASSERT_GE(rows.size(), inserted_.size());
@@ -84,13 +143,7 @@ TEST_F(RepairTest, TheCopyIsTheInputWithEachWindowCrossfadedAsTheRepairDoesIt) {
     EXPECT_TRUE(output == Mended(input_, rows)) << "each window as the repair would mend it";
 
     // Outside the middle thirds of the windows, in the channels mended, not a byte has moved.
-    std::vector<bool> mended(input_.size(), false);
-    for (const ClickRow& row : rows) {
-        for (int64_t at = row.offset; at < row.offset + 4 * row.frames; ++at) {
-            const bool left = (at - row.offset) % 4 < 2;
-            mended[at] = mended[at] || (left ? row.channel != "R" : row.channel != "L");
-        }
-    }
+    const std::vector<bool> mended = Spans(rows);
     size_t changed = 0;
     for (size_t i = 0; i < input_.size(); ++i) {
         if (!mended[i]) {

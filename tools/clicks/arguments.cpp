@@ -1,20 +1,27 @@
 #include "tools/clicks/arguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav\n"
+    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels]\n"
+    "                     [--repair OUT.wav [--crossfade]] FILE.wav\n"
     "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
     "frames and strength (dB above the music around it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
+    "  --jobs N          threads that scan at once; the machine's cores by default\n"
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
-    "  --repair OUT.wav  also writes a copy with every listed click mended by the crossfade of\n"
-    "                    the repair; FILE is never written\n"
+    "  --labels          a label track for Audacity or Sonic Visualiser instead: start and\n"
+    "                    end in seconds (44,100 frames a second), channel and strength\n"
+    "  --repair OUT.wav  also writes a copy with every listed click mended: its samples\n"
+    "                    interpolated from the music on either side; FILE is never written\n"
+    "  --crossfade       mends by the crossfade of Tavrin's repair instead\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 the file was refused,\n"
     "64 a usage error.\n";
 
@@ -39,6 +46,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
                                                                         const char* const* argv) {
     ClicksOptions options;
     options.sensitivity = detect::kDefaultSensitivity;
+    options.jobs =
+        static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMostJobs));
     std::optional<std::string> input;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -55,7 +64,11 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             return HelpAsked{};
         } else if (arg == "--csv") {
             options.csv = true;
-        } else if (arg == "--sensitivity" || arg == "--repair") {
+        } else if (arg == "--labels") {
+            options.labels = true;
+        } else if (arg == "--crossfade") {
+            options.crossfade = true;
+        } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs") {
             if (i + 1 >= argc) {
                 return UsageError{arg + " needs a value"};
             }
@@ -71,6 +84,15 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
                 continue;
             }
             const std::optional<double> number = Number(value);
+            if (arg == "--jobs") {
+                const bool digits = value.find_first_not_of("0123456789") == std::string::npos;
+                if (!number || !digits || *number < 1 || *number > kMostJobs) {
+                    return UsageError{"--jobs takes a whole number from 1 to " +
+                                      std::to_string(kMostJobs) + ", not " + value};
+                }
+                options.jobs = static_cast<int>(*number);
+                continue;
+            }
             if (!number || *number < detect::kLeastSensitivity ||
                 *number > detect::kMostSensitivity) {
                 return UsageError{"--sensitivity takes a number from 1 to 10, not " + value};
@@ -82,6 +104,12 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     }
     if (!input) {
         return UsageError{"no FILE.wav"};
+    }
+    if (options.csv && options.labels) {
+        return UsageError{"--csv and --labels are two forms of one list: choose one"};
+    }
+    if (options.crossfade && !options.repairTo) {
+        return UsageError{"--crossfade mends a copy: it needs --repair OUT.wav"};
     }
     options.input = *input;
     return options;

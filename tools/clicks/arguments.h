@@ -8,9 +8,17 @@
 struct ClicksOptions {
     double sensitivity;
     bool csv = false;
+    // The list as a label track instead of the table.
+    bool labels = false;
     std::optional<std::string> repairTo;
+    // The repair by the dialog's crossfade instead of the interpolation.
+    bool crossfade = false;
+    // Threads that scan at once: the machine's cores unless told.
+    int jobs = 1;
     std::string input;
 };
+
+constexpr int kMostJobs = 256;
 
 // The text printed for --help and after a usage error.
 extern const char* const kClicksUsage;
@@ -20,7 +28,10 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav, options in any order before or after
-// FILE; "--" ends the options. N is a number from 1 to 10.
+// [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]] FILE.wav,
+// options in any order before or after FILE; "--" ends the options. The sensitivity is a number
+// from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's cores by default;
+// --crossfade needs
+// --repair.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

@@ -1,5 +1,6 @@
-// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav: lists the clicks of a
-// CD-quality WAV file and, on request, writes a copy with each of them mended.
+// tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]]
+// FILE.wav: lists the clicks of a CD-quality WAV file and, on request, writes a copy with each of
+// them mended.
 
 #include <cstdio>
 #include <optional>
@@ -11,10 +12,12 @@
 #include "platform/file_system.h"
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/click_table.h"
+#include "tools/clicks/interpolated_mending.h"
+#include "tools/clicks/label_track.h"
 #include "tools/clicks/mending.h"
+#include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
-#include "tools/clicks/scan.h"
 
 namespace {
 
@@ -56,16 +59,19 @@ int Run(const ClicksOptions& options) {
     std::vector<detect::Click> clicks;
     {
         ScanProgressLine progress(recording->frames);
-        clicks = ScanClicks(
-            *recording, options.sensitivity,
-            [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); });
+        clicks = ScanClicksInParallel(
+                     *recording, options.sensitivity, options.jobs,
+                     SegmentFramesFor(recording->frames, options.jobs),
+                     [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); })
+                     .clicks;
     }
     recording->file.Close();
 
-    bool printed = Print(options.csv ? CsvHeading() : TableHeading());
+    bool printed = options.labels || Print(options.csv ? CsvHeading() : TableHeading());
     for (const detect::Click& click : clicks) {
-        printed = printed && Print(options.csv ? CsvRow(click, recording->dataOffset)
-                                               : TableRow(click, recording->dataOffset));
+        printed = printed && Print(options.labels ? LabelLine(click)
+                                   : options.csv  ? CsvRow(click, recording->dataOffset)
+                                                  : TableRow(click, recording->dataOffset));
     }
     if (std::fflush(stdout) != 0 || !printed) {
         Complain("the list could not be written");
@@ -73,12 +79,17 @@ int Run(const ClicksOptions& options) {
     }
 
     if (options.repairTo) {
-        std::vector<MendWindow> windows;
-        windows.reserve(clicks.size());
-        for (const detect::Click& click : clicks) {
-            windows.push_back(WindowFor(click, recording->dataOffset));
+        if (options.crossfade) {
+            std::vector<MendWindow> windows;
+            windows.reserve(clicks.size());
+            for (const detect::Click& click : clicks) {
+                windows.push_back(WindowFor(click, recording->dataOffset));
+            }
+            WriteMendedCopy(options.input, *options.repairTo, windows);
+        } else {
+            WriteInterpolatedCopy(options.input, *options.repairTo,
+                                  AudioSpan{recording->dataOffset, recording->frames}, clicks);
         }
-        WriteMendedCopy(options.input, *options.repairTo, windows);
     }
     return kDone;
 }

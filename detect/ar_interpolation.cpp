@@ -1,0 +1,196 @@
+#include "detect/ar_interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace detect {
+
+namespace {
+
+constexpr int kLeastOrder = 16;
+constexpr int kMostOrder = 64;
+constexpr int kOrderPerSample = 3;
+constexpr int64_t kContextPerOrder = 16;
+constexpr int64_t kLeastContext = 512;
+// The power of rounding to 16-bit integers, in squared sample units: a ridge under the normal
+// equations, so that silence and pure tones still give a model.
+constexpr double kQuantisationPower = 1.0 / 12;
+// And a relative one, which keeps them well conditioned however loud the context.
+constexpr double kRelativeRidge = 1e-9;
+
+// Solves the symmetric positive definite system m x = rhs in place (rhs becomes x) by the
+// Cholesky factorisation of m (size n, row-major, overwritten by its factor). A pivot that is
+// not positive is taken as the ridge alone, so that the solve always ends.
+void SolveSymmetric(std::vector<double>& m, std::vector<double>& rhs, size_t n) {
+    for (size_t j = 0; j < n; ++j) {
+        double diagonal = m[j * n + j];
+        for (size_t k = 0; k < j; ++k) {
+            diagonal -= m[j * n + k] * m[j * n + k];
+        }
+        const double pivot = diagonal > 0 ? std::sqrt(diagonal) : 1.0;
+        m[j * n + j] = pivot;
+        for (size_t i = j + 1; i < n; ++i) {
+            double value = m[i * n + j];
+            for (size_t k = 0; k < j; ++k) {
+                value -= m[i * n + k] * m[j * n + k];
+            }
+            m[i * n + j] = value / pivot;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double value = rhs[i];
+        for (size_t k = 0; k < i; ++k) {
+            value -= m[i * n + k] * rhs[k];
+        }
+        rhs[i] = value / m[i * n + i];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double value = rhs[i];
+        for (size_t k = i + 1; k < n; ++k) {
+            value -= m[k * n + i] * rhs[k];
+        }
+        rhs[i] = value / m[i * n + i];
+    }
+}
+
+// Adds to c (order + 1 squared, row-major) the covariance c(i, j) = sum of x[n - i] x[n - j]
+// over n in [from + order, to): the first row directly, the others along the diagonals.
+void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::vector<double>& c) {
+    const size_t size = static_cast<size_t>(order) + 1;
+    if (to - from <= order) {
+        return;
+    }
+    std::vector<double> own(size * size, 0.0);
+    for (int j = 0; j <= order; ++j) {
+        double sum = 0;
+        for (int64_t n = from + order; n < to; ++n) {
+            sum += x[n] * x[n - j];
+        }
+        own[static_cast<size_t>(j)] = sum;
+    }
+    for (int i = 0; i < order; ++i) {
+        for (int j = i; j < order; ++j) {
+            own[(i + 1) * size + (j + 1)] = own[i * size + j] +
+                                            x[from + order - 1 - i] * x[from + order - 1 - j] -
+                                            x[to - 1 - i] * x[to - 1 - j];
+        }
+    }
+    for (size_t i = 0; i < size; ++i) {
+        for (size_t j = i; j < size; ++j) {
+            c[i * size + j] += own[i * size + j];
+            if (j != i) {
+                c[j * size + i] += own[i * size + j];
+            }
+        }
+    }
+}
+
+// The prediction error filter b (b[0] = 1, b[k] = -a[k]) that minimises the forward and the
+// backward errors over both known sides together.
+std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,
+                                   int64_t gapEnd, int64_t rightTo, int order) {
+    const size_t size = static_cast<size_t>(order) + 1;
+    std::vector<double> c(size * size, 0.0);
+    AddCovariance(x, leftFrom, gapFirst, order, c);
+    AddCovariance(x, gapEnd, rightTo, order, c);
+    const int64_t equations = std::max<int64_t>(0, gapFirst - leftFrom - order) +
+                              std::max<int64_t>(0, rightTo - gapEnd - order);
+    // The backward error over the same stretches runs through c with its indices reversed.
+    const size_t p = static_cast<size_t>(order);
+    std::vector<double> normal(p * p);
+    std::vector<double> rhs(p);
+    double trace = 0;
+    for (size_t i = 1; i <= p; ++i) {
+        for (size_t j = 1; j <= p; ++j) {
+            normal[(i - 1) * p + (j - 1)] = c[i * size + j] + c[(p - i) * size + (p - j)];
+        }
+        rhs[i - 1] = c[i * size] + c[(p - i) * size + p];
+        trace += normal[(i - 1) * p + (i - 1)];
+    }
+    const double ridge = kRelativeRidge * trace / static_cast<double>(p) +
+                         2 * kQuantisationPower * static_cast<double>(equations);
+    for (size_t i = 0; i < p; ++i) {
+        normal[i * p + i] += ridge;
+    }
+    SolveSymmetric(normal, rhs, p);
+    std::vector<double> b(size);
+    b[0] = 1;
+    for (size_t k = 1; k <= p; ++k) {
+        b[k] = -rhs[k - 1];
+    }
+    return b;
+}
+
+void StraightLine(double* samples, size_t length, size_t firstBad, size_t count) {
+    const bool before = firstBad > 0;
+    const bool after = firstBad + count < length;
+    const double left = before ? samples[firstBad - 1] : after ? samples[firstBad + count] : 0.0;
+    const double right = after ? samples[firstBad + count] : left;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i + 1) / static_cast<double>(count + 1);
+        samples[firstBad + i] = left + (right - left) * t;
+    }
+}
+
+}  // namespace
+
+int InterpolationOrder(int32_t count) {
+    return std::clamp(kOrderPerSample * count, kLeastOrder, kMostOrder);
+}
+
+int64_t InterpolationContext(int32_t count) {
+    return std::max(kContextPerOrder * InterpolationOrder(count), kLeastContext);
+}
+
+void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count) {
+    if (count == 0) {
+        return;
+    }
+    const auto gapFirst = static_cast<int64_t>(firstBad);
+    const auto gapEnd = static_cast<int64_t>(firstBad + count);
+    const auto total = static_cast<int64_t>(length);
+    const int64_t shorter = std::min(gapFirst, total - gapEnd);
+    const int order = static_cast<int>(
+        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count)), shorter / 2));
+    if (order < 1) {
+        StraightLine(samples, length, firstBad, count);
+        return;
+    }
+    const int64_t context = InterpolationContext(static_cast<int32_t>(count));
+    const std::vector<double> b =
+        FitErrorFilter(samples, std::max<int64_t>(0, gapFirst - context), gapFirst, gapEnd,
+                       std::min(total, gapEnd + context), order);
+
+    // The errors that a gap sample enters are those of the samples from it to order after it,
+    // all of whose terms lie in the buffer: the normal equations are the autocorrelation of b,
+    // banded, with the known samples within the order on the right-hand side.
+    std::vector<double> rb(static_cast<size_t>(order) + 1);
+    for (int d = 0; d <= order; ++d) {
+        double sum = 0;
+        for (int k = 0; k + d <= order; ++k) {
+            sum += b[k] * b[k + d];
+        }
+        rb[static_cast<size_t>(d)] = sum;
+    }
+    std::vector<double> normal(count * count, 0.0);
+    std::vector<double> rhs(count, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = 0; j < count; ++j) {
+            const size_t d = i > j ? i - j : j - i;
+            normal[i * count + j] = d <= static_cast<size_t>(order) ? rb[d] : 0.0;
+        }
+        const int64_t u = gapFirst + static_cast<int64_t>(i);
+        double sum = 0;
+        for (int64_t n = u - order; n <= u + order; ++n) {
+            if (n < gapFirst || n >= gapEnd) {
+                sum += rb[static_cast<size_t>(n > u ? n - u : u - n)] * samples[n];
+            }
+        }
+        rhs[i] = -sum;
+    }
+    SolveSymmetric(normal, rhs, count);
+    std::copy(rhs.begin(), rhs.end(), samples + firstBad);
+}
+
+}  // namespace detect

@@ -1,0 +1,120 @@
+// A click's span reaches to the end of its tail, however smoothly the tail decays; and onsets,
+// which leave the path the music was on and do not come back to it, are no clicks.
+
+#include "detect/click_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "click_bench_material.h"
+#include "support/seeded_random.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int64_t kFrames = 44100;
+
+// Two soft partials over a faint noise floor, the same in both channels.
+std::vector<double> QuietTones(uint64_t seed) {
+    SeededRandom random(seed);
+    std::vector<double> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        x[n] = 900 * std::sin(2 * kPi * 330 * n / 44100.0) +
+               400 * std::sin(2 * kPi * 1210 * n / 44100.0 + 1) + 3 * random.Normal();
+    }
+    return x;
+}
+
+std::vector<int16_t> Stereo(const std::vector<double>& x) {
+    std::vector<int16_t> frames(2 * x.size());
+    for (size_t n = 0; n < x.size(); ++n) {
+        const auto v = static_cast<int16_t>(std::lround(std::clamp(x[n], -32768.0, 32767.0)));
+        frames[2 * n] = v;
+        frames[2 * n + 1] = v;
+    }
+    return frames;
+}
+
+std::vector<detect::Click> Find(const std::vector<int16_t>& frames) {
+    detect::ClickFinder finder;
+    std::vector<detect::Click> found;
+    finder.Push(frames.data(), frames.size() / 2, found);
+    finder.Finish(found);
+    return found;
+}
+
+TEST(ClickTail, TheSpanCoversATailThatDecaysSmoothlyBackToTheMusic) {
+    // Steps and spikes of 50 frames whose tails fall exponentially to 1 % of their height.
+    struct Tail {
+        const char* shape;
+        int64_t flat;
+    } tails[] = {{"spike", 0}, {"step", 16}};
+    for (const Tail& t : tails) {
+        SCOPED_TRACE(t.shape);
+        std::vector<double> x = QuietTones(3);
+        constexpr int64_t kAt = 20000;
+        constexpr int64_t kLength = 50;
+        for (int64_t i = 0; i < kLength; ++i) {
+            const double fall = i < t.flat ? 1 : std::exp(-4.6 * (i - t.flat) / (kLength - t.flat));
+            x[kAt + i] += 12000 * fall;
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].firstFrame, kAt);
+        // To where the tail has fallen 35 dB below its height, and not far past its end.
+        EXPECT_GE(found[0].firstFrame + found[0].frames, kAt + 40);
+        EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + 8);
+    }
+}
+
+TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
+    struct Onset {
+        const char* name;
+        // The onset's value at its sample i, from near silence on.
+        double (*wave)(int64_t i, SeededRandom& random);
+    } onsets[] = {
+        {"plosive: a burst of noise at full level from its first sample",
+         [](int64_t i, SeededRandom& r) { return 6000 * std::exp(-i / 300.0) * r.Normal(); }},
+        {"pluck: a string struck, its partials ringing on",
+         [](int64_t i, SeededRandom&) {
+             double sum = 0;
+             for (int k = 1; k <= 6; ++k) {
+                 sum += std::exp(-i * k / 9000.0) * std::sin(2 * kPi * 196 * k * i / 44100.0) / k;
+             }
+             return 9000 * sum;
+         }},
+        {"hi-hat: high noise that dies away over 40 ms",
+         [](int64_t i, SeededRandom& r) {
+             return 5000 * std::exp(-i / 1800.0) * (r.Normal() - 0.9 * r.Normal());
+         }},
+    };
+    for (const Onset& onset : onsets) {
+        SCOPED_TRACE(onset.name);
+        SeededRandom random(9);
+        std::vector<double> x(kFrames);
+        for (int64_t n = 0; n < kFrames; ++n) {
+            x[n] = 3 * random.Normal();
+        }
+        for (const int64_t at : {10000, 25000}) {
+            for (int64_t i = 0; at + i < kFrames && i < 12000; ++i) {
+                x[at + i] += onset.wave(i, random);
+            }
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        EXPECT_TRUE(found.empty()) << found.size() << " found, the first at frame "
+                                   << (found.empty() ? -1 : found[0].firstFrame);
+    }
+}
+
+TEST(ClickOnset, SpeechWithPlosivesOverRoomNoiseGivesAlmostNoFindings) {
+    // Twenty seconds of the click benchmark's speech, its own seed: plosives that burst out of
+    // near silence into the vowel, and the glottal pulses of the vowels.
+    const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 20, 77);
+    const std::vector<detect::Click> found = Find(speech);
+    EXPECT_LE(found.size(), 1u) << found.size() << " found, the first at frame "
+                                << (found.empty() ? -1 : found[0].firstFrame);
+}
+
+}  // namespace

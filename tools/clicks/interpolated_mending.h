@@ -1,0 +1,33 @@
+#pragma once
+// The mending of clicks by least-squares autoregressive interpolation, in a copy of the recording.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "detect/click.h"
+#include "platform/file.h"
+
+// Where a recording's audio lies in its file.
+struct AudioSpan {
+    int64_t dataOffset;  // the file offset of the first audio byte
+    int64_t frames;      // whole frames of audio
+};
+
+// Mends one click in a window of frames (interleaved 16-bit samples, from frame windowFirst):
+// in each of the click's channels its samples are replaced by detect::InterpolateGap's estimate
+// from the window's other samples, rounded and held within 16 bits. Nothing else is written.
+void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
+                      const detect::Click& click);
+
+// Mends each click of the file, open for reading and writing, in turn, in list order: the click and
+// the context that InterpolationContext asks on either side, cut to the audio, read as earlier
+// clicks have left it; only the click's frames written back, in the channels it is not in
+// unchanged. Throws FileError on a failed read or write.
+void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
+                             const std::vector<detect::Click>& clicks);
+
+// Writes output as a copy of input with the clicks interpolated, replacing output only once the
+// copy is whole; input is only read. Throws FileError, output then as it was.
+void WriteInterpolatedCopy(const std::string& input, const std::string& output,
+                           const AudioSpan& audio, const std::vector<detect::Click>& clicks);
