@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
+#include "view/kept_right_envelope.h"
 
 class ColumnRenderer;
 
@@ -214,4 +215,6 @@ class CWaveRepairDlg : public platform::DialogBase {
     platform::FolderLock programFolderLock_;
     // The column buffer of every scan, allocated once with the dialog.
     std::vector<uint8_t> columnBuffer_;
+    // The right channel found by the last left scan, for the right scan after it.
+    KeptRightEnvelope keptRightEnvelope_;
 };

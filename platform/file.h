@@ -9,6 +9,23 @@
 
 namespace platform {
 
+// What tells one state of a file's contents from another: the file itself (device and inode),
+// its length and the times of its last change. A write that the clock's resolution hides keeps
+// the stamp; the kernel's finer times for files whose stamp was just read make that rare.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t length = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && length == other.length &&
+               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
 class File {
   public:
     enum class Mode {
@@ -43,6 +60,8 @@ class File {
     // Moves the position to offset bytes from the start; a negative offset raises BadSeek.
     void Seek(int64_t offset);
     int64_t Length() const;
+    // The stamp of the open file's present contents.
+    FileStamp Stamp() const;
     // Closes the file; a closed file may be closed again.
     void Close();
 
