@@ -24,3 +24,12 @@ void CopyFileInBlocks(const std::string& source, const std::string& destination,
 // The same from a source already open for reading, read from its start; it is closed at the end.
 void CopyFileInBlocks(platform::File& source, const std::string& destination,
                       const BlockPatch& patch = nullptr);
+
+// Copies source, open for reading and read from its start, to destination (created, or emptied if
+// it exists) with its bytes [zeroFrom, zeroTo) written as zeroes, up to its end: the bytes that
+// the block copy gives with the zeroing patch of that range. Nothing is zeroed when zeroTo <=
+// zeroFrom or when zeroFrom lies before the start or at or past the end. The kernel moves the
+// bytes before and after the range where it can, the block loop where it refuses; only the zeroes
+// are written from here. Closes source at the end; throws FileError as the block copy does.
+void CopyFileZeroing(platform::File& source, const std::string& destination, int64_t zeroFrom,
+                     int64_t zeroTo);
