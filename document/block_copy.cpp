@@ -44,10 +44,14 @@ int64_t MoveBytes(platform::File& from, platform::File& to, int64_t count, Block
     return moved;
 }
 
+// Zeroes to write from: larger than a block, since a write's own cost weighs on every call. It is
+// never written, so its pages stay the system's one page of zeroes and take no memory.
+constexpr size_t kZeroBytes = size_t{1} << 20;
+const std::array<uint8_t, kZeroBytes> kZeroes{};
+
 void WriteZeroes(platform::File& to, int64_t count) {
-    static const BlockBuffer kZeroes{};
     for (int64_t left = count; left > 0;) {
-        const auto n = static_cast<size_t>(std::min<int64_t>(left, kBlockBytes));
+        const auto n = static_cast<size_t>(std::min<int64_t>(left, kZeroBytes));
         to.Write(kZeroes.data(), n);
         left -= static_cast<int64_t>(n);
     }
