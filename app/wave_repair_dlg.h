@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
+#include "view/kept_right_envelope.h"
 
 class ColumnRenderer;
 
@@ -174,6 +175,9 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
+    // The same with the file bytes [from, to) of the new version zeroed, as CopyFileZeroing
+    // zeroes them: the kernel moves the bytes around the range and only the zeroes are written.
+    void BeginZeroedVersion(int64_t from, int64_t to);
 
     // View window
     int32_t ComputeColumnStep() const;
@@ -250,4 +254,6 @@ class CWaveRepairDlg : public platform::DialogBase {
         platform::FileStatus status;
     };
     std::optional<SavedFile> lastSaved_;
+    // The right channel found by the last left scan, for the right scan after it.
+    KeptRightEnvelope keptRightEnvelope_;
 };

@@ -1,9 +1,12 @@
 // Every whole-file operation of the system, run through its handlers on the headless window
-// system, against plain operations on the same bytes, on recordings of 1 and 60 minutes; then Open
-// through tavrin-drive as a whole process against cp, and the peak memory of tavrin-drive running a
-// whole session, which tavrin_peak_memory measures. Printed as one table: each line the median of
-// several runs, its baseline's median and the ratio. The repetitions of all benchmarks are
-// interleaved at random, so that a slow spell of the machine falls on system and baseline alike.
+// system, against plain operations on the same bytes, on recordings of 1 and 60 minutes. Like is
+// measured with like: an operation in this process against plain operations in this process (the
+// kernel's copy, positioned reads, fsync), and Open through tavrin-drive, a whole process, against
+// cp, a whole process. Each row shows the minimum, median and maximum of its runs and the ratio of
+// the medians; the rows with the page cache emptied before each run follow when the machine allows
+// it. Last comes the peak memory of tavrin-drive running a whole session, which tavrin_peak_memory
+// measures. The repetitions of all benchmarks are interleaved at random, so that a slow spell of
+// the machine falls on system and baseline alike.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,16 +25,20 @@
 #include "app/column_count.h"
 #include "bench_files.h"
 #include "document/wav_acceptance.h"
+#include "plain_baselines.h"
 #include "platform/file.h"
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
 #include "support/child_process.h"
 #include "view/column_envelope.h"
+#include "view/column_renderer.h"
 #include "view/pointer_areas.h"
 
 namespace {
 
 constexpr int kRepetitions = 15;
+// Fewer runs with the page cache emptied: each reads the recording from the disk.
+constexpr int kColdRepetitions = 5;
 const int kMinutes[] = {1, 60};
 
 // Every zoom-in of the benchmarks is made on the same 60 columns, so a level always shows the same
@@ -50,10 +57,9 @@ constexpr double kTickGoalMs = 0.2;
 // The y of every press and move: inside the upper panel.
 constexpr int32_t kPointerY = 80;
 
-// Where the two scans of a pair position the file, column by column, and how much each reads.
+// Where the scans of a pair read each column, and how much they read there.
 struct ScanReads {
-    std::vector<int64_t> left;
-    std::vector<int64_t> right;
+    std::vector<int64_t> columns;
     std::vector<uint8_t> buffer;
 };
 
@@ -121,17 +127,16 @@ const ScanReads& ReadsAt(Recording& r, int32_t level) {
     const CWaveRepairDlg& dlg = r.rig.dlg;
     ScanReads reads;
     for (int32_t i = 0; i < kColumns; ++i) {
-        const int64_t position =
-            int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart + int64_t{i} * dlg.m_nColumnStep;
-        reads.left.push_back(position);
-        reads.right.push_back(position + 2);
+        reads.columns.push_back(int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart +
+                                int64_t{i} * dlg.m_nColumnStep);
     }
     reads.buffer.resize(static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
     return r.reads.emplace(level, std::move(reads)).first->second;
 }
 
+// Each column's bytes read once, as a scan pair needs them.
 uint64_t ReadsOfPair(const std::string& path, ScanReads& reads) {
-    return PlainReads(path, reads.left, reads.buffer) + PlainReads(path, reads.right, reads.buffer);
+    return ReadAtOffsets(path, reads.columns, reads.buffer);
 }
 
 Recording::Recording(int32_t length) : minutes(length) {
@@ -244,6 +249,27 @@ void ScanPair2(benchmark::State& state) {
     ScanPairAt(state, 2);
 }
 
+// The pair's reads and examination alone, with renderers that draw nothing.
+void ScanPairComputedAt(benchmark::State& state, int32_t level) {
+    Recording& r = RecordingOf(state);
+    ToLevel(r, level);
+    NullColumnRenderer nothing;
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        r.rig.dlg.ScanChannel(0, nothing);
+        r.rig.dlg.ScanChannel(1, nothing);
+    }
+    RefuseMessages(r, state);
+}
+
+void ScanPairComputed0(benchmark::State& state) {
+    ScanPairComputedAt(state, 0);
+}
+
+void ScanPairComputed2(benchmark::State& state) {
+    ScanPairComputedAt(state, 2);
+}
+
 void Repair(benchmark::State& state) {
     Recording& r = RecordingOf(state);
     ToLevel(r, kRepairLevel);
@@ -332,14 +358,18 @@ void TimerTicks(benchmark::State& state) {
 }
 
 // Start, Open and end of tavrin-drive, a process of its own, in a program folder of its own.
+bool DriveOpens(Recording& r) {
+    const Finished run = RunToEnd(Command{{TAVRIN_DRIVE, "--dir", r.driveFolder, "-"}}
+                                      .WithInput("open " + r.path + "\nprint m_bFileLoaded\n")
+                                      .ErrorsTo(Stream::Inherit));
+    return run.status == 0 && run.out == "m_bFileLoaded=1\n";
+}
+
 void DriveOpen(benchmark::State& state) {
     Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        const Finished run = RunToEnd(Command{{TAVRIN_DRIVE, "--dir", r.driveFolder, "-"}}
-                                          .WithInput("open " + r.path + "\nprint m_bFileLoaded\n")
-                                          .ErrorsTo(Stream::Inherit));
-        if (run.status != 0 || run.out != "m_bFileLoaded=1\n") {
+        if (!DriveOpens(r)) {
             state.SkipWithError("tavrin-drive did not open the recording");
             break;
         }
@@ -356,12 +386,20 @@ void Cp(benchmark::State& state) {
     }
 }
 
-void CpThenSync(benchmark::State& state) {
+void KernelCopyLoop(benchmark::State& state) {
     Recording& r = RecordingOf(state);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        CpCopy(r.path, r.cpCopy);
-        SyncFile(r.cpCopy);
+        KernelCopy(r.path, r.cpCopy);
+    }
+}
+
+void KernelCopyThenFsync(benchmark::State& state) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        WriteOutEarlierRuns(state);
+        KernelCopy(r.path, r.cpCopy);
+        FsyncFile(r.cpCopy);
     }
 }
 
@@ -373,8 +411,9 @@ void BlockLoop(benchmark::State& state) {
     }
 }
 
-// The reads of a scan pair in the working copy that the scans read, the active one.
-void PlainReadsAt(benchmark::State& state, int32_t level) {
+// Each column's bytes of a scan pair read once in the working copy that the scans read, the
+// active one.
+void ReadsOnceAt(benchmark::State& state, int32_t level) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(level);
     const std::string active = r.rig.dlg.ActiveCopyPath();
@@ -384,16 +423,16 @@ void PlainReadsAt(benchmark::State& state, int32_t level) {
     }
 }
 
-void PlainReads0(benchmark::State& state) {
-    PlainReadsAt(state, 0);
+void ReadsOnce0(benchmark::State& state) {
+    ReadsOnceAt(state, 0);
 }
 
-void PlainReads2(benchmark::State& state) {
-    PlainReadsAt(state, 2);
+void ReadsOnce2(benchmark::State& state) {
+    ReadsOnceAt(state, 2);
 }
 
 // The reads of a scan pair in each working copy by turns, as one Undo after another scans them.
-void PlainReadsByTurns(benchmark::State& state) {
+void ReadsByTurns(benchmark::State& state) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(0);
     MakeBothCopiesWhole(r);
@@ -406,45 +445,110 @@ void PlainReadsByTurns(benchmark::State& state) {
     }
 }
 
-// A copy, then the reads of a scan pair at level in the copy just written, as an edit rescans the
-// version it has just made.
-template <void (*copy)(const std::string&, const std::string&)>
-void CopyThenReads(benchmark::State& state, const std::string& destination, int32_t level) {
+// The kernel's copy, then the reads of a scan pair at level in the copy just written, as an edit
+// rescans the version it has just made.
+void KernelCopyThenReadsAt(benchmark::State& state, int32_t level) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(level);
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        copy(r.path, destination);
-        benchmark::DoNotOptimize(ReadsOfPair(destination, reads));
+        KernelCopy(r.path, r.cpCopy);
+        benchmark::DoNotOptimize(ReadsOfPair(r.cpCopy, reads));
     }
 }
 
-void CpThenReads0(benchmark::State& state) {
-    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, 0);
+void KernelCopyThenReads0(benchmark::State& state) {
+    KernelCopyThenReadsAt(state, 0);
 }
 
-void CpThenRepairReads(benchmark::State& state) {
-    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, kRepairLevel);
+void KernelCopyThenRepairReads(benchmark::State& state) {
+    KernelCopyThenReadsAt(state, kRepairLevel);
 }
 
-void CpThenSilenceReads(benchmark::State& state) {
-    CopyThenReads<CpCopy>(state, RecordingOf(state).cpCopy, RecordingOf(state).silenceLevel);
+void KernelCopyThenSilenceReads(benchmark::State& state) {
+    KernelCopyThenReadsAt(state, RecordingOf(state).silenceLevel);
 }
 
-void BlockLoopThenSilenceReads(benchmark::State& state) {
-    CopyThenReads<PlainCopy>(state, RecordingOf(state).blockCopy, RecordingOf(state).silenceLevel);
+// With the page cache emptied before each run: what Open finds when the recording has just come
+// from the disk. After each run the files are read back, so that the runs with a warm cache that
+// follow find them as they expect.
+
+void WarmAgain(Recording& r) {
+    for (const std::string& path : {r.path, r.rig.CopyA(), r.rig.CopyB()}) {
+        ReadWhole(path);
+    }
 }
 
-void Register(const char* name, void (*function)(benchmark::State&)) {
+template <typename Run>
+void Cold(benchmark::State& state, Run run) {
+    Recording& r = RecordingOf(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!DropPageCache()) {
+            state.SkipWithError("the page cache cannot be emptied");
+            break;
+        }
+        state.ResumeTiming();
+        if (!run(r)) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        state.PauseTiming();
+        WarmAgain(r);
+        state.ResumeTiming();
+    }
+    RefuseMessages(r, state);
+}
+
+void OpenCold(benchmark::State& state) {
+    Cold(state, [](Recording& r) {
+        OpenThroughMenu(r);
+        return true;
+    });
+}
+
+void KernelCopyThenReadsCold(benchmark::State& state) {
+    Cold(state, [](Recording& r) {
+        KernelCopy(r.path, r.cpCopy);
+        benchmark::DoNotOptimize(ReadsOfPair(r.cpCopy, r.reads.at(0)));
+        return true;
+    });
+}
+
+void DriveOpenCold(benchmark::State& state) {
+    Cold(state, DriveOpens);
+}
+
+void CpCold(benchmark::State& state) {
+    Cold(state, [](Recording& r) {
+        CpCopy(r.path, r.cpCopy);
+        return true;
+    });
+}
+
+double Smallest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+double Largest(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+void Register(const char* name, void (*function)(benchmark::State&), bool cold = false) {
     benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
     for (const int minutes : kMinutes) {
         b->Arg(minutes);
     }
     b->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3)
-        ->Repetitions(kRepetitions)
+        ->ComputeStatistics("min", Smallest)
+        ->ComputeStatistics("max", Largest)
         ->ReportAggregatesOnly(true)
         ->UseRealTime();
+    if (cold) {
+        b->Iterations(1)->Repetitions(kColdRepetitions);
+    } else {
+        b->MinTime(0.3)->Repetitions(kRepetitions);
+    }
 }
 
 // A line of the table: the system's operation and the plain one it is measured against, or a
@@ -457,26 +561,52 @@ struct Line {
     double goalMs = 0;
 };
 
-const Line kLines[] = {
-    {"Open (import, scans)", "open", "cp, then the scans' reads", "cp, reads 0"},
-    {"Open's import", "import", "cp (the kernel's copy)", "cp"},
-    {"Open's import", "import", "16384-byte block loop", "block loop"},
-    {"scan pair, zoom level 0", "scan pair 0", "plain reads, same calls", "plain reads 0"},
-    {"scan pair, zoom level 2", "scan pair 2", "plain reads, same calls", "plain reads 2"},
-    {"repair at level 3", "repair", "cp, then the scans' reads", "cp, repair reads"},
-    {"10 s silencing", "silence", "cp, then the scans' reads", "cp, silence reads"},
-    {"10 s silencing", "silence", "block loop, then reads", "block loop, silence reads"},
-    {"Undo at level 0", "undo", "plain reads, copies in turn", "plain reads by turns"},
-    {"Save As", "save as", "cp", "cp"},
-    {"Save As", "save as", "cp, then sync of the copy", "cp, sync"},
-    {"Save", "save", "cp", "cp"},
-    {"Save", "save", "cp, then sync of the copy", "cp, sync"},
-    {"1000 timer ticks, playing", "timer ticks", "goal: 0.2 ms a tick", nullptr,
-     kTicks* kTickGoalMs},
-    {"tavrin-drive open, whole", "drive open", "cp, whole process", "cp"},
+const char* const kInProcess = "in this process";
+const char* const kWholeProcesses = "whole processes";
+const char* const kColdCache = "page cache emptied before each run";
+
+struct Section {
+    const char* heading;
+    std::vector<Line> lines;
 };
 
-// Keeps the median of each benchmark at each length and prints the table at the end.
+const Section kSections[] = {
+    {kInProcess,
+     {
+         {"Open (import, scans)", "open", "kernel copy, then reads once", "copy, reads 0"},
+         {"Open's import", "import", "kernel copy", "kernel copy"},
+         {"Open's import", "import", "16384-byte block loop", "block loop"},
+         {"scan pair, zoom level 0", "scan pair 0", "its bytes read once", "reads once 0"},
+         {"  the same, drawing nothing", "scan pair computed 0", "its bytes read once",
+          "reads once 0"},
+         {"scan pair, zoom level 2", "scan pair 2", "its bytes read once", "reads once 2"},
+         {"  the same, drawing nothing", "scan pair computed 2", "its bytes read once",
+          "reads once 2"},
+         {"repair at level 3", "repair", "kernel copy, then reads once", "copy, repair reads"},
+         {"10 s silence", "silence", "kernel copy, then reads once", "copy, silence reads"},
+         {"Undo at level 0", "undo", "reads once, copies in turn", "reads by turns"},
+         {"Save As", "save as", "kernel copy, then fsync", "copy, fsync"},
+         {"Save", "save", "kernel copy, then fsync", "copy, fsync"},
+         {"1000 timer ticks, playing", "timer ticks", "goal: 0.2 ms a tick", nullptr,
+          kTicks* kTickGoalMs},
+     }},
+    {kWholeProcesses, {{"tavrin-drive open", "drive open", "cp", "cp"}}},
+    {kColdCache,
+     {
+         {"Open (import, scans)", "open, cold", "kernel copy, then reads once",
+          "copy, reads, cold"},
+         {"tavrin-drive open, whole", "drive open, cold", "cp, whole process", "cp, cold"},
+     }},
+};
+
+// The minimum, median and maximum of one benchmark's runs.
+struct Spread {
+    double minimum = 0;
+    double median = 0;
+    double maximum = 0;
+};
+
+// Keeps the spread of each benchmark at each length and prints the table at the end.
 class TableReporter : public benchmark::BenchmarkReporter {
   public:
     bool ReportContext(const Context&) override { return true; }
@@ -486,43 +616,71 @@ class TableReporter : public benchmark::BenchmarkReporter {
             if (run.error_occurred) {
                 std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(),
                              run.error_message.c_str());
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                repetitions_ = run.repetitions;
-                medians_[{run.run_name.function_name, std::stoi(run.run_name.args)}] =
-                    run.GetAdjustedRealTime();
+                continue;
+            }
+            if (run.run_type != Run::RT_Aggregate) {
+                continue;
+            }
+            Spread& spread = spreads_[{run.run_name.function_name, std::stoi(run.run_name.args)}];
+            const double ms = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") {
+                spread.median = ms;
+            } else if (run.aggregate_name == "min") {
+                spread.minimum = ms;
+            } else if (run.aggregate_name == "max") {
+                spread.maximum = ms;
             }
         }
     }
 
     void Finalize() override {
-        std::printf("medians of %lld runs, %u cores, page cache warm\n",
-                    static_cast<long long>(repetitions_), std::thread::hardware_concurrency());
-        std::printf("%-9s %-27s %10s   %-27s %10s %7s\n", "recording", "operation", "median",
-                    "baseline", "median", "ratio");
-        for (const int minutes : kMinutes) {
-            for (const Line& line : kLines) {
-                const auto system = medians_.find({line.system, minutes});
-                if (system == medians_.end()) {
-                    continue;
-                }
-                double baseline = line.goalMs;
-                if (line.baseline) {
-                    const auto found = medians_.find({line.baseline, minutes});
-                    if (found == medians_.end()) {
+        std::printf(
+            "%u cores; each row: the fastest, the median and the slowest run, and the\n"
+            "ratio of the medians; %lld runs a row, %lld with the page cache emptied\n",
+            std::thread::hardware_concurrency(), static_cast<long long>(kRepetitions),
+            static_cast<long long>(kColdRepetitions));
+        for (const Section& section : kSections) {
+            bool headed = false;
+            for (const int minutes : kMinutes) {
+                for (const Line& line : section.lines) {
+                    const auto system = spreads_.find({line.system, minutes});
+                    if (system == spreads_.end()) {
                         continue;
                     }
-                    baseline = found->second;
+                    Spread baseline{line.goalMs, line.goalMs, line.goalMs};
+                    if (line.baseline) {
+                        const auto found = spreads_.find({line.baseline, minutes});
+                        if (found == spreads_.end()) {
+                            continue;
+                        }
+                        baseline = found->second;
+                    }
+                    if (!headed) {
+                        std::printf("%s\n%-7s %-27s %20s   %-28s %20s %6s\n", section.heading,
+                                    "length", "operation", "ms: min  median  max", "baseline",
+                                    "ms: min  median  max", "ratio");
+                        headed = true;
+                    }
+                    std::printf("%3d min %-27s %s   %-28s %s %6.2f\n", minutes, line.operation,
+                                Format(system->second).c_str(), line.baselineName,
+                                Format(baseline).c_str(), system->second.median / baseline.median);
                 }
-                std::printf("%3d min   %-27s %7.1f ms   %-27s %7.1f ms %7.2f\n", minutes,
-                            line.operation, system->second, line.baselineName, baseline,
-                            system->second / baseline);
+            }
+            if (!headed && section.heading == kColdCache) {
+                std::printf("%s: not measured, this process may not empty the page cache\n",
+                            section.heading);
             }
         }
     }
 
   private:
-    std::map<std::pair<std::string, int>, double> medians_;
-    int64_t repetitions_ = 0;
+    static std::string Format(const Spread& s) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%6.1f %7.1f %6.1f", s.minimum, s.median, s.maximum);
+        return text;
+    }
+
+    std::map<std::pair<std::string, int>, Spread> spreads_;
 };
 
 }  // namespace
@@ -532,6 +690,8 @@ int main(int argc, char** argv) {
     Register("import", Import);
     Register("scan pair 0", ScanPair0);
     Register("scan pair 2", ScanPair2);
+    Register("scan pair computed 0", ScanPairComputed0);
+    Register("scan pair computed 2", ScanPairComputed2);
     Register("repair", Repair);
     Register("silence", Silence);
     Register("undo", Undo);
@@ -540,15 +700,22 @@ int main(int argc, char** argv) {
     Register("timer ticks", TimerTicks);
     Register("drive open", DriveOpen);
     Register("cp", Cp);
-    Register("cp, sync", CpThenSync);
+    Register("kernel copy", KernelCopyLoop);
+    Register("copy, fsync", KernelCopyThenFsync);
     Register("block loop", BlockLoop);
-    Register("plain reads 0", PlainReads0);
-    Register("plain reads 2", PlainReads2);
-    Register("plain reads by turns", PlainReadsByTurns);
-    Register("cp, reads 0", CpThenReads0);
-    Register("cp, repair reads", CpThenRepairReads);
-    Register("cp, silence reads", CpThenSilenceReads);
-    Register("block loop, silence reads", BlockLoopThenSilenceReads);
+    Register("reads once 0", ReadsOnce0);
+    Register("reads once 2", ReadsOnce2);
+    Register("reads by turns", ReadsByTurns);
+    Register("copy, reads 0", KernelCopyThenReads0);
+    Register("copy, repair reads", KernelCopyThenRepairReads);
+    Register("copy, silence reads", KernelCopyThenSilenceReads);
+    // Only where the page cache can be emptied; the table says so otherwise.
+    if (DropPageCache()) {
+        Register("open, cold", OpenCold, true);
+        Register("copy, reads, cold", KernelCopyThenReadsCold, true);
+        Register("drive open, cold", DriveOpenCold, true);
+        Register("cp, cold", CpCold, true);
+    }
     // Interleaved unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
     std::string interleaved = "--benchmark_enable_random_interleaving=true";
@@ -559,7 +726,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [minutes, r] : Recordings()) {
         if (r->silencedSeconds > 0) {
-            std::printf("%3lld min   the silence spans %.2f s, at zoom level %d\n",
+            std::printf("%3lld min the silence spans %.2f s, at zoom level %d\n",
                         static_cast<long long>(minutes), r->silencedSeconds, r->silenceLevel);
         }
     }

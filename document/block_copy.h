@@ -28,3 +28,14 @@ void CopyFileInBlocks(platform::File& source, const std::string& destination,
 // The same between two open files: what follows from's position is written at to's, neither is
 // emptied or closed. Returns how many bytes were copied.
 int64_t CopyBlocks(platform::File& from, platform::File& to, const BlockPatch& patch = nullptr);
+// Copies source, open for reading and read from its start, to destination (created, or emptied if
+// it exists) with its bytes [zeroFrom, zeroTo) written as zeroes, up to its end: the bytes that
+// the block copy gives with the zeroing patch of that range. Nothing is zeroed when zeroTo <=
+// zeroFrom or when zeroFrom lies before the start or at or past the end. The kernel moves the
+// bytes before and after the range where it can, the block loop where it refuses; only the zeroes
+// are written from here. Closes source at the end; throws FileError as the block copy does.
+void CopyFileZeroing(platform::File& source, const std::string& destination, int64_t zeroFrom,
+                     int64_t zeroTo);
+// The same between two open files, from read from its start and to written from its position,
+// the bytes [zeroFrom, zeroTo) of from written as zeroes; neither is emptied or closed.
+void CopyBlocksZeroing(platform::File& from, platform::File& to, int64_t zeroFrom, int64_t zeroTo);

@@ -5,27 +5,48 @@
 #include "platform/file.h"
 #include "res/resource_ids.h"
 
-void CWaveRepairDlg::BeginNewVersion(const BlockPatch& patch) {
-    const int32_t newCopy = m_nActiveCopy == 0 ? 1 : 0;
-    const char* const from = ActiveCopyPath();
-    const char* const to = m_szPaths[newCopy == 0 ? kWorkingCopyA : kWorkingCopyB];
+namespace {
+
+// Copies the active copy into the other one by copy(source, destination) and makes the other one
+// active.
+template <typename Copy>
+void MakeNewVersion(CWaveRepairDlg& dlg, Copy copy) {
+    const int32_t newCopy = dlg.m_nActiveCopy == 0 ? 1 : 0;
+    const char* const to = dlg.m_szPaths[newCopy == 0 ? kWorkingCopyA : kWorkingCopyB];
     // Opened before the other copy is touched: an active copy that cannot be read stops the step
     // with the previous version, and Undo to it, as they were.
-    platform::File source(from, platform::File::Mode::Read, platform::File::Reach::NameOnly);
+    platform::File source(dlg.ActiveCopyPath(), platform::File::Mode::Read,
+                          platform::File::Reach::NameOnly);
     // The other copy is filled first and made active only when the copy succeeded, so the
     // active copy always holds a complete version. A failed copy has overwritten the previous
     // version, which Undo can then no longer bring back. Whatever another user put in the other
     // copy's place is removed and a new file made there, never written through.
     try {
-        platform::File copy(to, platform::File::Mode::CreateWrite, platform::File::Reach::NameOnly);
-        CopyBlocks(source, copy, patch);
+        platform::File destination(to, platform::File::Mode::CreateWrite,
+                                   platform::File::Reach::NameOnly);
+        copy(source, destination);
         source.Close();
-        copy.Close();
+        destination.Close();
     } catch (...) {
-        GetWindow().EnableMenuItem(ID_UNDO, false);
-        GetWindow().DrawMenuBar();
+        dlg.GetWindow().EnableMenuItem(ID_UNDO, false);
+        dlg.GetWindow().DrawMenuBar();
         throw;
     }
-    m_nActiveCopy = newCopy;
+    dlg.m_nActiveCopy = newCopy;
+}
+
+}  // namespace
+
+void CWaveRepairDlg::BeginNewVersion(const BlockPatch& patch) {
+    MakeNewVersion(*this, [&patch](platform::File& source, platform::File& destination) {
+        CopyBlocks(source, destination, patch);
+    });
+    unsavedChanges_ = true;
+}
+
+void CWaveRepairDlg::BeginZeroedVersion(int64_t from, int64_t to) {
+    MakeNewVersion(*this, [from, to](platform::File& source, platform::File& destination) {
+        CopyBlocksZeroing(source, destination, from, to);
+    });
     unsavedChanges_ = true;
 }

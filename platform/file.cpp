@@ -280,6 +280,18 @@ int64_t File::Length() const {
     return static_cast<int64_t>(info.st_size);
 }
 
+FileStamp File::Stamp() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        Throw(path_, errno);
+    }
+    constexpr int64_t kNsPerSecond = 1000000000;
+    return FileStamp{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                     static_cast<int64_t>(info.st_size),
+                     int64_t{info.st_mtim.tv_sec} * kNsPerSecond + info.st_mtim.tv_nsec,
+                     int64_t{info.st_ctim.tv_sec} * kNsPerSecond + info.st_ctim.tv_nsec};
+}
+
 void File::Close() {
     if (fd_ < 0) {
         return;

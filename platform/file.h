@@ -1,7 +1,7 @@
 #pragma once
 // A file opened for exclusive use in one of three modes, or read without a lock as a sound
-// device reads, and the new files of a whole-file replacement; every failure throws FileError, and a
-// test may plan one (file_fault_seam.h).
+// device reads, and the new files of a whole-file replacement; every failure throws FileError, and
+// a test may plan one (file_fault_seam.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,23 @@
 #include "platform/file_system.h"
 
 namespace platform {
+
+// What tells one state of a file's contents from another: the file itself (device and inode),
+// its length and the times of its last change. A write that the clock's resolution hides keeps
+// the stamp; the kernel's finer times for files whose stamp was just read make that rare.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t length = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && length == other.length &&
+               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
 
 class File {
   public:
@@ -62,6 +79,8 @@ class File {
     int64_t Length() const;
     // What the open file is: its kind, bits, owner and names, wherever its name now points.
     FileStatus Status() const;
+    // The stamp of the open file's present contents.
+    FileStamp Stamp() const;
     // Closes the file; a closed file may be closed again.
     void Close();
 

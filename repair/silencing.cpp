@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "app/wave_repair_dlg.h"
-#include "repair/zeroing_patch.h"
 
 void CWaveRepairDlg::OnSilence() {
     // Without a selection the mapping would reach before the view, into audio nobody chose or
@@ -22,11 +21,9 @@ void CWaveRepairDlg::OnSilence() {
     const int32_t from = std::max(m_nRepairFrom, m_nDataOffset);
     const auto to =
         static_cast<int32_t>(std::min<int64_t>(m_nRepairTo, int64_t{m_nDataOffset} + m_nDataBytes));
-    // The copy of the new version and the silencing are one pass over the blocks.
-    ZeroingState state = ZeroingState::Before;
-    BeginNewVersion([&state, from, to](int32_t offset, uint8_t* block, int32_t) {
-        state = ZeroBlock(state, from, to, offset, block);
-    });
+    // The copy of the new version and the silencing are one pass over the file: the kernel moves
+    // the bytes around the range and only the zeroes are written.
+    BeginZeroedVersion(from, to);
     // The panels show the new version without the selection's highlight; the selection stays.
     ScanLeftChannel();
     ScanRightChannel();

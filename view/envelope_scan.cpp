@@ -1,5 +1,6 @@
-// The envelope scan: one positioning and one read per column of the active copy, each column
-// handed to the panel as soon as it is computed.
+// The envelope scan: one positioned read per column of the active copy, each column handed to the
+// panel as soon as it is computed. The left scan's read of a column holds the right channel's
+// samples too, so it keeps their envelope, and the right scan that follows it reads nothing.
 
 #include <algorithm>
 
@@ -40,25 +41,48 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
                                  static_cast<uint32_t>(kColumns) * static_cast<uint32_t>(step) +
                                  static_cast<uint32_t>(m_nViewStart));
     }
-    // Never negative: a negative step reads nothing.
-    const int32_t len = std::clamp(step, 0, kColumnBufferBytes);
-    uint8_t* const buffer = columnBuffer_.data();
+    const ScanInputs inputs{m_nDataOffset, m_nViewStart, step, m_nAmpDivisor, copy.Stamp()};
     int16_t* maxima = m_envelope[left ? 0 : 2];
     int16_t* minima = m_envelope[left ? 1 : 3];
-    for (int32_t i = 0; i < kColumns; ++i) {
-        int32_t delivered = 0;
-        if (len > 0) {
-            const int64_t position =
-                int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
-            copy.Seek(position);
-            delivered = static_cast<int32_t>(copy.Read(buffer, static_cast<size_t>(len)));
-        }
-        // Bytes that this read did not deliver are never taken as samples.
-        const int32_t examined = std::min(len, delivered);
-        const ColumnEnvelope envelope = ComputeColumnEnvelope(buffer, examined, m_nAmpDivisor);
+    auto store = [&](int32_t i, ColumnEnvelope envelope) {
         maxima[i] = envelope.maximum;
         minima[i] = envelope.minimum;
         renderer.Column(i, envelope);
+    };
+    if (!left && keptRightEnvelope_.Take(inputs)) {
+        for (int32_t i = 0; i < kColumns; ++i) {
+            store(i, keptRightEnvelope_[i]);
+        }
+    } else {
+        if (left) {
+            keptRightEnvelope_.Begin(inputs);
+        }
+        // Never negative: a negative step reads nothing.
+        const int32_t len = std::clamp(step, 0, kColumnBufferBytes);
+        uint8_t* const buffer = columnBuffer_.data();
+        for (int32_t i = 0; i < kColumns; ++i) {
+            int32_t delivered = 0;
+            if (len > 0) {
+                const int64_t position =
+                    int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
+                delivered =
+                    static_cast<int32_t>(copy.ReadAt(position, buffer, static_cast<size_t>(len)));
+            }
+            // Bytes that this read did not deliver are never taken as samples. The right
+            // channel's samples in a left read are those of the right scan's read 2 bytes later,
+            // whose last 2 bytes are never examined.
+            const int32_t examined = std::min(len, delivered);
+            if (left) {
+                const FrameEnvelopes both = ComputeFrameEnvelopes(buffer, examined, m_nAmpDivisor);
+                keptRightEnvelope_.Column(i, both.right);
+                store(i, both.left);
+            } else {
+                store(i, ComputeColumnEnvelope(buffer, examined, m_nAmpDivisor));
+            }
+        }
+        if (left) {
+            keptRightEnvelope_.Complete();
+        }
     }
     copy.Close();
     renderer.End();

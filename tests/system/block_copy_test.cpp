@@ -18,6 +18,7 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "repair/zeroing_patch.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
 
@@ -257,6 +258,109 @@ TEST(BlockCopyTest, DestinationHeldByAnotherOpenerKeepsItsBytes) {
     platform::File holder(folder.File("copy"), platform::File::Mode::Read);
     EXPECT_THROW(CopyFileInBlocks(folder.File("source"), folder.File("copy")), platform::FileError);
     EXPECT_EQ(ReadFileBytes(folder.File("copy")), kept);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of source copied with the zeroing patch of [from, to), by the block loop.
+Bytes ZeroedByTheBlockLoop(const std::string& source, const std::string& scratch, int64_t from,
+                           int64_t to) {
+    ZeroingState state = ZeroingState::Before;
+    CopyFileInBlocks(source, scratch, [&](int32_t offset, uint8_t* block, int32_t) {
+        state =
+            ZeroBlock(state, static_cast<int32_t>(from), static_cast<int32_t>(to), offset, block);
+    });
+    return ReadFileBytes(scratch);
+}
+
+TEST(BlockCopyTest, AZeroedCopyHasTheZeroingPatchsBytesAndTheKernelMovesAllTheRest) {
+    struct Range {
+        int64_t from;
+        int64_t to;
+    };
+    constexpr int64_t kLength = 3 * 16384 + 5;
+    const Range ranges[] = {
+        {100, 200},
+        {16000, 40000},
+        {0, 16384},
+        {16383, 16385},
+        {30000, kLength},
+        {30000, kLength + 9000},
+        {kLength - 1, 1000},
+        {kLength - 1, kLength},
+        {kLength, kLength + 50},
+        {500, 500},
+        {700, 600},
+        {-10, 300},
+        {0, kLength},
+    };
+    auto refusing = [](size_t after, int error) {
+        KernelCopyScript script;
+        script.refusesAfter = after;
+        script.refusal = error;
+        return script;
+    };
+    KernelCopyScript trickling;
+    trickling.mostPerCall = 5000;
+    trickling.interruptsEveryOtherCall = true;
+    struct Kernel {
+        const char* name;
+        KernelCopyScript script;
+    };
+    const Kernel kernels[] = {
+        {"copying all", {}},
+        {"5000 bytes a call, interrupted every other call", trickling},
+        {"other file systems", refusing(0, EXDEV)},
+        {"no such call", refusing(0, ENOSYS)},
+        {"invalid after 16384 bytes", refusing(16384, EINVAL)},
+        {"unsupported after 20001 bytes", refusing(20001, EOPNOTSUPP)},
+    };
+    TempFolder folder;
+    const Bytes source = PatternBytes(kLength, 77);
+    WriteFileBytes(folder.File("source"), source);
+    for (const Range& range : ranges) {
+        const Bytes expected = ZeroedByTheBlockLoop(folder.File("source"), folder.File("reference"),
+                                                    range.from, range.to);
+        ASSERT_EQ(expected.size(), source.size());
+        // The range's bytes inside the file, where the patch zeroes any.
+        const bool zeroes = range.from >= 0 && range.from < kLength && range.from < range.to;
+        const auto zeroed =
+            static_cast<size_t>(zeroes ? std::min(range.to, kLength) - range.from : 0);
+        for (const Kernel& kernel : kernels) {
+            SCOPED_TRACE(std::string(kernel.name) + ", [" + std::to_string(range.from) + ", " +
+                         std::to_string(range.to) + ")");
+            WriteFileBytes(folder.File("copy"), PatternBytes(kLength + 70000, 9));
+            ScriptedKernelCopy scripted(kernel.script);
+            platform::File from(folder.File("source"), platform::File::Mode::Read);
+            CopyFileZeroing(from, folder.File("copy"), range.from, range.to);
+            EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), expected), "");
+            EXPECT_FALSE(from.IsOpen());
+            // The bytes that are not zeroes go by the kernel, as far as it copies.
+            EXPECT_EQ(kernelCopy.moved,
+                      std::min(source.size() - zeroed,
+                               kernel.script.refusesAfter.value_or(source.size())));
+        }
+    }
+}
+
+TEST(BlockCopyTest, AZeroedCopyWithoutRoomIsReportedWithItsPath) {
+    // The limit falls inside the zeroes, then inside the bytes after them.
+    const std::pair<int64_t, int64_t> ranges[] = {{50000, 150000}, {20000, 30000}};
+    for (const auto& [zeroFrom, zeroTo] : ranges) {
+        TempFolder folder;
+        WriteFileBytes(folder.File("source"), PatternBytes(300000));
+        const FileSizeLimit limit(100000);
+        platform::File from(folder.File("source"), platform::File::Mode::Read);
+        try {
+            CopyFileZeroing(from, folder.File("copy"), zeroFrom, zeroTo);
+            ADD_FAILURE() << "no error with zeroes from " << zeroFrom;
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.Cause(), platform::FileErrorCause::DiskFull) << zeroFrom;
+            EXPECT_EQ(error.Path(), folder.File("copy")) << zeroFrom;
+        }
+    }
 }
 
 }  // namespace

@@ -529,9 +529,10 @@ TEST(OutsideChangeTest, AnUndoThatCannotReadTheOtherCopyForAMomentStaysAvailable
          [](const std::string& path) {
              return std::make_shared<FileFault>(path, FileStep::Read, 1);
          }},
+        // Read 400 lies halfway through the scan pair, which reads each column once.
         {"a later read failing", kHardIo, true,
          [](const std::string& path) {
-             return std::make_shared<FileFault>(path, FileStep::Read, 700);
+             return std::make_shared<FileFault>(path, FileStep::Read, 400);
          }},
         {"cut short, then a read failing", kHardIo, false,
          [](const std::string& path) {

@@ -1,0 +1,27 @@
+#pragma once
+// The plain operations that the system's own are measured against, run in this process as the
+// system's run in it: the kernel's copy, positioned reads, a sync to disk; and the page cache
+// emptied for a cold start.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Copies source to destination (created, or emptied if it exists) with copy_file_range alone, as
+// cp lets the kernel copy; throws std::runtime_error when the kernel will not.
+void KernelCopy(const std::string& source, const std::string& destination);
+
+// Puts what was written to path on the disk with fsync.
+void FsyncFile(const std::string& path);
+
+// Opens path and reads buffer.size() bytes at each offset into buffer with one pread each;
+// returns a checksum, so that the reads are kept.
+uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets,
+                       std::vector<uint8_t>& buffer);
+
+// Reads path whole and forgets it: its bytes are in the page cache afterwards.
+void ReadWhole(const std::string& path);
+
+// Writes out every file and empties the machine's page cache; false where this process may not
+// (it needs root and a writable /proc/sys/vm/drop_caches).
+bool DropPageCache();
