@@ -30,14 +30,18 @@ void CWaveRepairDlg::OnFileOpen() {
     if (!chosen) {
         return;
     }
-    m_strSourcePath = *chosen;
+    OpenChosenFile(*chosen);
+}
+
+bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
+    m_strSourcePath = path;
     // One open of the chosen file judges it: its format chunk, its length, where its audio lies.
     platform::File source(m_strSourcePath, platform::File::Mode::Read);
     const WavVerdict verdict = JudgeWavFile(source);
     source.Close();
     if (!verdict.layout) {
         GetWindow().MessageBox(verdict.refusal, kRefusalCaption, platform::kMbOk);
-        return;
+        return false;
     }
     // The import comes before the view reset, so that an Open whose copy fails leaves the file
     // shown before as it was: its view, its active copy and Undo.
@@ -90,4 +94,5 @@ void CWaveRepairDlg::OnFileOpen() {
     GetWindow().EnableMenuItem(ID_UNDO, false);
     GetWindow().DrawMenuBar();
     m_bFileLoaded = 1;
+    return true;
 }

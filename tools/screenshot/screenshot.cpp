@@ -162,7 +162,7 @@ void Press(platform::QtWindow& window, int32_t id) {
 }  // namespace
 
 // The --repair mode: grabs the zoomed selection over the click, and the same view repaired.
-int RunRepair(int argc, char** argv) {
+int RunRepair(char** argv) {
     const QString before = QString::fromLocal8Bit(argv[2]);
     const QString after = QString::fromLocal8Bit(argv[3]);
     const QString recording = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
@@ -196,7 +196,7 @@ int RunRepair(int argc, char** argv) {
         QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
         app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT);
     });
-    platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
+    platform::RunQtApplication(app, 1, argv, platform::NullSink::Factory());
     if (saved != 2) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s and %s\n", argv[2], argv[3]);
         return 1;
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
                          "SECONDS\n");
             return 2;
         }
-        return RunRepair(argc, argv);
+        return RunRepair(argv);
     }
     const bool playing = argc > 1 && std::strcmp(argv[1], "--playing") == 0;
     const int first = playing ? 2 : 1;
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     app.AddStep(
         [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); });
     app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
-    platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
+    platform::RunQtApplication(app, 1, argv, platform::NullSink::Factory());
     if (!saved) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[first]);
         return 1;
