@@ -16,6 +16,9 @@ constexpr double kAimedRawStep = 6;
 // time rounded to the millisecond misses its frame; and the longest click, 66 frames.
 constexpr int64_t kRoundingBytes = 23 * 4;
 constexpr int64_t kLongestClickBytes = 66 * 4;
+// The zoom-ins that a search for a path may try: in the middle of a file the first try at each
+// level serves, and where no path reaches a fine step the search ends soon all the same.
+constexpr int kTriableZoomIns = 20000;
 
 int64_t CeilDiv(int64_t count, int64_t by) {
     return (count + by - 1) / by;
@@ -25,6 +28,84 @@ int64_t CeilDiv(int64_t count, int64_t by) {
 int64_t ColumnOf(const ViewOfData& view, int32_t target) {
     return std::max<int64_t>(0, (int64_t{target} - view.viewStart) / view.columnStep);
 }
+
+// The width that, zoomed into at every level left, takes the step from here to about one frame.
+int32_t AimedWidth(const ViewOfData& view) {
+    const int32_t levelsLeft = std::max(1, kDeepestLevel - view.zoomLevel);
+    const double rawStep = view.dataBytes * view.viewFraction * kColumnShare;
+    const double share = std::pow(kAimedRawStep / rawStep, 1.0 / levelsLeft);
+    return static_cast<int32_t>(
+        std::clamp(std::round(kColumns * share), 1.0, static_cast<double>(kColumns)));
+}
+
+// A selection of width columns around the target's column: centred, then shifted so that the
+// view it zooms into starts at or before the target and still reaches it, and so that it stays
+// within the columns.
+ColumnSpan PlacedAround(const ViewOfData& view, int32_t width, int32_t target) {
+    const int64_t column = ColumnOf(view, target);
+    const int64_t reach = int64_t{kColumns} *
+                          ColumnStep(view.dataBytes, NarrowedFraction(0, width, view.viewFraction));
+    const int64_t beyondReach = int64_t{target} - view.viewStart - reach;
+    const int64_t reachingFrom = beyondReach < 0 ? 0 : beyondReach / view.columnStep + 1;
+    int64_t start = std::max(column - width / 2, reachingFrom);
+    start = std::min({start, column, int64_t{kColumns - width}});
+    start = std::max<int64_t>(start, 0);
+    return {static_cast<int32_t>(start), static_cast<int32_t>(start + width)};
+}
+
+// A depth-first search of the zoom-ins, the widths at each level tried in their nearness to the
+// aimed one; it keeps the path to the finest view that shows the target.
+class PathSearch {
+  public:
+    PathSearch(const ViewOfData& view, int32_t target) : target_(target), finest_(view) {}
+
+    // Whether a path from view reaches a close-enough step; path_ then leads there.
+    bool From(const ViewOfData& view) {
+        if (view.columnStep < finest_.columnStep) {
+            finest_ = view;
+            finestPath_ = path_;
+        }
+        if (view.columnStep <= kCloseEnoughColumnStep) {
+            return true;
+        }
+        if (view.zoomLevel >= kDeepestLevel) {
+            return false;
+        }
+        // The widths in the order of their nearness to the aimed one: aimed, aimed - 1,
+        // aimed + 1, aimed - 2 ...
+        const int32_t aimed = AimedWidth(view);
+        for (int32_t rank = 0; rank <= 2 * kColumns; ++rank) {
+            const int32_t width = rank % 2 == 1 ? aimed - (rank + 1) / 2 : aimed + rank / 2;
+            if (width < 1 || width > kColumns) {
+                continue;
+            }
+            if (tried_ == kTriableZoomIns) {
+                return false;
+            }
+            ++tried_;
+            const ColumnSpan columns = PlacedAround(view, width, target_);
+            const std::optional<ViewOfData> next = ViewAfterZoomIn(view, columns);
+            if (!next || !Shows(*next, target_)) {
+                continue;
+            }
+            path_.push_back(columns);
+            if (From(*next)) {
+                return true;
+            }
+            path_.pop_back();
+        }
+        return false;
+    }
+
+    std::vector<ColumnSpan> Result(bool reached) const { return reached ? path_ : finestPath_; }
+
+  private:
+    int32_t target_;
+    int tried_ = 0;
+    std::vector<ColumnSpan> path_;
+    ViewOfData finest_;
+    std::vector<ColumnSpan> finestPath_;
+};
 
 }  // namespace
 
@@ -36,32 +117,31 @@ std::optional<int32_t> FrameOffsetAt(double seconds, int32_t dataBytes) {
     return TruncateTo4(Trunc(bytes));
 }
 
-ColumnSpan ZoomInSelection(const ViewOfData& view, int32_t target) {
-    const int32_t levelsLeft = std::max(1, kDeepestLevel - view.zoomLevel);
-    const double rawStep = view.dataBytes * view.viewFraction * kColumnShare;
-    const double share = std::pow(kAimedRawStep / rawStep, 1.0 / levelsLeft);
-    int32_t width = static_cast<int32_t>(
-        std::clamp(std::round(kColumns * share), 1.0, static_cast<double>(kColumns)));
-    // The zoom-in multiplies the fraction by the width x 0.0016, in this order.
-    const auto stepAfter = [&view](int32_t columns) {
-        return ColumnStep(view.dataBytes, columns * kColumnShare * view.viewFraction);
-    };
-    while (width < kColumns && stepAfter(width) <= 0) {
-        ++width;
-    }
+bool Shows(const ViewOfData& view, int32_t target) {
+    return view.columnStep > 0 && target >= view.viewStart &&
+           target < int64_t{view.viewStart} + int64_t{kColumns} * view.columnStep;
+}
 
-    // The new view starts at the first byte of the selection's first column and holds reach
-    // bytes: the first column from which it still reaches the target, and the last that is not
-    // past it.
-    const int64_t reach = int64_t{kColumns} * stepAfter(width);
-    const int64_t column = ColumnOf(view, target);
-    const int64_t beyondReach = int64_t{target} - view.viewStart - reach;
-    const int64_t reachingFrom = beyondReach < 0 ? 0 : beyondReach / view.columnStep + 1;
-    int64_t start = column - width / 2;
-    start = std::max(start, reachingFrom);
-    start = std::min({start, column, int64_t{kColumns - width}});
-    start = std::max<int64_t>(start, 0);
-    return {static_cast<int32_t>(start), static_cast<int32_t>(start + width)};
+std::optional<ViewOfData> ViewAfterZoomIn(const ViewOfData& view, ColumnSpan columns) {
+    if (view.zoomLevel >= kDeepestLevel || view.columnStep <= 0 || columns.start < 0) {
+        return std::nullopt;
+    }
+    const double fraction = NarrowedFraction(columns.start, columns.end, view.viewFraction);
+    const int32_t step = ColumnStep(view.dataBytes, fraction);
+    if (step <= 0) {
+        return std::nullopt;
+    }
+    return ViewOfData{view.dataBytes, fraction,
+                      NarrowedViewStart(view.viewStart, columns.start, view.columnStep), step,
+                      view.zoomLevel + 1};
+}
+
+std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target) {
+    if (!Shows(view, target)) {
+        return {};
+    }
+    PathSearch search(view, target);
+    return search.Result(search.From(view));
 }
 
 ColumnSpan SelectionAroundFrame(const ViewOfData& view, int32_t target) {

@@ -1,18 +1,19 @@
 #pragma once
 // The road from a time on the window's clock to a view of its frame, on plain values: the frame
-// that holds the time, the selection of each zoom-in towards it, and the selection left around
+// that holds the time, the selections of the zoom-ins towards it, and the selection left around
 // it for the repair.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // A view of the audio as the zoom commands leave it: which bytes its columns show.
 struct ViewOfData {
     int32_t dataBytes;    // m_nDataBytes
     double viewFraction;  // m_dViewFraction
     int32_t viewStart;    // m_nViewStart: the data offset of column 0
-    int32_t columnStep;   // m_nColumnStep: bytes a column, more than 0
-    int32_t zoomLevel;    // m_nZoomLevel, 0 to 3 for a zoom-in
+    int32_t columnStep;   // m_nColumnStep: bytes a column
+    int32_t zoomLevel;    // m_nZoomLevel
 };
 
 // Columns start .. end - 1: m_nSelStart and m_nSelEnd.
@@ -29,16 +30,27 @@ constexpr int32_t kCloseEnoughColumnStep = 16;
 // holds it: a time below 0, at or past the end, or not a number.
 std::optional<int32_t> FrameOffsetAt(double seconds, int32_t dataBytes);
 
-// The selection of the next zoom-in onto the frame at data offset target. Each zoom-in narrows
-// the view by the same share, the one that brings the column step from where it is to about one
-// frame at zoom level 4, but never so narrow that the new step would be 0, which the zoom-in
-// would roll back. The selection is centred on the target's column and shifted, never cut,
-// where it would leave the columns, so that near the file's ends it keeps its width; and it is
-// placed so that the new view still holds the target wherever a view of that width can.
-ColumnSpan ZoomInSelection(const ViewOfData& view, int32_t target);
+// Whether a column of the view shows the byte at data offset target: column c shows the bytes
+// from viewStart + c x columnStep, for columnStep bytes.
+bool Shows(const ViewOfData& view, int32_t target);
 
-// The selection left for the repair around the frame at data offset target: the longest click
-// that tavrin-clicks lists (66 frames) from any first frame that a time rounded to the
-// millisecond can stand for, so 23 frames before the target and 89 after it, in whole columns
-// and within the 625 columns. A target past the view's last column gets the last columns.
+// The view that a zoom-in on columns leaves, as OnZoomIn and its scan leave it; nothing when
+// the zoom-in is rolled back, its new step being 0, or cannot be made (at level 4, or from a
+// view that shows no bytes).
+std::optional<ViewOfData> ViewAfterZoomIn(const ViewOfData& view, ColumnSpan columns);
+
+// The selections of the zoom-ins, in their order, that bring the view from view onto the frame
+// at data offset target, each view on the way showing it: at best until a column holds at most 4
+// frames, else as close as any views that still show it come, and none when view does not show
+// it. Each zoom-in narrows the view by about the same share, the one that takes the column step
+// to one frame at zoom level 4, never so far that it would be rolled back. A selection is centred
+// on the target's column and shifted, never cut, where it would leave the columns or leave the
+// target out of the next view; near the file's ends, where the views' truncated steps cover a
+// little less than their selections, other widths are tried in the order of their nearness.
+std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target);
+
+// The selection left for the repair around the frame at data offset target, which view shows:
+// the longest click that tavrin-clicks lists (66 frames) from any first frame that a time rounded
+// to the millisecond can stand for, so 23 frames before the target and 89 after it, in whole
+// columns and within the 625 columns.
 ColumnSpan SelectionAroundFrame(const ViewOfData& view, int32_t target);

@@ -1,12 +1,12 @@
 // Zooming onto one frame as the user would: a selection around it, zoom-in after zoom-in through
 // 拡大's own handler, so that 拡大戻す walks back out, and a selection around the frame at last.
 
+#include <vector>
+
 #include "app/wave_repair_dlg.h"
 #include "zoom/time_zoom_path.h"
 
 namespace {
-
-constexpr int32_t kDeepestLevel = 4;
 
 ViewOfData ViewOf(const CWaveRepairDlg& dlg) {
     return {dlg.m_nDataBytes, dlg.m_dViewFraction, dlg.m_nViewStart, dlg.m_nColumnStep,
@@ -24,18 +24,18 @@ void Select(CWaveRepairDlg& dlg, ColumnSpan columns) {
 }  // namespace
 
 void CWaveRepairDlg::ZoomOntoFrame(int32_t dataOffset) {
-    // A view too short for one frame a column shows no bytes to select.
-    if (m_nColumnStep <= 0) {
-        return;
-    }
-    while (m_nColumnStep > kCloseEnoughColumnStep && m_nZoomLevel < kDeepestLevel) {
+    for (const ColumnSpan& columns : ZoomPathTo(ViewOf(*this), dataOffset)) {
         const int32_t level = m_nZoomLevel;
-        Select(*this, ZoomInSelection(ViewOf(*this), dataOffset));
+        Select(*this, columns);
         OnZoomIn();
-        // A zoom-in rolled back leaves the level, and would again.
+        // A zoom-in rolled back leaves the level where it was, and the path no longer holds.
         if (m_nZoomLevel == level) {
             break;
         }
     }
-    Select(*this, SelectionAroundFrame(ViewOf(*this), dataOffset));
+    // A frame that no column shows, in the last bytes that the view at level 0 leaves out, is
+    // not selected: the repair would mend another stretch.
+    if (Shows(ViewOf(*this), dataOffset)) {
+        Select(*this, SelectionAroundFrame(ViewOf(*this), dataOffset));
+    }
 }

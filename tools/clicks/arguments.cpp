@@ -7,12 +7,14 @@
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav\n"
+    "usage: tavrin-clicks [--sensitivity N] [--csv | --commands] [--repair OUT.wav] FILE.wav\n"
     "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
     "frames and strength (dB above the music around it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
+    "  --commands        for each click instead, the command that opens Tavrin zoomed onto it\n"
+    "                    with the frames around it selected: tavrin FILE --at SECONDS\n"
     "  --repair OUT.wav  also writes a copy with every listed click mended by the crossfade of\n"
     "                    the repair; FILE is never written\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 the file was refused,\n"
@@ -55,6 +57,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             return HelpAsked{};
         } else if (arg == "--csv") {
             options.csv = true;
+        } else if (arg == "--commands") {
+            options.commands = true;
         } else if (arg == "--sensitivity" || arg == "--repair") {
             if (i + 1 >= argc) {
                 return UsageError{arg + " needs a value"};
@@ -82,6 +86,9 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     }
     if (!input) {
         return UsageError{"no FILE.wav"};
+    }
+    if (options.csv && options.commands) {
+        return UsageError{"--csv and --commands are two forms of one list: choose one"};
     }
     options.input = *input;
     return options;

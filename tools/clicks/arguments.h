@@ -8,6 +8,8 @@
 struct ClicksOptions {
     double sensitivity;
     bool csv = false;
+    // The command that opens Tavrin on each click, instead of the table.
+    bool commands = false;
     std::optional<std::string> repairTo;
     std::string input;
 };
@@ -20,7 +22,7 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav, options in any order before or after
-// FILE; "--" ends the options. N is a number from 1 to 10.
+// [--sensitivity N] [--csv | --commands] [--repair OUT.wav] FILE.wav, options in any order
+// before or after FILE; "--" ends the options. N is a number from 1 to 10.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

@@ -1,5 +1,6 @@
-// tavrin-clicks [--sensitivity N] [--csv] [--repair OUT.wav] FILE.wav: lists the clicks of a
-// CD-quality WAV file and, on request, writes a copy with each of them mended.
+// tavrin-clicks [--sensitivity N] [--csv | --commands] [--repair OUT.wav] FILE.wav: lists the
+// clicks of a CD-quality WAV file, or the commands that open Tavrin on each, and on request
+// writes a copy with each of them mended.
 
 #include <cstdio>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/click_table.h"
 #include "tools/clicks/mending.h"
+#include "tools/clicks/open_commands.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
 #include "tools/clicks/scan.h"
@@ -61,10 +63,13 @@ int Run(const ClicksOptions& options) {
     }
     recording->file.Close();
 
-    bool printed = Print(options.csv ? CsvHeading() : TableHeading());
+    // The commands are lines for a shell, one a click, without a heading.
+    const std::string commandFile = CommandFile(options.input);
+    bool printed = options.commands || Print(options.csv ? CsvHeading() : TableHeading());
     for (const detect::Click& click : clicks) {
-        printed = printed && Print(options.csv ? CsvRow(click, recording->dataOffset)
-                                               : TableRow(click, recording->dataOffset));
+        printed = printed && Print(options.commands ? OpenCommand(commandFile, click) + "\n"
+                                   : options.csv    ? CsvRow(click, recording->dataOffset)
+                                                    : TableRow(click, recording->dataOffset));
     }
     if (std::fflush(stdout) != 0 || !printed) {
         Complain("the list could not be written");
