@@ -12,13 +12,16 @@ namespace {
 constexpr int32_t kDeepestLevel = 4;
 // The unrounded column step that the last zoom-in aims at: within [4, 8), so one frame a column.
 constexpr double kAimedRawStep = 6;
-// Half a millisecond on the window's clock (88.24 bytes) in whole frames, the most by which a
-// time rounded to the millisecond misses its frame; and the longest click, 66 frames.
-constexpr int64_t kRoundingBytes = 23 * 4;
-constexpr int64_t kLongestClickBytes = 66 * 4;
-// The zoom-ins that a search for a path may try: in the middle of a file the first try at each
-// level serves, and where no path reaches a fine step the search ends soon all the same.
-constexpr int kTriableZoomIns = 20000;
+// The selection around a target covers, before the target's frame, the most by which a time
+// rounded to the millisecond lies after its frame: half a millisecond, 88.24 bytes, in whole
+// frames. After it, the most by which such a time lies before its frame, 92 bytes once truncated
+// to a frame, and the longest click that tavrin-clicks lists, 66 frames, less the target's own
+// frame.
+constexpr int64_t kBeforeBytes = 22 * 4;
+constexpr int64_t kAfterBytes = 23 * 4 + 66 * 4 - 4;
+// The zoom-ins that a search for a path may weigh: in the middle of a file the first width at
+// each level serves, and where no path reaches a fine step the search ends soon all the same.
+constexpr int kTriableZoomIns = 400000;
 
 int64_t CeilDiv(int64_t count, int64_t by) {
     return (count + by - 1) / by;
@@ -53,8 +56,10 @@ ColumnSpan PlacedAround(const ViewOfData& view, int32_t width, int32_t target) {
     return {static_cast<int32_t>(start), static_cast<int32_t>(start + width)};
 }
 
-// A depth-first search of the zoom-ins, the widths at each level tried in their nearness to the
-// aimed one; it keeps the path to the finest view that shows the target.
+// A depth-first search of the zoom-ins; it keeps the path to the finest view that shows the
+// target. At each level the widths nearest the aimed one are tried first among those whose views
+// leave the target room enough before their end for the zoom-ins after them, whose truncated
+// steps can each lose up to 4 bytes a column there; the others follow, the roomiest first.
 class PathSearch {
   public:
     PathSearch(const ViewOfData& view, int32_t target) : target_(target), finest_(view) {}
@@ -71,25 +76,9 @@ class PathSearch {
         if (view.zoomLevel >= kDeepestLevel) {
             return false;
         }
-        // The widths in the order of their nearness to the aimed one: aimed, aimed - 1,
-        // aimed + 1, aimed - 2 ...
-        const int32_t aimed = AimedWidth(view);
-        for (int32_t rank = 0; rank <= 2 * kColumns; ++rank) {
-            const int32_t width = rank % 2 == 1 ? aimed - (rank + 1) / 2 : aimed + rank / 2;
-            if (width < 1 || width > kColumns) {
-                continue;
-            }
-            if (tried_ == kTriableZoomIns) {
-                return false;
-            }
-            ++tried_;
-            const ColumnSpan columns = PlacedAround(view, width, target_);
-            const std::optional<ViewOfData> next = ViewAfterZoomIn(view, columns);
-            if (!next || !Shows(*next, target_)) {
-                continue;
-            }
-            path_.push_back(columns);
-            if (From(*next)) {
+        for (const Candidate& candidate : CandidatesFrom(view)) {
+            path_.push_back(candidate.columns);
+            if (From(candidate.view)) {
                 return true;
             }
             path_.pop_back();
@@ -100,6 +89,44 @@ class PathSearch {
     std::vector<ColumnSpan> Result(bool reached) const { return reached ? path_ : finestPath_; }
 
   private:
+    struct Candidate {
+        ColumnSpan columns;
+        ViewOfData view;
+        int64_t room;  // bytes of the view after the target's
+    };
+
+    std::vector<Candidate> CandidatesFrom(const ViewOfData& view) {
+        const int32_t aimed = AimedWidth(view);
+        std::vector<Candidate> candidates;
+        // In the order of their nearness to the aimed width: aimed, aimed - 1, aimed + 1 ...
+        for (int32_t rank = 0; rank <= 2 * kColumns; ++rank) {
+            const int32_t width = rank % 2 == 1 ? aimed - (rank + 1) / 2 : aimed + rank / 2;
+            if (width < 1 || width > kColumns) {
+                continue;
+            }
+            if (tried_ == kTriableZoomIns) {
+                break;
+            }
+            ++tried_;
+            const ColumnSpan columns = PlacedAround(view, width, target_);
+            const std::optional<ViewOfData> next = ViewAfterZoomIn(view, columns);
+            // A zoom-in that leaves the step as it was would spend a level on nothing.
+            if (next && next->columnStep < view.columnStep && Shows(*next, target_)) {
+                const int64_t end = int64_t{next->viewStart} + int64_t{kColumns} * next->columnStep;
+                candidates.push_back({columns, *next, end - target_});
+            }
+        }
+        const int64_t enough = int64_t{kColumns} * 4 * (kDeepestLevel - view.zoomLevel - 1);
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [enough](const Candidate& a, const Candidate& b) {
+                             if ((a.room >= enough) != (b.room >= enough)) {
+                                 return a.room >= enough;
+                             }
+                             return a.room < enough && a.room > b.room;
+                         });
+        return candidates;
+    }
+
     int32_t target_;
     int tried_ = 0;
     std::vector<ColumnSpan> path_;
@@ -146,8 +173,8 @@ std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target) {
 
 ColumnSpan SelectionAroundFrame(const ViewOfData& view, int32_t target) {
     const int64_t column = std::min<int64_t>(ColumnOf(view, target), kColumns - 1);
-    const int64_t start = std::max<int64_t>(0, column - CeilDiv(kRoundingBytes, view.columnStep));
-    const int64_t end = std::min<int64_t>(
-        kColumns, column + 1 + CeilDiv(kRoundingBytes + kLongestClickBytes, view.columnStep));
+    const int64_t start = std::max<int64_t>(0, column - CeilDiv(kBeforeBytes, view.columnStep));
+    const int64_t end =
+        std::min<int64_t>(kColumns, column + 1 + CeilDiv(kAfterBytes, view.columnStep));
     return {static_cast<int32_t>(start), static_cast<int32_t>(end)};
 }

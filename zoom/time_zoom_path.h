@@ -40,17 +40,18 @@ bool Shows(const ViewOfData& view, int32_t target);
 std::optional<ViewOfData> ViewAfterZoomIn(const ViewOfData& view, ColumnSpan columns);
 
 // The selections of the zoom-ins, in their order, that bring the view from view onto the frame
-// at data offset target, each view on the way showing it: at best until a column holds at most 4
-// frames, else as close as any views that still show it come, and none when view does not show
-// it. Each zoom-in narrows the view by about the same share, the one that takes the column step
-// to one frame at zoom level 4, never so far that it would be rolled back. A selection is centred
-// on the target's column and shifted, never cut, where it would leave the columns or leave the
-// target out of the next view; near the file's ends, where the views' truncated steps cover a
-// little less than their selections, other widths are tried in the order of their nearness.
+// at data offset target, each view on the way showing it and each step smaller than the one
+// before: at best until a column holds at most 4 frames, else as close as views that still show
+// it come, and none when view does not show it. Where it can, each zoom-in narrows the view by
+// about the same share, the one that takes the column step to one frame at zoom level 4, and
+// never so far that it would be rolled back. A selection is centred on the target's column and
+// shifted, never cut, where it would leave the columns or leave the target out of the next view.
+// Near the file's end, where the truncated steps of the views cover a little less than their
+// selections, the widths that leave the target room are searched for.
 std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target);
 
 // The selection left for the repair around the frame at data offset target, which view shows:
-// the longest click that tavrin-clicks lists (66 frames) from any first frame that a time rounded
-// to the millisecond can stand for, so 23 frames before the target and 89 after it, in whole
-// columns and within the 625 columns.
+// the longest click that tavrin-clicks lists (66 frames) from any first frame that the time of
+// its list, rounded to the millisecond, can stand for: the target's frame with 22 frames before
+// it and 88 after it, in whole columns and within the 625 columns.
 ColumnSpan SelectionAroundFrame(const ViewOfData& view, int32_t target);
