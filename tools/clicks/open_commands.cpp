@@ -7,10 +7,9 @@
 #include "document/wav_acceptance.h"
 
 std::string ShellWord(const std::string& text) {
-    const bool plain = !text.empty() && text[0] != '-' &&
-                       text.find_first_not_of(
-                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                           "0123456789_./+,:=@%-") == std::string::npos;
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_./+,:=@%-") == std::string::npos;
     if (plain) {
         return text;
     }

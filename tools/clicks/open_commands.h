@@ -8,8 +8,8 @@
 #include "detect/click.h"
 
 // text as one word of a POSIX shell: as it is when it holds only characters that no shell reads
-// specially (letters, digits and _ . / + , : = @ % -) and does not begin with "-", else between
-// single quotes, each single quote written '\''.
+// specially (letters, digits and _ . / + , : = @ % -), else between single quotes, each single
+// quote written '\''.
 std::string ShellWord(const std::string& text);
 
 // A time for --at whose frame on the window's clock (176,480 bytes a second, bytes truncated to a
