@@ -41,16 +41,20 @@ int32_t AimedWidth(const ViewOfData& view) {
         std::clamp(std::round(kColumns * share), 1.0, static_cast<double>(kColumns)));
 }
 
-// A selection of width columns around the target's column: centred, then shifted so that the
-// view it zooms into starts at or before the target and still reaches it, and so that it stays
-// within the columns.
+// A selection of width columns around the target's column, placed so that the view it zooms into
+// has the target in its middle (that view, of truncated steps, may be narrower than the
+// selection); then shifted so that the view starts at or before the target and still reaches it,
+// and so that it stays within the columns.
 ColumnSpan PlacedAround(const ViewOfData& view, int32_t width, int32_t target) {
     const int64_t column = ColumnOf(view, target);
     const int64_t reach = int64_t{kColumns} *
                           ColumnStep(view.dataBytes, NarrowedFraction(0, width, view.viewFraction));
-    const int64_t beyondReach = int64_t{target} - view.viewStart - reach;
+    const int64_t fromStart = int64_t{target} - view.viewStart;
+    const int64_t beyondReach = fromStart - reach;
     const int64_t reachingFrom = beyondReach < 0 ? 0 : beyondReach / view.columnStep + 1;
-    int64_t start = std::max(column - width / 2, reachingFrom);
+    const int64_t beforeMiddle = fromStart - reach / 2;
+    int64_t start = beforeMiddle < 0 ? 0 : beforeMiddle / view.columnStep;
+    start = std::max(start, reachingFrom);
     start = std::min({start, column, int64_t{kColumns - width}});
     start = std::max<int64_t>(start, 0);
     return {static_cast<int32_t>(start), static_cast<int32_t>(start + width)};
