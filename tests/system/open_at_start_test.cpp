@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -116,9 +117,13 @@ TEST(OpenAtStart, TheFileIsOpenedAsIfChosenInTheFirstOpenDialog) {
               (std::vector<platform::SentCommand>{{"open " + atStart.CopyA() + " alias mcitest", 0},
                                                   {"stop mcitest", 0},
                                                   {"close mcitest", 0}}));
-    EXPECT_EQ(
-        std::vector<int16_t>(&atStart.dlg.m_envelope[0][0], &atStart.dlg.m_envelope[4][0]),
-        std::vector<int16_t>(&throughMenu.dlg.m_envelope[0][0], &throughMenu.dlg.m_envelope[4][0]));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(std::vector<int16_t>(std::begin(atStart.dlg.m_envelope[row]),
+                                       std::end(atStart.dlg.m_envelope[row])),
+                  std::vector<int16_t>(std::begin(throughMenu.dlg.m_envelope[row]),
+                                       std::end(throughMenu.dlg.m_envelope[row])))
+            << "envelope row " << row;
+    }
     EXPECT_EQ(atStart.dlg.m_nZoomLevel, 0);
     EXPECT_EQ(atStart.dlg.m_nSelStart, -1);
     // The first dialog, the one that starts in the program folder, is used up.
