@@ -71,6 +71,10 @@ bool CWaveRepairDlg::OnInitDialog() {
     CreateWorkingCopies();
 
     StartTimer();
+    // The command line's file is opened once the window shows, as a first Open would open it.
+    if (startRequest_) {
+        GetWindow().PostCommand(ID_OPEN_AT_START);
+    }
     return true;
 }
 

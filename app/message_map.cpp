@@ -41,4 +41,5 @@ void CWaveRepairDlg::BuildMessageMap() {
     message(MessageKind::Close, &CWaveRepairDlg::OnClose);
     command(ID_OPEN_HELP, &CWaveRepairDlg::OnOpenHelp);
     command(ID_APP_ABOUT, &CWaveRepairDlg::OnAppAbout);
+    command(ID_OPEN_AT_START, &CWaveRepairDlg::OnOpenAtStart);
 }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/column_count.h"
+#include "app/start_arguments.h"
 #include "document/audio_data_location.h"
 #include "document/block_copy.h"
 #include "platform/dialog_base.h"
@@ -126,6 +128,12 @@ class CWaveRepairDlg : public platform::DialogBase {
     void OnOpenHelp();
     void OnAppAbout();
 
+    // Start-up from the command line: the file to open once the window shows and the time to
+    // zoom onto, set before the dialog is created; the initialisation posts ID_OPEN_AT_START,
+    // whose handler opens the file as if it had been chosen in the first Open dialog.
+    void OpenAtStart(StartRequest request) { startRequest_ = std::move(request); }
+    void OnOpenAtStart();
+
     // Handlers of the other subsystems, routed by the message map.
     void OnPlayStop();
     void OnFileOpen();
@@ -147,6 +155,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     void OnUndo();
     void OnFileSaveAs();
     void OnFileSave();
+
+    // Open's steps once a file is chosen: the judgement and its refusal box, the import, the
+    // scans, the title and the availability. True when the file was accepted and is shown.
+    bool OpenChosenFile(const std::string& path);
 
     // Working copies and WAV acceptance
     void CreateWorkingCopies();
@@ -185,6 +197,9 @@ class CWaveRepairDlg : public platform::DialogBase {
     void InitViewWindow();
     void NarrowView();
     void UpdateDensity();
+    // Zooms in through OnZoomIn, selection after selection around the frame at dataOffset, until
+    // a column holds at most 4 frames, and leaves the frames around it selected.
+    void ZoomOntoFrame(int32_t dataOffset);
 
     // Zoom commands and amplitude scale: the page index shown after a page button's move, and one
     // step of the amplitude scale, direction -1 for "<" and 1 for ">".
@@ -256,4 +271,6 @@ class CWaveRepairDlg : public platform::DialogBase {
     std::optional<SavedFile> lastSaved_;
     // The right channel found by the last left scan, for the right scan after it.
     KeptRightEnvelope keptRightEnvelope_;
+    // What the command line asks to open, until the start has opened it.
+    std::optional<StartRequest> startRequest_;
 };

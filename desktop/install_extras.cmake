@@ -9,7 +9,9 @@ file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}")
 
 # The desktop entry. Exec takes the path as one argument: quoted when it holds anything but plain
-# characters, with the quoting's escapes and then the string escapes of the entry's format.
+# characters, with the quoting's escapes and then the string escapes of the entry's format; the
+# template adds %f, the file that the file manager opens with Tavrin, nothing when started from
+# the menu.
 set(argument "${program}")
 if(argument MATCHES "[^A-Za-z0-9_./+,:=@-]")
     string(REPLACE "\\" "\\\\" argument "${argument}")

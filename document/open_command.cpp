@@ -32,7 +32,11 @@ void CWaveRepairDlg::OnFileOpen() {
     if (!chosen) {
         return;
     }
-    m_strSourcePath = *chosen;
+    OpenChosenFile(*chosen);
+}
+
+bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
+    m_strSourcePath = path;
     // One open of the chosen file judges it: its format chunk, its length, where its audio lies.
     platform::File source(m_strSourcePath, platform::File::Mode::Read);
     const WavVerdict verdict = JudgeWavFile(source);
@@ -43,7 +47,7 @@ void CWaveRepairDlg::OnFileOpen() {
                                    platform::FileNameOf(m_strSourcePath) + "：" +
                                    verdict.description,
                                kRefusalCaption, platform::kMbOk);
-        return;
+        return false;
     }
     // The copy comes first, so that an Open whose copy fails leaves the file shown before as it
     // was: its view, its active copy and Undo.
@@ -91,7 +95,7 @@ void CWaveRepairDlg::OnFileOpen() {
         m_nViewEnd = m_nDataOffset + m_nViewStart + kColumns * m_nColumnStep;
         UpdateData(false);
         ClearPanels();
-        return;
+        return true;
     }
     try {
         ScanLeftChannel();
@@ -102,4 +106,5 @@ void CWaveRepairDlg::OnFileOpen() {
         ClearPanels();
         throw;
     }
+    return true;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The application object: what the program's entry point starts, with the services it runs on.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/media_control.h"
 #include "platform/system_services.h"
 #include "platform/window_system.h"
@@ -19,6 +23,18 @@ class Application {
     // The entry point supplies the services before it calls InitInstance.
     void Attach(WindowSystem& windows, SystemServices& system, MediaControl& media);
 
+    // The program's arguments, its own name left out; the entry point supplies them first.
+    void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+
+    // Reads Arguments() before the window system starts, so that a command line that cannot be
+    // met ends the program even where no window could show; false ends it with ExitCode(),
+    // without InitInstance.
+    virtual bool ReadArguments() { return true; }
+
+    // What the program returns to whoever started it: 0 unless InitInstance says otherwise.
+    int ExitCode() const { return exitCode_; }
+
     // The three-dimensional look of controls; the window system reads it when it builds windows.
     void Enable3dControlsStatic() { threeDControls_ = true; }
     bool ThreeDControls() const { return threeDControls_; }
@@ -26,6 +42,7 @@ class Application {
     DialogBase* m_pMainWnd = nullptr;
 
   protected:
+    void SetExitCode(int code) { exitCode_ = code; }
     WindowSystem& Windows() const { return *windows_; }
     SystemServices& System() const { return *system_; }
     MediaControl& Media() const { return *media_; }
@@ -35,6 +52,8 @@ class Application {
     SystemServices* system_ = nullptr;
     MediaControl* media_ = nullptr;
     bool threeDControls_ = false;
+    std::vector<std::string> arguments_;
+    int exitCode_ = 0;
 };
 
 }  // namespace platform

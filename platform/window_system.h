@@ -111,6 +111,9 @@ class Window {
 
     // One periodic timer; every period delivers OnTimerMessage(timerId).
     virtual void StartTimer(int32_t timerId, int32_t periodMs) = 0;
+    // Delivers OnCommandMessage(id) once, later: when the window's modal run has begun and the
+    // window shows, as a message posted to the window's own queue is.
+    virtual void PostCommand(int32_t id) = 0;
 
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

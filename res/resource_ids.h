@@ -59,6 +59,10 @@ constexpr int32_t ID_HELP = 57670;
 constexpr int32_t ID_UNDO = 32771;
 constexpr int32_t ID_OPEN_HELP = 32777;
 
+// Posted by the main dialog to itself, never by a menu item or a control: the file of the
+// command line is opened once the window shows.
+constexpr int32_t ID_OPEN_AT_START = 32800;
+
 // The one timer of the main dialog.
 constexpr int32_t kTimerId = 1;
 constexpr int32_t kTimerPeriodMs = 100;

@@ -7,10 +7,15 @@ MainDialogRig::MainDialogRig(RigOptions options)
       system(folder.Path(), options.startTick),
       device(std::move(options.sinks)),
       media(device),
-      dlg(windows, system, media) {}
+      dlg(windows, system, media) {
+    if (options.start) {
+        dlg.OpenAtStart(std::move(*options.start));
+    }
+}
 
 platform::HeadlessWindow& MainDialogRig::Start() {
     dlg.Create();
+    Window().DeliverPostedCommands();
     return Window();
 }
 

@@ -24,12 +24,15 @@ struct RigOptions {
     uint32_t startTick = platform::HeadlessSystemServices::kStartTick;
     // Where the media device plays.
     platform::AudioSinkFactory sinks = platform::NullSink::Factory();
+    // The file, and the time, that the program's command line would ask to open at start.
+    std::optional<StartRequest> start = std::nullopt;
 };
 
 struct MainDialogRig {
     explicit MainDialogRig(RigOptions options = {});
 
-    // Builds the window and runs the dialog's initialisation, as the program's start does.
+    // Builds the window and runs the dialog's initialisation, as the program's start does, and
+    // delivers what it posted, as the modal run does once the window shows.
     platform::HeadlessWindow& Start();
     // The dialog's window, once started.
     platform::HeadlessWindow& Window();

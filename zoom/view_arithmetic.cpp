@@ -28,3 +28,13 @@ int32_t SelectionDensity(int32_t selStart, int32_t selEnd, double viewFraction, 
     return TruncateTo4(
         Trunc((selEnd - selStart) * kColumnShare * viewFraction * dataBytes * kColumnShare));
 }
+
+double NarrowedFraction(int32_t selStart, int32_t selEnd, double viewFraction) {
+    return (selEnd - selStart) * kColumnShare * viewFraction;
+}
+
+int32_t NarrowedViewStart(int32_t viewStart, int32_t selStart, int32_t columnStep) {
+    const int64_t start = int64_t{viewStart} + int64_t{selStart} * columnStep;
+    return start > std::numeric_limits<int32_t>::max() ? LastOffsetOnGrid(0)
+                                                       : static_cast<int32_t>(start);
+}

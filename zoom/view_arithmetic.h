@@ -21,3 +21,12 @@ int32_t ColumnStep(int32_t dataBytes, double viewFraction);
 
 // The density that a zoom-in on the selection would give.
 int32_t SelectionDensity(int32_t selStart, int32_t selEnd, double viewFraction, int32_t dataBytes);
+
+// The share of the audio that a zoom-in on the selection leaves in view: the selection's width
+// x 0.0016 x viewFraction, in this order.
+double NarrowedFraction(int32_t selStart, int32_t selEnd, double viewFraction);
+
+// The first data offset that a zoom-in on a selection from column selStart shows: the first byte
+// that column showed, viewStart + selStart x columnStep. A start past the reach of 32 bits lies
+// past all audio data: the view stays there, empty, at LastOffsetOnGrid(0).
+int32_t NarrowedViewStart(int32_t viewStart, int32_t selStart, int32_t columnStep);

@@ -1,7 +1,5 @@
 // The view window: which bytes of the audio the 625 columns show, and the time of a column.
 
-#include <limits>
-
 #include "app/wave_repair_dlg.h"
 #include "zoom/view_arithmetic.h"
 
@@ -27,10 +25,7 @@ void CWaveRepairDlg::InitViewWindow() {
 void CWaveRepairDlg::NarrowView() {
     const int32_t level = m_nZoomLevel - 1;
     // The new view starts at the first byte that the scan drew in the selection's first column.
-    const int64_t start = int64_t{m_nViewStart} + int64_t{m_nSelStart} * m_nColumnStep;
-    // A start past the reach of 32 bits lies past all audio data: the view stays there, empty.
-    m_nViewStart = start > std::numeric_limits<int32_t>::max() ? LastOffsetOnGrid(0)
-                                                               : static_cast<int32_t>(start);
+    m_nViewStart = NarrowedViewStart(m_nViewStart, m_nSelStart, m_nColumnStep);
     m_dLevelScale[level] = (m_nSelEnd - m_nSelStart) * kColumnShare;
 }
 

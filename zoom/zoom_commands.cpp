@@ -47,7 +47,7 @@ void CWaveRepairDlg::OnZoomIn() {
     m_nZoomCount = level + 1;
     UpdateData(false);
 
-    m_dViewFraction = (m_nSelEnd - m_nSelStart) * kColumnShare * m_dViewFraction;
+    m_dViewFraction = NarrowedFraction(m_nSelStart, m_nSelEnd, m_dViewFraction);
     NarrowView();
     if (ComputeColumnStep() > 0) {
         ScanLeftChannel();

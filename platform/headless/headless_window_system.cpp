@@ -167,6 +167,14 @@ bool HeadlessWindow::Tick() {
     return true;
 }
 
+void HeadlessWindow::DeliverPostedCommands() {
+    while (!posted_.empty()) {
+        const int32_t id = posted_.front();
+        posted_.pop_front();
+        events_.OnCommandMessage(id);
+    }
+}
+
 void HeadlessWindow::ClickRadio(int32_t id) {
     // An automatic radio button checks itself and clears the others of its group.
     const std::vector<int32_t> group = dialog_.RadioGroupOf(id);
@@ -191,6 +199,7 @@ std::unique_ptr<Window> HeadlessWindowSystem::CreateDialogWindow(const DialogTem
 int32_t HeadlessWindowSystem::RunModal(Window& window) {
     auto& headless = static_cast<HeadlessWindow&>(window);
     modalRuns_.push_back(headless.Template().caption);
+    headless.DeliverPostedCommands();
     if (!headless.ModalResult()) {
         int32_t answer = kIdOk;
         if (!modalAnswers_.empty()) {

@@ -55,6 +55,7 @@ class HeadlessWindow : public Window {
     Point PointerPosition() const override { return pointer_; }
     bool IsMinimized() const override { return minimized_; }
     void StartTimer(int32_t timerId, int32_t periodMs) override;
+    void PostCommand(int32_t id) override { posted_.push_back(id); }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void ResetWaitCursor() override;
@@ -75,6 +76,9 @@ class HeadlessWindow : public Window {
     void LeftButtonUp() { events_.OnMouseMessage(MouseMessage::LeftUp); }
     // Delivers one timer message when a timer has been started; false otherwise.
     bool Tick();
+    // Delivers the posted commands, oldest first, those that they post in turn included, as the
+    // modal run begins; the program's run does this, tests and the driver after Create.
+    void DeliverPostedCommands();
     // Clicks a radio button: it becomes checked and the others of its group unchecked.
     void ClickRadio(int32_t id);
     void ClearFocus() { focus_.reset(); }
@@ -117,6 +121,7 @@ class HeadlessWindow : public Window {
     Point pointer_;
     bool minimized_ = false;
     std::optional<int32_t> focus_;
+    std::deque<int32_t> posted_;
     int32_t timerId_ = 0;
     int32_t timerPeriodMs_ = 0;
     int waitCursorCount_ = 0;
@@ -130,8 +135,9 @@ class HeadlessWindowSystem : public WindowSystem {
     std::unique_ptr<Window> CreateDialogWindow(const DialogTemplate& dialog,
                                                const MenuTemplate* menu, WindowEvents& events,
                                                Window* owner) override;
-    // A window that has not ended is ended at once with the next queued modal answer (OK when
-    // none is queued), as if the user had answered it; the run is recorded.
+    // Delivers the window's posted commands; then a window that has not ended is ended at once
+    // with the next queued modal answer (OK when none is queued), as if the user had answered
+    // it; the run is recorded.
     int32_t RunModal(Window& window) override;
 
     // Scripted answers: the next file dialog gets path, or is cancelled with nothing; the next

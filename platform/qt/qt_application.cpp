@@ -4,7 +4,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/mci_device.h"
 #include "platform/qt/qt_fonts.h"
@@ -14,7 +17,14 @@
 namespace platform {
 
 int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory sinks) {
-    QApplication application(argc, argv);
+    app.SetArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (!app.ReadArguments()) {
+        return app.ExitCode();
+    }
+    // The command line is the program's own: Qt takes its options from the environment alone
+    // (QT_QPA_PLATFORM and the like), so that no file name is read as one of them.
+    int qtArgc = std::min(argc, 1);
+    QApplication application(qtArgc, argv);
     // The desktop entry that the installed program is started from, for shells that group by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrin"));
     UseJapaneseInterface();
@@ -24,7 +34,7 @@ int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory s
     MciDevice media(std::move(sinks));
     app.Attach(windows, system, media);
     app.InitInstance();
-    return 0;
+    return app.ExitCode();
 }
 
 void UseJapaneseInterface() {

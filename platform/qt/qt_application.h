@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// Builds the Qt application, the window system, the system services and the media device over
-// sinks, attaches them to app and runs app.InitInstance(); returns the program's exit code.
+// Hands app the arguments that follow argv[0] and lets it read them; then builds the Qt
+// application (which takes no options from argv), the window system, the system services and
+// the media device over sinks, attaches them to app and runs app.InitInstance(). Returns the
+// program's exit code, app.ExitCode().
 int RunQtApplication(Application& app, int argc, char** argv, AudioSinkFactory sinks);
 
 // Makes the running Qt application speak Japanese whatever the process's locale: the interface

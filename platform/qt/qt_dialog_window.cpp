@@ -194,6 +194,12 @@ void QtWindow::StartTimer(int32_t timerId, int32_t periodMs) {
     timer_->start(periodMs);
 }
 
+void QtWindow::PostCommand(int32_t id) {
+    // Queued to the event loop, which the modal run enters once the window is shown; a window
+    // destroyed first takes the posted command with it.
+    QTimer::singleShot(0, widget_, [this, id] { events_.OnCommandMessage(id); });
+}
+
 void QtWindow::BeginWaitCursor() {
     if (waitCursorCount_++ == 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -50,6 +50,7 @@ class QtWindow : public Window {
     Point PointerPosition() const override;
     bool IsMinimized() const override;
     void StartTimer(int32_t timerId, int32_t periodMs) override;
+    void PostCommand(int32_t id) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void ResetWaitCursor() override;

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels]\n"
+    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels | --commands]\n"
     "                     [--repair OUT.wav [--crossfade]] FILE.wav\n"
     "Lists the clicks of a CD-quality WAV file: seconds (as Tavrin's window counts them),\n"
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
@@ -19,6 +22,8 @@ const char* const kClicksUsage =
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
     "  --labels          a label track for Audacity or Sonic Visualiser instead: start and\n"
     "                    end in seconds (44,100 frames a second), channel and strength\n"
+    "  --commands        for each click instead, the command that opens Tavrin zoomed onto it\n"
+    "                    with the frames around it selected: tavrin FILE --at SECONDS\n"
     "  --repair OUT.wav  also writes a copy with every listed click mended: its samples\n"
     "                    interpolated from the music on either side; FILE is never written\n"
     "  --crossfade       mends by the crossfade of Tavrin's repair instead\n"
@@ -66,6 +71,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             options.csv = true;
         } else if (arg == "--labels") {
             options.labels = true;
+        } else if (arg == "--commands") {
+            options.commands = true;
         } else if (arg == "--crossfade") {
             options.crossfade = true;
         } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs") {
@@ -105,8 +112,16 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     if (!input) {
         return UsageError{"no FILE.wav"};
     }
-    if (options.csv && options.labels) {
-        return UsageError{"--csv and --labels are two forms of one list: choose one"};
+    // The list has one form: the table, CSV, a label track or the commands.
+    const std::pair<bool, const char*> forms[] = {
+        {options.csv, "--csv"}, {options.labels, "--labels"}, {options.commands, "--commands"}};
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        for (size_t j = i + 1; j < std::size(forms); ++j) {
+            if (forms[i].first && forms[j].first) {
+                return UsageError{std::string(forms[i].second) + " and " + forms[j].second +
+                                  " are two forms of one list: choose one"};
+            }
+        }
     }
     if (options.crossfade && !options.repairTo) {
         return UsageError{"--crossfade mends a copy: it needs --repair OUT.wav"};

@@ -10,6 +10,8 @@ struct ClicksOptions {
     bool csv = false;
     // The list as a label track instead of the table.
     bool labels = false;
+    // The command that opens Tavrin on each click, instead of the table.
+    bool commands = false;
     std::optional<std::string> repairTo;
     // The repair by the dialog's crossfade instead of the interpolation.
     bool crossfade = false;
@@ -28,10 +30,9 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]] FILE.wav,
-// options in any order before or after FILE; "--" ends the options. The sensitivity is a number
-// from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's cores by default;
-// --crossfade needs
-// --repair.
+// [--sensitivity N] [--jobs N] [--csv | --labels | --commands] [--repair OUT.wav [--crossfade]]
+// FILE.wav, options in any order before or after FILE; "--" ends the options. The sensitivity is
+// a number from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's cores by
+// default; --crossfade needs --repair.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

@@ -1,6 +1,6 @@
-// tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels] [--repair OUT.wav [--crossfade]]
-// FILE.wav: lists the clicks of a CD-quality WAV file and, on request, writes a copy with each of
-// them mended.
+// tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels | --commands]
+// [--repair OUT.wav [--crossfade]] FILE.wav: lists the clicks of a CD-quality WAV file, or the
+// commands that open Tavrin on each, and on request writes a copy with each of them mended.
 
 #include <cstdio>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/label_track.h"
 #include "tools/clicks/mending.h"
+#include "tools/clicks/open_commands.h"
 #include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
@@ -67,11 +68,16 @@ int Run(const ClicksOptions& options) {
     }
     recording->file.Close();
 
-    bool printed = options.labels || Print(options.csv ? CsvHeading() : TableHeading());
+    // The commands are lines for a shell, one a click, without a heading; a label track has none
+    // either.
+    const std::string commandFile = CommandFile(options.input);
+    bool printed =
+        options.labels || options.commands || Print(options.csv ? CsvHeading() : TableHeading());
     for (const detect::Click& click : clicks) {
-        printed = printed && Print(options.labels ? LabelLine(click)
-                                   : options.csv  ? CsvRow(click, recording->dataOffset)
-                                                  : TableRow(click, recording->dataOffset));
+        printed = printed && Print(options.labels     ? LabelLine(click)
+                                   : options.commands ? OpenCommand(commandFile, click) + "\n"
+                                   : options.csv      ? CsvRow(click, recording->dataOffset)
+                                                      : TableRow(click, recording->dataOffset));
     }
     if (std::fflush(stdout) != 0 || !printed) {
         Complain("the list could not be written");

@@ -1,16 +1,22 @@
-// tavrin-drive [--dir FOLDER] SCENARIO: plays SCENARIO (a file, or - for standard input)
-// against the main dialog on the headless window system.
+// tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS]] SCENARIO: plays SCENARIO (a file, or -
+// for standard input) against the main dialog on the headless window system, started as
+// tavrin FILE [--at SECONDS] starts.
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/start_arguments.h"
+#include "app/start_time_check.h"
 #include "tools/drive/interpreter.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tavrin-drive [--dir FOLDER] SCENARIO\n"
+    std::cerr << "usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS]] SCENARIO\n"
+                 "--open starts the dialog as tavrin FILE [--at SECONDS] starts it.\n"
                  "SCENARIO is a file, or - for standard input, of one command a line:\n"
                  "  open [PATH], saveas [PATH], menu ID, button ID, radio ID, command ID,\n"
                  "  move X Y, down, up, click X Y, drag X1 X2 [Y], key enter|escape, tick [N],\n"
@@ -22,23 +28,49 @@ int Usage() {
     return kSomethingWentWrong;
 }
 
+// The program's own reading of FILE [--at SECONDS], with its words and its exit status.
+int RefusedAsTheProgramWould(const std::string& why) {
+    std::cerr << "tavrin-drive: " << why << '\n';
+    return kCommandLineUnreadable;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RigOptions options;
     std::string scenario;
+    std::optional<std::string> open;
+    std::optional<std::string> at;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dir" && i + 1 < argc) {
             options.folder = argv[++i];
+        } else if (arg == "--open" && i + 1 < argc && !open) {
+            open = argv[++i];
+        } else if (arg == "--at" && i + 1 < argc && !at) {
+            at = argv[++i];
         } else if (scenario.empty() && !arg.empty() && (arg == "-" || arg[0] != '-')) {
             scenario = arg;
         } else {
             return Usage();
         }
     }
-    if (scenario.empty()) {
+    if (scenario.empty() || (at && !open)) {
         return Usage();
+    }
+    if (open) {
+        std::vector<std::string> command = {"--", *open};
+        if (at) {
+            command.insert(command.begin(), {"--at", *at});
+        }
+        const StartArguments start = ParseStartArguments(command);
+        if (!start.error.empty()) {
+            return RefusedAsTheProgramWould(start.error);
+        }
+        if (const std::optional<std::string> refusal = StartTimeRefusal(*start.request)) {
+            return RefusedAsTheProgramWould(*refusal);
+        }
+        options.start = start.request;
     }
     if (scenario == "-") {
         return Drive(options, std::cin, std::cout, std::cerr);

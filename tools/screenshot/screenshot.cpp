@@ -5,6 +5,10 @@
 // and presses the Play button with the mouse, and grabs while the play cursor runs; the sound
 // goes nowhere.
 //
+// tavrin-screenshot --start OUTPUT.png -- ARGUMENT...: the program started with the arguments
+// as its command line, as tavrin FILE.wav --at SECONDS starts; grabs once the file is open and
+// zoomed, and ends the dialog through its Exit command.
+//
 // tavrin-screenshot --repair BEFORE.png AFTER.png RECORDING.wav SECONDS: the road of a repair
 // with the mouse, for a click at SECONDS into the recording: a drag around the click and
 // "拡大", twice, until a column shows one frame, a drag over the click alone, a grab into
@@ -28,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/wave_repair_app.h"
 #include "app/wave_repair_dlg.h"
@@ -162,7 +167,7 @@ void Press(platform::QtWindow& window, int32_t id) {
 }  // namespace
 
 // The --repair mode: grabs the zoomed selection over the click, and the same view repaired.
-int RunRepair(int argc, char** argv) {
+int RunRepair(char** argv) {
     const QString before = QString::fromLocal8Bit(argv[2]);
     const QString after = QString::fromLocal8Bit(argv[3]);
     const QString recording = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
@@ -196,7 +201,7 @@ int RunRepair(int argc, char** argv) {
         QTimer::singleShot(kPollMs, [] { AnswerDontSave(); });
         app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT);
     });
-    platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
+    platform::RunQtApplication(app, 1, argv, platform::NullSink::Factory());
     if (saved != 2) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s and %s\n", argv[2], argv[3]);
         return 1;
@@ -204,7 +209,37 @@ int RunRepair(int argc, char** argv) {
     return 0;
 }
 
+// The --start mode: the program's own start from the arguments after "--".
+int RunStart(int argc, char** argv) {
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    bool saved = false;
+    ScriptedApp app;
+    app.AddStep(
+        [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); });
+    app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
+    // The program's name, then its command line.
+    std::vector<char*> line = {argv[0]};
+    line.insert(line.end(), argv + 4, argv + argc);
+    const int status = platform::RunQtApplication(app, static_cast<int>(line.size()), line.data(),
+                                                  platform::NullSink::Factory());
+    if (status != 0) {
+        return status;
+    }
+    if (!saved) {
+        std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--start") == 0) {
+        if (argc < 4 || std::strcmp(argv[3], "--") != 0) {
+            std::fprintf(stderr, "usage: tavrin-screenshot --start OUTPUT.png -- ARGUMENT...\n");
+            return 2;
+        }
+        return RunStart(argc, argv);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--repair") == 0) {
         if (argc != 6) {
             std::fprintf(stderr,
@@ -212,7 +247,7 @@ int main(int argc, char** argv) {
                          "SECONDS\n");
             return 2;
         }
-        return RunRepair(argc, argv);
+        return RunRepair(argv);
     }
     const bool playing = argc > 1 && std::strcmp(argv[1], "--playing") == 0;
     const int first = playing ? 2 : 1;
@@ -245,7 +280,7 @@ int main(int argc, char** argv) {
     app.AddStep(
         [&](platform::QtWindow& window) { saved = window.Dialog().grab().save(output, "PNG"); });
     app.AddStep([&app](platform::QtWindow&) { app.m_pMainWnd->OnCommandMessage(ID_APP_EXIT); });
-    platform::RunQtApplication(app, argc, argv, platform::NullSink::Factory());
+    platform::RunQtApplication(app, 1, argv, platform::NullSink::Factory());
     if (!saved) {
         std::fprintf(stderr, "tavrin-screenshot: could not write %s\n", argv[first]);
         return 1;

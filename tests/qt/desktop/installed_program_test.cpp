@@ -142,15 +142,16 @@ TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHel
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::canonical(link), fs::canonical(installed.program));
 
-        // The entry starts the installed program with no file argument, under its icon's name.
+        // The entry starts the installed program, with the one file that the file manager opens
+        // with it (%f, nothing from the menu), under its icon's name, for the WAV types.
         const fs::path entry = installed.prefix / "share" / "applications" / "tavrin.desktop";
         std::map<std::string, std::string> keys = DesktopEntry(entry);
         EXPECT_EQ(keys["Type"], "Application");
         EXPECT_EQ(keys["Name"], "Tavrin");
         EXPECT_FALSE(keys["Name[ja]"].empty());
         EXPECT_EQ(FirstArgument(keys["Exec"]), installed.program.string()) << keys["Exec"];
-        EXPECT_FALSE(Contains(keys["Exec"], "%f") || Contains(keys["Exec"], "%F"));
-        EXPECT_EQ(keys.count("MimeType"), 0u);
+        EXPECT_EQ(keys["Exec"].substr(keys["Exec"].size() - 3), " %f") << keys["Exec"];
+        EXPECT_EQ(keys["MimeType"], "audio/x-wav;audio/wav;audio/vnd.wave;audio/wave;");
         EXPECT_EQ(keys["Icon"], "tavrin");
         EXPECT_EQ(keys["StartupWMClass"], "tavrin");
         if (OnPath("desktop-file-validate")) {

@@ -1,0 +1,33 @@
+#include "app/start_time_check.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "document/wav_acceptance.h"
+#include "platform/file.h"
+#include "platform/file_error.h"
+#include "zoom/time_zoom_path.h"
+
+std::optional<std::string> StartTimeRefusal(const StartRequest& request) {
+    if (!request.atSeconds) {
+        return std::nullopt;
+    }
+    WavVerdict verdict;
+    try {
+        platform::File source(request.file, platform::File::Mode::Read);
+        verdict = JudgeWavFile(source);
+        source.Close();
+    } catch (const platform::FileError&) {
+        return std::nullopt;
+    }
+    if (!verdict.layout || FrameOffsetAt(*request.atSeconds, verdict.layout->dataBytes)) {
+        return std::nullopt;
+    }
+    // The length down to the millisecond, so that the time it names still lies within.
+    const double lasts =
+        std::floor(verdict.layout->dataBytes * (1 / kBytesPerSecond) * 1000) / 1000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", lasts);
+    return "the time of --at lies past the end of " + request.file + ", which lasts " + text +
+           " seconds";
+}
