@@ -14,7 +14,8 @@
 // - changed outside: the samples changed more than 2 frames away from every click;
 // - time beside `sox FILE -n stat` over the same files, and the peak memory of a run over six
 //   minutes, one of each material.
-// Then an hour of the material through tavrin-clicks, listing and mending, beside sox.
+// Then an hour of the material through tavrin-clicks, listing and mending, beside sox, and the
+// copy mended by one job beside the one mended by all.
 // TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_HOUR=0
 // leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0 all but tavrin-clicks itself. A peer that is
 // not installed is left out; GWC needs an X display (scripts/bench-clicks starts Xvfb).
@@ -491,6 +492,12 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
     const Child mend =
         Run({TAVRIN_CLICKS_EXECUTABLE, "--repair", folder.File("hour mended.wav"), hour},
             folder.File("hour mended.txt"));
+    Run({TAVRIN_CLICKS_EXECUTABLE, "--jobs", "1", "--repair", folder.File("hour one job.wav"),
+         hour},
+        "/dev/null");
+    const Child compare =
+        Run({"cmp", "-s", folder.File("hour mended.wav"), folder.File("hour one job.wav")},
+            "/dev/null");
     if (sox.status != 0) {
         std::printf("sox did not run (status %d): scripts/bench-clicks installs it\n", sox.status);
     }
@@ -512,7 +519,10 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
                 ReadFileBytes(folder.File("one.txt")) == ReadFileBytes(folder.File("hour.txt"))
                     ? "the same"
                     : "DIFFERENT");
+    std::printf("the hour mended by 1 job and by all: %s\n",
+                compare.status == 0 ? "the same bytes" : "DIFFERENT");
     std::remove(folder.File("hour mended.wav").c_str());
+    std::remove(folder.File("hour one job.wav").c_str());
     std::remove(hour.c_str());
 }
 

@@ -18,7 +18,7 @@ const char* const kClicksUsage =
     "channel (L, R or LR), byte offset of the click's first frame in the file, length in\n"
     "frames and strength (dB above the music around it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
-    "  --jobs N          threads that scan at once; the machine's cores by default\n"
+    "  --jobs N          threads that scan and mend at once; the machine's cores by default\n"
     "  --csv             the same as seconds,channel,offset,frames,strength\n"
     "  --labels          a label track for Audacity or Sonic Visualiser instead: start and\n"
     "                    end in seconds (44,100 frames a second), channel and strength\n"

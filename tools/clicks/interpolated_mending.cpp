@@ -6,6 +6,7 @@
 #include "detect/ar_interpolation.h"
 #include "document/replace_with_copy.h"
 #include "platform/file.h"
+#include "tools/clicks/parallel_mending.h"
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click) {
@@ -28,40 +29,62 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
     }
 }
 
+FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames) {
+    const int64_t context = detect::InterpolationContext(click.frames);
+    return FrameRange{std::max<int64_t>(0, click.firstFrame - context),
+                      std::min(audioFrames, click.firstFrame + click.frames + context)};
+}
+
+bool WithinAudio(const detect::Click& click, int64_t audioFrames) {
+    return click.firstFrame >= 0 && click.firstFrame + click.frames <= audioFrames;
+}
+
+std::vector<int16_t> ReadAudioFrames(const platform::File& file, const AudioSpan& audio,
+                                     FrameRange range) {
+    const auto count = static_cast<size_t>(range.to - range.from);
+    std::vector<uint8_t> bytes(4 * count, 0);
+    file.ReadAt(audio.dataOffset + 4 * range.from, bytes.data(), bytes.size());
+    std::vector<int16_t> samples(2 * count);
+    // Signed 16-bit little-endian samples, whatever the machine's own order.
+    for (size_t i = 0; i < 2 * count; ++i) {
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return samples;
+}
+
+void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
+                      const int16_t* samples, int32_t frames) {
+    std::vector<uint8_t> bytes(4 * static_cast<size_t>(frames));
+    for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) {
+        const auto v = static_cast<uint16_t>(samples[i]);
+        bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    file.Seek(audio.dataOffset + 4 * at);
+    file.Write(bytes.data(), bytes.size());
+}
+
 void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
                              const std::vector<detect::Click>& clicks) {
-    std::vector<uint8_t> bytes;
-    std::vector<int16_t> frames;
     for (const detect::Click& click : clicks) {
-        if (click.firstFrame < 0 || click.firstFrame + click.frames > audio.frames) {
+        if (!WithinAudio(click, audio.frames)) {
             continue;
         }
-        const int64_t context = detect::InterpolationContext(click.frames);
-        const int64_t from = std::max<int64_t>(0, click.firstFrame - context);
-        const int64_t to = std::min(audio.frames, click.firstFrame + click.frames + context);
-        const auto count = static_cast<size_t>(to - from);
-        bytes.assign(4 * count, 0);
-        file.ReadAt(audio.dataOffset + 4 * from, bytes.data(), bytes.size());
-        frames.resize(2 * count);
-        // Signed 16-bit little-endian samples, whatever the machine's own order.
-        for (size_t i = 0; i < 2 * count; ++i) {
-            frames[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        }
-        InterpolateClick(frames.data(), from, to - from, click);
-        const auto at = static_cast<size_t>(click.firstFrame - from);
-        for (size_t i = 2 * at; i < 2 * (at + static_cast<size_t>(click.frames)); ++i) {
-            const auto v = static_cast<uint16_t>(frames[i]);
-            bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-            bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-        }
-        file.Seek(audio.dataOffset + 4 * click.firstFrame);
-        file.Write(bytes.data() + 4 * at, 4 * static_cast<size_t>(click.frames));
+        const FrameRange window = InterpolationWindow(click, audio.frames);
+        std::vector<int16_t> samples = ReadAudioFrames(file, audio, window);
+        InterpolateClick(samples.data(), window.from, window.to - window.from, click);
+        WriteAudioFrames(file, audio, click.firstFrame,
+                         samples.data() + 2 * (click.firstFrame - window.from), click.frames);
     }
 }
 
 void WriteInterpolatedCopy(const std::string& input, const std::string& output,
-                           const AudioSpan& audio, const std::vector<detect::Click>& clicks) {
-    ReplaceFileWithCopy(input, output, SyncBeforeRename::Yes, [&](platform::File& copy) {
-        InterpolateClicksInFile(copy, audio, clicks);
-    });
+                           const AudioSpan& audio, const std::vector<detect::Click>& clicks,
+                           int jobs) {
+    platform::File source(input, platform::File::Mode::Read);
+    ReplaceFileWithCopy(source, output, SyncBeforeRename::Yes, SharedTarget::Replaced,
+                        [&](platform::File& copy) {
+                            InterpolateClicksInParallel(source, copy, audio, clicks, jobs);
+                        });
+    source.Close();
 }

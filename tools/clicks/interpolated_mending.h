@@ -14,6 +14,26 @@ struct AudioSpan {
     int64_t frames;      // whole frames of audio
 };
 
+// The frames a click's interpolation reads: the click and the context that InterpolationContext
+// asks on either side, cut to the audio.
+struct FrameRange {
+    int64_t from;
+    int64_t to;
+};
+FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames);
+
+// Whether the click lies within the audio's frames: only such clicks are mended.
+bool WithinAudio(const detect::Click& click, int64_t audioFrames);
+
+// The samples of frames [range.from, range.to) of the audio, interleaved; bytes past the file's
+// end read as silence. Reads by position, so that several threads may read one file at once.
+std::vector<int16_t> ReadAudioFrames(const platform::File& file, const AudioSpan& audio,
+                                     FrameRange range);
+
+// Writes frames interleaved samples as the audio's frames from frame at on.
+void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
+                      const int16_t* samples, int32_t frames);
+
 // Mends one click in a window of frames (interleaved 16-bit samples, from frame windowFirst):
 // in each of the click's channels its samples are replaced by detect::InterpolateGap's estimate
 // from the window's other samples, rounded and held within 16 bits. Nothing else is written.
@@ -27,7 +47,9 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
 void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
                              const std::vector<detect::Click>& clicks);
 
-// Writes output as a copy of input with the clicks interpolated, replacing output only once the
-// copy is whole; input is only read. Throws FileError, output then as it was.
+// Writes output as a copy of input with the clicks interpolated, by jobs threads with the bytes
+// of one (InterpolateClicksInParallel), replacing output only once the copy is whole; input is
+// only read. Throws FileError, output then as it was.
 void WriteInterpolatedCopy(const std::string& input, const std::string& output,
-                           const AudioSpan& audio, const std::vector<detect::Click>& clicks);
+                           const AudioSpan& audio, const std::vector<detect::Click>& clicks,
+                           int jobs);

@@ -94,7 +94,8 @@ int Run(const ClicksOptions& options) {
             WriteMendedCopy(options.input, *options.repairTo, windows);
         } else {
             WriteInterpolatedCopy(options.input, *options.repairTo,
-                                  AudioSpan{recording->dataOffset, recording->frames}, clicks);
+                                  AudioSpan{recording->dataOffset, recording->frames}, clicks,
+                                  options.jobs);
         }
     }
     return kDone;
