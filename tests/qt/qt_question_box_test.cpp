@@ -168,9 +168,13 @@ TEST(QtQuestionBox, TheMainDialogAsksBeforeEscapeOrTheCloseBoxLetsARepairGo) {
     EXPECT_EQ(rig.dlg.EndedWith(), 0);
     EXPECT_TRUE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
 
+    ASSERT_TRUE(rig.Dialog().isVisible()) << "キャンセル keeps the window shown";
+    ASSERT_NE(rig.Dialog().windowHandle(), nullptr);
+
     asked.clear();
     WhenTheBoxIsUp(look, [](QMessageBox& box) { ButtonOf(box, "保存しない")->click(); });
-    rig.Dialog().close();
+    // The close box, as the window system delivers it.
+    EXPECT_TRUE(rig.Dialog().windowHandle()->close());
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_EQ(rig.dlg.EndedWith(), platform::kIdCancel);
     EXPECT_FALSE(std::filesystem::exists(rig.folder.File("qvt78914.wav")));
