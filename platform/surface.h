@@ -34,6 +34,8 @@ class Surface {
     Rgb Pixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, Rgb colour);
     void Fill(const Rect& area, Rgb colour);
+    // Fill without the report; returns the area painted, area clipped to the surface.
+    Rect Paint(const Rect& area, Rgb colour);
 
     // Rows of width * 3 bytes, red first.
     const uint8_t* Data() const { return pixels_.data(); }
