@@ -9,6 +9,7 @@
 
 #include "platform/drawing_context.h"
 #include "platform/surface.h"
+#include "view/column_renderer.h"
 #include "view/panel_drawing.h"
 #include "view/panel_geometry.h"
 
@@ -52,7 +53,13 @@ struct Painting {
     platform::Rect box;
 };
 
-Painting Paint(platform::Point origin, const Envelope& e, bool byColumns) {
+// How the panel is painted: column by column, all at once, or by a scan's renderer that stops
+// after the first columns, as a scan whose read fails does.
+enum class Road { kByColumns, kAtOnce, kStoppedScan };
+
+constexpr int32_t kColumnsBeforeTheStop = 100;
+
+Painting Paint(platform::Point origin, const Envelope& e, Road road, int32_t columns = kColumns) {
     platform::Surface surface(700, 420, kGrey);
     Painting result;
     surface.SetChangeListener([&](const platform::Rect& r) {
@@ -65,11 +72,17 @@ Painting Paint(platform::Point origin, const Envelope& e, bool byColumns) {
         }
     });
     platform::DrawingContext dc(surface, origin);
-    if (byColumns) {
+    if (road == Road::kByColumns) {
         DrawBackground(dc);
         dc.SelectPen(kWaveformPen);
-        for (int32_t c = 0; c < kColumns; ++c) {
+        for (int32_t c = 0; c < columns; ++c) {
             DrawColumnSegment(dc, c, e.maxima[c], e.minima[c], true);
+        }
+    } else if (road == Road::kStoppedScan) {
+        PanelColumnRenderer renderer(dc);
+        renderer.Begin(45);
+        for (int32_t c = 0; c < kColumnsBeforeTheStop; ++c) {
+            renderer.Column(c, ColumnEnvelope{e.maxima[c], e.minima[c]});
         }
     } else {
         std::vector<platform::ColumnRun> runs;
@@ -93,14 +106,24 @@ TEST(PanelSegments, PaintedAtOnceAsColumnByColumnToTheBitAndTheBox) {
         for (const int16_t reach : reaches) {
             for (const int loudPercent : {0, 90}) {
                 const Envelope e = RandomEnvelope(random, reach, loudPercent);
-                const Painting byColumns = Paint(origin, e, true);
-                const Painting atOnce = Paint(origin, e, false);
+                const Painting byColumns = Paint(origin, e, Road::kByColumns);
+                const Painting atOnce = Paint(origin, e, Road::kAtOnce);
                 EXPECT_EQ(atOnce.pixels, byColumns.pixels)
                     << origin.x << "," << origin.y << " " << reach;
                 EXPECT_EQ(atOnce.box, byColumns.box) << origin.x << "," << origin.y << " " << reach;
             }
         }
     }
+}
+
+// The columns a scan had before it stopped are shown on the background, the rest of the panel
+// white.
+TEST(PanelSegments, AScanThatStopsEarlyShowsTheColumnsItHad) {
+    std::mt19937 random(21);
+    const Envelope e = RandomEnvelope(random, 75, 50);
+    const Painting stopped = Paint(platform::Point{10, 10}, e, Road::kStoppedScan);
+    EXPECT_EQ(stopped.pixels,
+              Paint(platform::Point{10, 10}, e, Road::kByColumns, kColumnsBeforeTheStop).pixels);
 }
 
 }  // namespace
