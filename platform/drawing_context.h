@@ -29,6 +29,8 @@ class DrawingContext {
     void LineTo(int32_t x, int32_t y);
 
     Point CurrentPosition() const { return current_; }
+    Surface& Target() const { return surface_; }
+    Point Origin() const { return origin_; }
 
   private:
     Surface& surface_;

@@ -37,10 +37,14 @@ void Surface::SetPixel(int32_t x, int32_t y, Rgb colour) {
 }
 
 void Surface::Fill(const Rect& area, Rgb colour) {
+    ReportChange(Paint(area, colour));
+}
+
+Rect Surface::Paint(const Rect& area, Rgb colour) {
     const Rect clipped{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width_),
                        std::min(area.bottom, height_)};
     if (clipped.IsEmpty()) {
-        return;
+        return Rect{};
     }
     // Clipped once. A column one pixel wide is written pixel by pixel down its rows; a wider area
     // has its first pixel doubled along the first row, and every further row copies the first.
@@ -69,7 +73,7 @@ void Surface::Fill(const Rect& area, Rgb colour) {
             std::memcpy(first + row * stride, first, rowBytes);
         }
     }
-    ReportChange(clipped);
+    return clipped;
 }
 
 void Surface::SetChangeListener(std::function<void(const Rect&)> listener) {

@@ -34,9 +34,13 @@ class Surface {
     Rgb Pixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, Rgb colour);
     void Fill(const Rect& area, Rgb colour);
+    // Fill without the report; returns the area painted, area clipped to the surface.
+    Rect Paint(const Rect& area, Rgb colour);
 
     // Rows of width * 3 bytes, red first.
     const uint8_t* Data() const { return pixels_.data(); }
+    // Row y, for y in [0, Height()), to be written directly; its writer reports the change.
+    uint8_t* Row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_ * 3; }
 
     // Told the area of every change, so that the window system can show it soon after.
     void SetChangeListener(std::function<void(const Rect&)> listener);

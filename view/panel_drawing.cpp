@@ -32,6 +32,23 @@ void DrawColumnSegment(platform::DrawingContext& dc, int32_t c, int16_t maximum,
     }
 }
 
+platform::ColumnRun ColumnSegmentRun(int16_t maximum, int16_t minimum, bool onePixelRule) {
+    // A vertical line paints from its start up to its end, or down to just after it.
+    const int32_t start = kMidline - maximum;
+    const int32_t end = kMidline - minimum + (onePixelRule && maximum == minimum ? 1 : 0);
+    if (end >= start) {
+        return platform::ColumnRun{start, end};
+    }
+    return platform::ColumnRun{end + 1, start + 1};
+}
+
+void DrawBackgroundAndSegments(platform::DrawingContext& dc,
+                               const std::vector<platform::ColumnRun>& runs) {
+    platform::PaintColumnRuns(dc.Target(), dc.Origin(), kPanelHeight,
+                              platform::RgbFromColorref(kBackgroundPen.colorref),
+                              platform::RgbFromColorref(kWaveformPen.colorref), runs);
+}
+
 void DrawWaveforms(platform::DrawingContext& upper, platform::DrawingContext& lower,
                    const int16_t (&envelope)[4][kColumns], bool segmentMode, bool onePixelRule) {
     const platform::Pen previousUpper = upper.SelectPen(kWaveformPen);
