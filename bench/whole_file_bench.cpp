@@ -82,6 +82,10 @@ struct Recording {
 };
 
 void OpenThroughMenu(Recording& r) {
+    // An earlier benchmark's edit is given up when Open asks about it.
+    if (r.rig.dlg.HasUnsavedChanges()) {
+        r.rig.windows.QueueMessageBoxAnswer("保存しない");
+    }
     r.rig.windows.QueueFileDialogAnswer(r.path);
     r.rig.Window().Command(ID_FILE_OPEN);
     if (r.rig.dlg.m_bFileLoaded != 1 || r.rig.dlg.m_nZoomLevel != 0) {
