@@ -196,10 +196,13 @@ void WriteOutEarlierRuns(benchmark::State& state) {
 
 // A run in which the dialog showed a message box (an error, a refused repair) measured something
 // else: it is reported and left out.
+// Any box but the unsaved-work question that OpenThroughMenu answers ends the benchmark.
 void RefuseMessages(Recording& r, benchmark::State& state) {
-    const std::vector<platform::RecordedMessageBox> boxes = r.rig.windows.TakeMessageBoxes();
-    if (!boxes.empty()) {
-        state.SkipWithError(("the dialog said: " + boxes.front().text).c_str());
+    for (const platform::RecordedMessageBox& box : r.rig.windows.TakeMessageBoxes()) {
+        if (box.answered != "保存しない") {
+            state.SkipWithError(("the dialog said: " + box.text).c_str());
+            return;
+        }
     }
 }
 
