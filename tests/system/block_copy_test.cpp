@@ -87,6 +87,33 @@ std::string Parting(const Bytes& got, const Bytes& want) {
 // The lengths where blocks begin and end, and a length of several MB with a partial last block.
 const size_t kLengths[] = {0, 1, 16383, 16384, 16385, 5 * 1048576 + 3};
 
+// The ways a kernel copy may go: all at once, in trickles, refused at once or part way.
+struct Kernel {
+    const char* name;
+    KernelCopyScript script;
+};
+
+std::vector<Kernel> Kernels() {
+    const auto refusing = [](size_t after, int error) {
+        KernelCopyScript script;
+        script.refusesAfter = after;
+        script.refusal = error;
+        return script;
+    };
+    KernelCopyScript trickling;
+    trickling.mostPerCall = 5000;
+    trickling.interruptsEveryOtherCall = true;
+    return {
+        {"copying all", {}},
+        {"5000 bytes a call, interrupted every other call", trickling},
+        {"other file systems", refusing(0, EXDEV)},
+        {"no such call", refusing(0, ENOSYS)},
+        {"unsupported after 20001 bytes", refusing(20001, EOPNOTSUPP)},
+        {"invalid after 16384 bytes", refusing(16384, EINVAL)},
+        {"refused after 3 MB and 7 bytes", refusing(3 * 1048576 + 7, EXDEV)},
+    };
+}
+
 TEST(BlockCopyTest, CopiesByteForByteAndShowsThePatchEveryBlock) {
     struct Case {
         size_t length;
@@ -127,29 +154,7 @@ TEST(BlockCopyTest, WritesWhatThePatchLeftAndEmptiesALongerDestination) {
 }
 
 TEST(BlockCopyTest, WithoutAPatchEveryKernelGivesTheBlockLoopsBytes) {
-    struct Kernel {
-        const char* name;
-        KernelCopyScript script;
-    };
-    auto refusing = [](size_t after, int error) {
-        KernelCopyScript script;
-        script.refusesAfter = after;
-        script.refusal = error;
-        return script;
-    };
-    KernelCopyScript trickling;
-    trickling.mostPerCall = 5000;
-    trickling.interruptsEveryOtherCall = true;
-    const Kernel kernels[] = {
-        {"copying all", {}},
-        {"5000 bytes a call, interrupted every other call", trickling},
-        {"other file systems", refusing(0, EXDEV)},
-        {"no such call", refusing(0, ENOSYS)},
-        {"unsupported after 20001 bytes", refusing(20001, EOPNOTSUPP)},
-        {"invalid after 16384 bytes", refusing(16384, EINVAL)},
-        {"refused after 3 MB and 7 bytes", refusing(3 * 1048576 + 7, EXDEV)},
-    };
-    for (const Kernel& kernel : kernels) {
+    for (const Kernel& kernel : Kernels()) {
         for (const size_t length : kLengths) {
             TempFolder folder;
             const Bytes source = PatternBytes(length, static_cast<uint32_t>(length));
@@ -296,27 +301,6 @@ TEST(BlockCopyTest, AZeroedCopyHasTheZeroingPatchsBytesAndTheKernelMovesAllTheRe
         {-10, 300},
         {0, kLength},
     };
-    auto refusing = [](size_t after, int error) {
-        KernelCopyScript script;
-        script.refusesAfter = after;
-        script.refusal = error;
-        return script;
-    };
-    KernelCopyScript trickling;
-    trickling.mostPerCall = 5000;
-    trickling.interruptsEveryOtherCall = true;
-    struct Kernel {
-        const char* name;
-        KernelCopyScript script;
-    };
-    const Kernel kernels[] = {
-        {"copying all", {}},
-        {"5000 bytes a call, interrupted every other call", trickling},
-        {"other file systems", refusing(0, EXDEV)},
-        {"no such call", refusing(0, ENOSYS)},
-        {"invalid after 16384 bytes", refusing(16384, EINVAL)},
-        {"unsupported after 20001 bytes", refusing(20001, EOPNOTSUPP)},
-    };
     TempFolder folder;
     const Bytes source = PatternBytes(kLength, 77);
     WriteFileBytes(folder.File("source"), source);
@@ -328,7 +312,7 @@ TEST(BlockCopyTest, AZeroedCopyHasTheZeroingPatchsBytesAndTheKernelMovesAllTheRe
         const bool zeroes = range.from >= 0 && range.from < kLength && range.from < range.to;
         const auto zeroed =
             static_cast<size_t>(zeroes ? std::min(range.to, kLength) - range.from : 0);
-        for (const Kernel& kernel : kernels) {
+        for (const Kernel& kernel : Kernels()) {
             SCOPED_TRACE(std::string(kernel.name) + ", [" + std::to_string(range.from) + ", " +
                          std::to_string(range.to) + ")");
             WriteFileBytes(folder.File("copy"), PatternBytes(kLength + 70000, 9));
