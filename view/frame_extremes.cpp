@@ -37,6 +37,9 @@ template <typename Lanes>
 [[gnu::always_inline]] inline void Widen(Lanes& largest, Lanes& smallest, const uint8_t* bytes) {
     Lanes lanes;
     std::memcpy(&lanes, bytes, sizeof lanes);
+    // Keeps the vector in a register: left to itself the compiler loads it once for the maximum
+    // and again for the minimum, and the loads, not the comparisons, then set the pace.
+    asm("" : "+v"(lanes));
     largest = lanes > largest ? lanes : largest;
     smallest = lanes < smallest ? lanes : smallest;
 }
