@@ -44,6 +44,14 @@ template <typename Lanes>
     smallest = lanes < smallest ? lanes : smallest;
 }
 
+// Widens extremes by others of the same lanes.
+template <typename Lanes>
+[[gnu::always_inline]] inline void Merge(Lanes& largest, Lanes& smallest, const Lanes& otherLargest,
+                                         const Lanes& otherSmallest) {
+    largest = otherLargest > largest ? otherLargest : largest;
+    smallest = otherSmallest < smallest ? otherSmallest : smallest;
+}
+
 // Widens 16-byte extremes by every 16 bytes of wider ones, lane for lane.
 template <typename Lanes>
 [[gnu::always_inline]] inline void Fold(const Lanes& largest, const Lanes& smallest,
@@ -57,9 +65,11 @@ template <typename Lanes>
     }
 }
 
-// The stretch a vector at a time, two at once while they last. The last vector of whole frames
-// overlaps the ones before it where the frames do not fill it: a sample seen twice changes no
-// extreme. A left sample after the whole frames, which lacks its right one, is taken on its own.
+// The stretch a vector at a time, four at once while they last and then two, each widening
+// extremes of its own so that no comparison waits for the one before. The last vector of whole
+// frames overlaps the ones before it where the frames do not fill it: a sample seen twice changes
+// no extreme. A left sample after the whole frames, which lacks its right one, is taken on its
+// own.
 template <typename Lanes>
 [[gnu::always_inline]] inline FrameExtremes VectorExtremes(const uint8_t* bytes, int32_t length) {
     constexpr auto kWidth = static_cast<int32_t>(sizeof(Lanes));
@@ -72,7 +82,19 @@ template <typename Lanes>
     Lanes smallest = largest;
     Lanes largest2 = largest;
     Lanes smallest2 = largest;
+    Lanes largest3 = largest;
+    Lanes smallest3 = largest;
+    Lanes largest4 = largest;
+    Lanes smallest4 = largest;
     int32_t at = kWidth;
+    for (; at + 4 * kWidth <= frameBytes; at += 4 * kWidth) {
+        Widen(largest, smallest, bytes + at);
+        Widen(largest2, smallest2, bytes + at + kWidth);
+        Widen(largest3, smallest3, bytes + at + 2 * kWidth);
+        Widen(largest4, smallest4, bytes + at + 3 * kWidth);
+    }
+    Merge(largest, smallest, largest3, smallest3);
+    Merge(largest2, smallest2, largest4, smallest4);
     for (; at + 2 * kWidth <= frameBytes; at += 2 * kWidth) {
         Widen(largest, smallest, bytes + at);
         Widen(largest2, smallest2, bytes + at + kWidth);
