@@ -50,8 +50,9 @@ void FsyncFile(const std::string& path) {
 }
 
 uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets,
-                       std::vector<uint8_t>& buffer) {
-    const Descriptor in(path, O_RDONLY | O_CLOEXEC);
+                       std::vector<uint8_t>& buffer, AccessTime accessTime) {
+    const Descriptor in(path,
+                        O_RDONLY | O_CLOEXEC | (accessTime == AccessTime::Left ? O_NOATIME : 0));
     uint64_t sum = 0;
     for (const int64_t offset : offsets) {
         if (::pread(in.fd(), buffer.data(), buffer.size(), static_cast<off_t>(offset)) > 0) {

@@ -14,10 +14,14 @@ void KernelCopy(const std::string& source, const std::string& destination);
 // Puts what was written to path on the disk with fsync.
 void FsyncFile(const std::string& path);
 
+// How a plain read treats the file's access time: as any open does, or left alone (O_NOATIME),
+// as the system's own files are read.
+enum class AccessTime { Kept, Left };
+
 // Opens path and reads buffer.size() bytes at each offset into buffer with one pread each;
 // returns a checksum, so that the reads are kept.
 uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets,
-                       std::vector<uint8_t>& buffer);
+                       std::vector<uint8_t>& buffer, AccessTime accessTime = AccessTime::Kept);
 
 // Reads path whole and forgets it: its bytes are in the page cache afterwards.
 void ReadWhole(const std::string& path);

@@ -139,8 +139,9 @@ const ScanReads& ReadsAt(Recording& r, int32_t level) {
 }
 
 // Each column's bytes read once, as a scan pair needs them.
-uint64_t ReadsOfPair(const std::string& path, ScanReads& reads) {
-    return ReadAtOffsets(path, reads.columns, reads.buffer);
+uint64_t ReadsOfPair(const std::string& path, ScanReads& reads,
+                     AccessTime accessTime = AccessTime::Kept) {
+    return ReadAtOffsets(path, reads.columns, reads.buffer, accessTime);
 }
 
 Recording::Recording(int32_t length) : minutes(length) {
@@ -420,13 +421,13 @@ void BlockLoop(benchmark::State& state) {
 
 // Each column's bytes of a scan pair read once in the working copy that the scans read, the
 // active one.
-void ReadsOnceAt(benchmark::State& state, int32_t level) {
+void ReadsOnceAt(benchmark::State& state, int32_t level, AccessTime accessTime = AccessTime::Kept) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(level);
     const std::string active = r.rig.dlg.ActiveCopyPath();
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        benchmark::DoNotOptimize(ReadsOfPair(active, reads));
+        benchmark::DoNotOptimize(ReadsOfPair(active, reads, accessTime));
     }
 }
 
@@ -436,6 +437,15 @@ void ReadsOnce0(benchmark::State& state) {
 
 void ReadsOnce2(benchmark::State& state) {
     ReadsOnceAt(state, 2);
+}
+
+// The same with the access time left alone, as the scans read the working copies.
+void ReadsOnceNoAccessTime0(benchmark::State& state) {
+    ReadsOnceAt(state, 0, AccessTime::Left);
+}
+
+void ReadsOnceNoAccessTime2(benchmark::State& state) {
+    ReadsOnceAt(state, 2, AccessTime::Left);
 }
 
 // The reads of a scan pair in each working copy by turns, as one Undo after another scans them.
@@ -584,9 +594,11 @@ const Section kSections[] = {
          {"Open's import", "import", "kernel copy", "kernel copy"},
          {"Open's import", "import", "16384-byte block loop", "block loop"},
          {"scan pair, zoom level 0", "scan pair 0", "its bytes read once", "reads once 0"},
+         {"  the same", "scan pair 0", "read once, atime left alone", "reads once, no atime 0"},
          {"  the same, drawing nothing", "scan pair computed 0", "its bytes read once",
           "reads once 0"},
          {"scan pair, zoom level 2", "scan pair 2", "its bytes read once", "reads once 2"},
+         {"  the same", "scan pair 2", "read once, atime left alone", "reads once, no atime 2"},
          {"  the same, drawing nothing", "scan pair computed 2", "its bytes read once",
           "reads once 2"},
          {"repair at level 3", "repair", "kernel copy, then reads once", "copy, repair reads"},
@@ -663,7 +675,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
                         baseline = found->second;
                     }
                     if (!headed) {
-                        std::printf("%s\n%-7s %-27s %20s   %-28s %20s %6s\n", section.heading,
+                        std::printf("%s\n%-7s %-27s %23s   %-28s %23s %6s\n", section.heading,
                                     "length", "operation", "ms: min  median  max", "baseline",
                                     "ms: min  median  max", "ratio");
                         headed = true;
@@ -683,7 +695,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
   private:
     static std::string Format(const Spread& s) {
         char text[64];
-        std::snprintf(text, sizeof text, "%6.1f %7.1f %6.1f", s.minimum, s.median, s.maximum);
+        std::snprintf(text, sizeof text, "%7.2f %8.2f %6.2f", s.minimum, s.median, s.maximum);
         return text;
     }
 
@@ -712,6 +724,8 @@ int main(int argc, char** argv) {
     Register("block loop", BlockLoop);
     Register("reads once 0", ReadsOnce0);
     Register("reads once 2", ReadsOnce2);
+    Register("reads once, no atime 0", ReadsOnceNoAccessTime0);
+    Register("reads once, no atime 2", ReadsOnceNoAccessTime2);
     Register("reads by turns", ReadsByTurns);
     Register("copy, reads 0", KernelCopyThenReads0);
     Register("copy, repair reads", KernelCopyThenRepairReads);

@@ -1,10 +1,10 @@
 #include "platform/drawing_column_runs.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -19,16 +19,6 @@ struct TileCore {
     int32_t top = 0;
     int32_t bottom = 0;
 };
-
-std::array<uint8_t, kTileBytes> TileRowOf(Rgb colour) {
-    std::array<uint8_t, kTileBytes> row{};
-    for (size_t at = 0; at < kTileBytes; at += 3) {
-        row[at] = colour.r;
-        row[at + 1] = colour.g;
-        row[at + 2] = colour.b;
-    }
-    return row;
-}
 
 void Include(Rect& box, const Rect& painted) {
     if (painted.IsEmpty()) {
@@ -46,9 +36,20 @@ int32_t Clip32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// A row of count pixels of colour, count * 3 bytes.
+std::vector<uint8_t> RowOf(Rgb colour, size_t count) {
+    std::vector<uint8_t> row(count * 3);
+    for (size_t at = 0; at < row.size(); at += 3) {
+        row[at] = colour.r;
+        row[at + 1] = colour.g;
+        row[at + 2] = colour.b;
+    }
+    return row;
+}
+
 // The band's rows that lie on the surface, written a row at a time: each tile's part of a row is
-// its ink row in its core and its background row elsewhere. For a band whose columns all lie on
-// the surface.
+// ink in its core and background elsewhere, and neighbouring tiles alike are copied as one span of
+// a whole row of that colour. For a band whose columns all lie on the surface.
 Rect PaintBandRows(Surface& surface, Point origin, int32_t height, Rgb background, Rgb ink,
                    size_t columns, const std::vector<TileCore>& cores) {
     const int32_t from = std::max(origin.y, 0);
@@ -57,21 +58,25 @@ Rect PaintBandRows(Surface& surface, Point origin, int32_t height, Rgb backgroun
     if (from >= to || columns == 0) {
         return Rect{};
     }
-    const auto inkRow = TileRowOf(ink);
-    const auto backgroundRow = TileRowOf(background);
-    const size_t wholeTiles = columns / kTileColumns;
-    const size_t lastBytes = (columns % kTileColumns) * 3;
+    const std::vector<uint8_t> inkRow = RowOf(ink, columns);
+    const std::vector<uint8_t> backgroundRow = RowOf(background, columns);
+    const size_t rowBytes = columns * 3;
     for (int32_t y = from; y < to; ++y) {
         const int32_t row = y - origin.y;
-        uint8_t* at = surface.Row(y) + static_cast<size_t>(origin.x) * 3;
-        for (size_t tile = 0; tile < wholeTiles; ++tile, at += kTileBytes) {
-            const bool inCore = cores[tile].top <= row && row < cores[tile].bottom;
-            std::memcpy(at, inCore ? inkRow.data() : backgroundRow.data(), kTileBytes);
-        }
-        if (lastBytes > 0) {
-            const TileCore& last = cores[wholeTiles];
-            const bool inCore = last.top <= row && row < last.bottom;
-            std::memcpy(at, inCore ? inkRow.data() : backgroundRow.data(), lastBytes);
+        uint8_t* const line = surface.Row(y) + static_cast<size_t>(origin.x) * 3;
+        size_t spanStart = 0;
+        bool spanInk = cores[0].top <= row && row < cores[0].bottom;
+        for (size_t tile = 1; tile <= cores.size(); ++tile) {
+            const bool inCore =
+                tile < cores.size() && cores[tile].top <= row && row < cores[tile].bottom;
+            if (tile < cores.size() && inCore == spanInk) {
+                continue;
+            }
+            const size_t spanEnd = std::min(tile * kTileBytes, rowBytes);
+            std::memcpy(line + spanStart, (spanInk ? inkRow : backgroundRow).data() + spanStart,
+                        spanEnd - spanStart);
+            spanStart = spanEnd;
+            spanInk = inCore;
         }
     }
     return Rect{origin.x, from, Clip32(int64_t{origin.x} + static_cast<int64_t>(columns)), to};

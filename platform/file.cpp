@@ -163,7 +163,9 @@ File::File(std::string path, Mode mode, Reach reach) : path_(std::move(path)), m
             Close();
             throw FileError(FileErrorCause::AccessDenied, path_, EPERM);
         }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        // Nobody looks at when our own files were last read, and keeping it up costs every
+        // read a look at the clock. The owner may always ask this, as IsOwnPlainFile made sure.
+        ::fcntl(fd_, F_SETFL, (::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) | O_NOATIME);
     }
     if (mode == Mode::ReadShared) {
         return;

@@ -37,8 +37,19 @@ template <typename Lanes>
 [[gnu::always_inline]] inline void Widen(Lanes& largest, Lanes& smallest, const uint8_t* bytes) {
     Lanes lanes;
     std::memcpy(&lanes, bytes, sizeof lanes);
+    // Keeps the vector in a register: left to itself the compiler loads it once for the maximum
+    // and again for the minimum, and the loads, not the comparisons, then set the pace.
+    asm("" : "+v"(lanes));
     largest = lanes > largest ? lanes : largest;
     smallest = lanes < smallest ? lanes : smallest;
+}
+
+// Widens extremes by others of the same lanes.
+template <typename Lanes>
+[[gnu::always_inline]] inline void Merge(Lanes& largest, Lanes& smallest, const Lanes& otherLargest,
+                                         const Lanes& otherSmallest) {
+    largest = otherLargest > largest ? otherLargest : largest;
+    smallest = otherSmallest < smallest ? otherSmallest : smallest;
 }
 
 // Widens 16-byte extremes by every 16 bytes of wider ones, lane for lane.
@@ -54,9 +65,11 @@ template <typename Lanes>
     }
 }
 
-// The stretch a vector at a time, two at once while they last. The last vector of whole frames
-// overlaps the ones before it where the frames do not fill it: a sample seen twice changes no
-// extreme. A left sample after the whole frames, which lacks its right one, is taken on its own.
+// The stretch a vector at a time, four at once while they last and then two, each widening
+// extremes of its own so that no comparison waits for the one before. The last vector of whole
+// frames overlaps the ones before it where the frames do not fill it: a sample seen twice changes
+// no extreme. A left sample after the whole frames, which lacks its right one, is taken on its
+// own.
 template <typename Lanes>
 [[gnu::always_inline]] inline FrameExtremes VectorExtremes(const uint8_t* bytes, int32_t length) {
     constexpr auto kWidth = static_cast<int32_t>(sizeof(Lanes));
@@ -69,7 +82,19 @@ template <typename Lanes>
     Lanes smallest = largest;
     Lanes largest2 = largest;
     Lanes smallest2 = largest;
+    Lanes largest3 = largest;
+    Lanes smallest3 = largest;
+    Lanes largest4 = largest;
+    Lanes smallest4 = largest;
     int32_t at = kWidth;
+    for (; at + 4 * kWidth <= frameBytes; at += 4 * kWidth) {
+        Widen(largest, smallest, bytes + at);
+        Widen(largest2, smallest2, bytes + at + kWidth);
+        Widen(largest3, smallest3, bytes + at + 2 * kWidth);
+        Widen(largest4, smallest4, bytes + at + 3 * kWidth);
+    }
+    Merge(largest, smallest, largest3, smallest3);
+    Merge(largest2, smallest2, largest4, smallest4);
     for (; at + 2 * kWidth <= frameBytes; at += 2 * kWidth) {
         Widen(largest, smallest, bytes + at);
         Widen(largest2, smallest2, bytes + at + kWidth);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "platform/file.h"
 #include "platform/file_error.h"
@@ -150,6 +151,35 @@ TEST(FileNameOnly, APlainFileOfOursOpensInEveryModeAsAnyOpenWould) {
                   File missing(folder.File("missing.wav"), File::Mode::Read, File::Reach::NameOnly);
               }).Cause(),
               FileErrorCause::NotFound);
+}
+
+// The access time, in seconds, of a file of ours before and after a read of it opened by reach.
+std::pair<int64_t, int64_t> AccessTimesAroundARead(const std::string& name, File::Reach reach) {
+    // Long before the file's last change, so that any read that keeps access times moves it.
+    const timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    struct stat before;
+    EXPECT_EQ(::stat(name.c_str(), &before), 0);
+    {
+        File reader(name, File::Mode::Read, reach);
+        char bytes[6];
+        EXPECT_EQ(reader.ReadAt(0, bytes, sizeof bytes), sizeof bytes);
+    }
+    struct stat after;
+    EXPECT_EQ(::stat(name.c_str(), &after), 0);
+    return {before.st_atim.tv_sec, after.st_atim.tv_sec};
+}
+
+TEST(FileNameOnly, ReadsOfAFileOfOursLeaveItsAccessTimeAlone) {
+    TempFolder folder;
+    const std::string name = folder.File("copy.wav");
+    WriteBytes(name, "abcdef");
+    const auto [plainBefore, plainAfter] = AccessTimesAroundARead(name, File::Reach::FollowLinks);
+    if (plainBefore == plainAfter) {
+        GTEST_SKIP() << "this file system keeps no access times";
+    }
+    const auto [before, after] = AccessTimesAroundARead(name, File::Reach::NameOnly);
+    EXPECT_EQ(after, before);
 }
 
 TEST(FileNameOnly, AFolderAtTheNameIsRefusedAndStays) {
