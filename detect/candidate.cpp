@@ -99,11 +99,38 @@ float SidePower(const SampleView& v, int64_t before, int64_t after, Value value)
     return larger;
 }
 
+// The music either side of a stretch of clean music whose estimate measures how closely the
+// music is estimated at all.
+constexpr int64_t kReferenceContext = 96;
+
+// The largest error of the estimate of the longest click's span from gapFirst on, interpolated
+// from kReferenceContext samples of music either side: how far clean music stands out of its own
+// estimate there.
+double EstimateError(const SampleView& v, int64_t gapFirst) {
+    constexpr int64_t kSpan = kLongestClick;
+    std::array<double, 2 * kReferenceContext + kSpan> x;
+    const int64_t from = gapFirst - kReferenceContext;
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = At(v, from + static_cast<int64_t>(i));
+    }
+    std::array<double, kSpan> d;
+    std::copy(x.begin() + kReferenceContext, x.begin() + kReferenceContext + kSpan, d.begin());
+    InterpolateGap(x.data(), x.size(), kReferenceContext, kSpan);
+    double peak = 0;
+    for (int64_t i = 0; i < kSpan; ++i) {
+        peak = std::max(peak, std::abs(d[i] - x[kReferenceContext + i]));
+    }
+    return peak;
+}
+
 // The last sample of a click's tail, or nothing when the music does not come back. The longest
 // click's span from the click's first sample on is interpolated from the music on either side of
 // it, and the tail followed on while its samples stand out of that estimate (beyond the edge
 // threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
-// other; kTailMargin more frames end it. A click returns to the path the music was on, so the
+// other; kTailMargin more frames end it. Where that reaches the span's end, the walk is tried
+// again above the largest error of the same estimate over clean music just before the click and
+// just after it, the smaller kept: an onset out of quieter music stands out of what the music
+// before it allows. A click returns to the path the music was on, so the
 // estimate follows the music after it; a tail that decays smoothly predicts itself, so the
 // backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
 // for good: what still stands out in the span's last kReturnFrames, whether the backward error
@@ -128,11 +155,22 @@ std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last,
     const double floor = std::max({double{kTailEdge} * kTailEdge * spread * spread,
                                    double{kTailLevel} * kTailLevel * level * level,
                                    double{kEdgeShare} * kEdgeShare * peak});
-    int64_t end = last - first;
-    for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
-        if (d[i] * d[i] > floor) {
-            end = i;
+    const auto walk = [&](double below) {
+        int64_t end = last - first;
+        for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
+            if (d[i] * d[i] > below) {
+                end = i;
+            }
         }
+        return end;
+    };
+    int64_t end = walk(floor);
+    if (end >= kSpan - kReturnFrames) {
+        // Busy or noise-like music is estimated only roughly over the longest click's span: what
+        // stands out no more than clean music does on both sides of it is the estimate's error.
+        const double rough = std::min(EstimateError(v, first - kReferenceContext - kSpan),
+                                      EstimateError(v, first + kSpan + kReferenceContext));
+        end = walk(std::max(floor, rough * rough));
     }
     if (end >= kSpan - kReturnFrames) {
         return std::nullopt;
