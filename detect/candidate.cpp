@@ -212,7 +212,7 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     const int64_t after = zoneLast + kP + 1;
     const float spread = std::max(std::sqrt(SidePower(view, before, after, forward)), kSpreadFloor);
     const float level = std::sqrt(SidePower(view, before, after, signal));
-    const float limit = std::max(thresholds.flag * spread, thresholds.level * level);
+    const float limit = ErrorLimit(thresholds, spread, level);
     const float limit2 = limit * limit;
 
     int64_t first = -1;

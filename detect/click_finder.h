@@ -33,7 +33,9 @@
 // gains nothing, stands out by 10, and clicks in predictable music by far more. The level
 // threshold of 4 (12 dB) asks a click to be well above the music around it, which the glottal
 // pulses of speech and the partials of an attack are not, though they stand out of the error's
-// spread. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
+// spread; but a sample 50 spreads out of the error is a click whatever the level, so that a click
+// as loud as loud music, or quieter, is found by how far it stands out of what the music
+// predicts. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
 // peak. The second look takes the upper quartile of each side's pieces rather than the median,
 // a little more cautious beside the short bursts of noise in speech.
 
@@ -48,7 +50,7 @@
 namespace detect {
 
 // The sensitivity knob: 1 (only the loudest clicks) to 10 (the faintest); each step moves the
-// flag and level thresholds by 1 dB, from 11.9 spreads at 1 to 4.2 at 10.
+// flag, level and certain thresholds by 1 dB, the flag from 11.9 spreads at 1 to 4.2 at 10.
 constexpr double kLeastSensitivity = 1;
 constexpr double kMostSensitivity = 10;
 constexpr double kDefaultSensitivity = 5;

@@ -97,8 +97,9 @@ TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
         for (int64_t n = 0; n < kFrames; ++n) {
             x[n] = 3 * random.Normal();
         }
+        // Each rings on to the end: a tone cut off in one sample is a click of its own.
         for (const int64_t at : {10000, 25000}) {
-            for (int64_t i = 0; at + i < kFrames && i < 12000; ++i) {
+            for (int64_t i = 0; at + i < kFrames; ++i) {
                 x[at + i] += onset.wave(i, random);
             }
         }
