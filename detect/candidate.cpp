@@ -123,6 +123,31 @@ double EstimateError(const SampleView& v, int64_t gapFirst) {
     return peak;
 }
 
+// An onset out of quieter music: the music over the kRiseWindow samples after the longest
+// click's span is kRise times as loud as over those before the zone, and louder than
+// kRiseOfOwn times the click's own level. The burst of a plosive goes on past the span, with much
+// of the level it began with; a click leaves the music as it was.
+constexpr int64_t kRiseWindow = 128;
+constexpr double kRise = 4;
+constexpr double kRiseOfOwn = 0.2;
+
+double MeanSquare(const SampleView& v, int64_t from, int64_t to) {
+    double sum = 0;
+    for (int64_t n = from; n < to; ++n) {
+        sum += double{At(v, n)} * At(v, n);
+    }
+    return sum / static_cast<double>(to - from);
+}
+
+bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last) {
+    const double earlier =
+        std::max(MeanSquare(v, before - kRiseWindow, before), double{kSpreadFloor} * kSpreadFloor);
+    const int64_t after = first + kLongestClick;
+    const double later = MeanSquare(v, after, after + kRiseWindow);
+    return later > kRise * kRise * earlier &&
+           later > kRiseOfOwn * kRiseOfOwn * MeanSquare(v, first, last + 1);
+}
+
 // The last sample of a click's tail, or nothing when the music does not come back. The longest
 // click's span from the click's first sample on is interpolated from the music on either side of
 // it, and the tail followed on while its samples stand out of that estimate (beyond the edge
@@ -279,6 +304,9 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     }
     const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level);
     if (!tail) {
+        return std::nullopt;
+    }
+    if (RisesAfter(view, before, first, last)) {
         return std::nullopt;
     }
     last = std::max(last, *tail);

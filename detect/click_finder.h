@@ -23,7 +23,8 @@
 // the music on either side (ar_interpolation.h) and the span reaches to the last sample that
 // stands out of that estimate. A click comes back to the path the music was on; an onset (a
 // plosive, a pluck, a hi-hat) does not, and what still stands out at the end of that span is
-// no click. A click found in one channel is looked for in the other at half the thresholds, and
+// no click, nor is a burst out of quieter music that goes on past that span, as a plosive's does.
+// A click found in one channel is looked for in the other at half the thresholds, and
 // clicks of the two channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian

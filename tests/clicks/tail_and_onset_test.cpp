@@ -118,4 +118,14 @@ TEST(ClickOnset, SpeechWithPlosivesOverRoomNoiseGivesAlmostNoFindings) {
                                 << (found.empty() ? -1 : found[0].firstFrame);
 }
 
+TEST(ClickOnset, PlosivesWhoseBurstGoesOnPastTheLongestClickAreLeftAlone) {
+    // A minute of the benchmark's speech, another seed: its short plosives burst out of the
+    // room's noise and fall back within a few milliseconds, and one with its echo 27 ms later is
+    // the most that may be left.
+    const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 60, 78);
+    const std::vector<detect::Click> found = Find(speech);
+    EXPECT_LE(found.size(), 2u) << found.size() << " found, the first at frame "
+                                << (found.empty() ? -1 : found[0].firstFrame);
+}
+
 }  // namespace
