@@ -27,6 +27,10 @@ constexpr float kTailEdge = 3;
 constexpr float kTailLevel = 0.25f;
 // The last samples of the longest click's span, where the music must have come back.
 constexpr int64_t kReturnFrames = 4;
+// A click whose peak is less than this many times the level threshold above the music's level
+// is faint, and must have come back in the span's last kFaintReturnFrames.
+constexpr float kFaintLevels = 2;
+constexpr int64_t kFaintReturnFrames = 8;
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
 constexpr int64_t kTailMargin = 4;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
@@ -162,7 +166,7 @@ bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last
 // or the estimate shows it, is no click; so a click is at most kLongestClick - kReturnFrames
 // long, with its margin within the longest click's span.
 std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
-                               float level) {
+                               float level, int64_t returnFrames) {
     constexpr int64_t kSpan = kLongestClick;
     std::array<double, 2 * kTailContext + kSpan> x;
     const int64_t from = first - kTailContext;
@@ -190,14 +194,14 @@ std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last,
         return end;
     };
     int64_t end = walk(floor);
-    if (end >= kSpan - kReturnFrames) {
+    if (end >= kSpan - returnFrames) {
         // Busy or noise-like music is estimated only roughly over the longest click's span: what
         // stands out no more than clean music does on both sides of it is the estimate's error.
         const double rough = std::min(EstimateError(v, first - kReferenceContext - kSpan),
                                       EstimateError(v, first + kSpan + kReferenceContext));
         end = walk(std::max(floor, rough * rough));
     }
-    if (end >= kSpan - kReturnFrames) {
+    if (end >= kSpan - returnFrames) {
         return std::nullopt;
     }
     return first + end + kTailMargin;
@@ -302,7 +306,11 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
             last = n;
         }
     }
-    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level);
+    // A faint click must come back to the music's path sooner: the music's own turns, which the
+    // estimate follows only roughly, stand out of it by as much.
+    const float faint = kFaintLevels * thresholds.level * level;
+    const int64_t returnFrames = peak < faint * faint ? kFaintReturnFrames : kReturnFrames;
+    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level, returnFrames);
     if (!tail) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace detect {
@@ -12,7 +13,11 @@ namespace {
 constexpr double kDefaultFlag = 7.5;
 constexpr double kStepDb = 1;
 constexpr float kEdge = 3;
-constexpr float kLevel = 4;
+#ifdef DIAG
+const float kLevel = getenv("LEVEL") ? atof(getenv("LEVEL")) : 2.5;
+#else
+constexpr float kLevel = 2.5;
+#endif
 // Beyond 50 spreads a sample stands out of what the music predicts so far that only a click
 // makes it, however loud the music around: a click as loud as the music is still plain.
 constexpr double kCertain = 50;

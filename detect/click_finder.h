@@ -32,13 +32,14 @@
 // At the default flag threshold of 7.5 a Gaussian error passes once in 10^13 samples, once in
 // years of stereo sound, while a click 20 dB above the level of white noise, where prediction
 // gains nothing, stands out by 10, and clicks in predictable music by far more. The level
-// threshold of 4 (12 dB) asks a click to be well above the music around it, which the glottal
-// pulses of speech and the partials of an attack are not, though they stand out of the error's
-// spread; but a sample 50 spreads out of the error is a click whatever the level, so that a click
-// as loud as loud music, or quieter, is found by how far it stands out of what the music
-// predicts. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
-// peak. The second look takes the upper quartile of each side's pieces rather than the median,
-// a little more cautious beside the short bursts of noise in speech.
+// threshold of 2.5 (8 dB) asks a click to be above the music around it, which the glottal
+// pulses of speech and the partials of an attack mostly are not, though they stand out of the
+// error's spread; a click less than 14 dB above it must come back to the music's path 8 frames
+// before the longest click's span ends rather than 4; but a sample 50 spreads out of the error is a
+// click whatever the level, so that a click as loud as loud music, or quieter, is found by how far
+// it stands out of what the music predicts. A click's edges are followed down to 3 spreads, and no
+// lower than 30 dB under its peak. The second look takes the upper quartile of each side's pieces
+// rather than the median, a little more cautious beside the short bursts of noise in speech.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Clicks that music hides from a finder that asks a click to stand well above the music: a click
-// in noise-like music, whose estimate over the longest click's span is only rough, and a click as
-// loud as the loud music around it, or quieter.
+// in noise-like music, whose estimate over the longest click's span is only rough, a click as
+// loud as the loud music around it, or quieter, and a click only 11 to 12 dB above the music.
 
 #include "detect/click_finder.h"
 
@@ -40,6 +40,10 @@ double Step(int32_t i, int32_t frames) {
 double Spike(int32_t i, int32_t frames) {
     return std::exp(-5.0 * i / frames);
 }
+double Doublet(int32_t i, int32_t frames) {
+    const int32_t gap = std::max(1, frames / 2);
+    return std::exp(-8.0 * i / frames) - (i >= gap ? 0.8 * std::exp(-8.0 * (i - gap) / frames) : 0);
+}
 
 double LocalRms(const std::vector<int16_t>& frames, int64_t at) {
     double sum = 0;
@@ -49,13 +53,9 @@ double LocalRms(const std::vector<int16_t>& frames, int64_t at) {
     return std::sqrt(sum / 882);
 }
 
-TEST(ClickFinder, FindsClicksInNoiseLikeMusicAndClicksAsLoudAsLoudMusic) {
-    const Case cases[] = {
-        {"a ring 21 dB above plucked strings", BenchMaterial::Plucks, 32000, 18, 21, 0, Ring},
-        {"a step 21 dB above plucked strings", BenchMaterial::Plucks, 64000, 22, 21, 0, Step},
-        {"a spike of 3,000 in loud chords", BenchMaterial::LoudChords, 75000, 2, 0, 3000, Spike},
-        {"a step of 4,000 in loud chords", BenchMaterial::LoudChords, 110000, 17, 0, 4000, Step},
-    };
+// Each click put alone into three seconds of its material, seeded apart from the benchmark's, is
+// found at its first frame in its channel, and nothing else is.
+void ExpectEachFound(const std::vector<Case>& cases) {
     std::map<BenchMaterial, std::vector<int16_t>> music;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +81,24 @@ TEST(ClickFinder, FindsClicksInNoiseLikeMusicAndClicksAsLoudAsLoudMusic) {
         EXPECT_NEAR(found[0].firstFrame, c.frame, 2);
         EXPECT_EQ(found[0].channels, detect::kLeft);
     }
+}
+
+TEST(ClickFinder, FindsClicksInNoiseLikeMusicAndClicksAsLoudAsLoudMusic) {
+    ExpectEachFound({
+        {"a ring 21 dB above plucked strings", BenchMaterial::Plucks, 32000, 18, 21, 0, Ring},
+        {"a step 21 dB above plucked strings", BenchMaterial::Plucks, 64000, 22, 21, 0, Step},
+        {"a spike of 3,000 in loud chords", BenchMaterial::LoudChords, 75000, 2, 0, 3000, Spike},
+        {"a step of 4,000 in loud chords", BenchMaterial::LoudChords, 110000, 17, 0, 4000, Step},
+    });
+}
+
+TEST(ClickFinder, FindsClicksOnly11To12DbAboveTheMusic) {
+    ExpectEachFound({
+        {"a doublet 12 dB above percussion", BenchMaterial::Percussion, 28000, 20, 12, 0, Doublet},
+        {"a spike 11 dB above a soft piano", BenchMaterial::SoftPiano, 64000, 10, 11, 0, Spike},
+        {"a doublet 11 dB above hissed music", BenchMaterial::HissedMusic, 72000, 20, 11, 0,
+         Doublet},
+    });
 }
 
 }  // namespace
