@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace detect {
@@ -13,11 +12,7 @@ namespace {
 constexpr double kDefaultFlag = 7.5;
 constexpr double kStepDb = 1;
 constexpr float kEdge = 3;
-#ifdef DIAG
-const float kLevel = getenv("LEVEL") ? atof(getenv("LEVEL")) : 2.5;
-#else
 constexpr float kLevel = 2.5;
-#endif
 // Beyond 50 spreads a sample stands out of what the music predicts so far that only a click
 // makes it, however loud the music around: a click as loud as the music is still plain.
 constexpr double kCertain = 50;
