@@ -31,6 +31,7 @@ constexpr int64_t kReturnFrames = 4;
 // is faint, and must have come back in the span's last kFaintReturnFrames.
 constexpr float kFaintLevels = 2;
 constexpr int64_t kFaintReturnFrames = 8;
+static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
 constexpr int64_t kTailMargin = 4;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
@@ -127,10 +128,8 @@ double EstimateError(const SampleView& v, int64_t gapFirst) {
     return peak;
 }
 
-// An onset out of quieter music: the music over the kRiseWindow samples after the longest
-// click's span is kRise times as loud as over those before the zone, and louder than
-// kRiseOfOwn times the click's own level. The burst of a plosive goes on past the span, with much
-// of the level it began with; a click leaves the music as it was.
+// The samples measured on either side of a burst, and how much louder than the music before it,
+// and than a fifth of its own level, the music after it must be for the burst to be an onset.
 constexpr int64_t kRiseWindow = 128;
 constexpr double kRise = 4;
 constexpr double kRiseOfOwn = 0.2;
@@ -143,6 +142,10 @@ double MeanSquare(const SampleView& v, int64_t from, int64_t to) {
     return sum / static_cast<double>(to - from);
 }
 
+// Whether a click from first to last is an onset out of quieter music: the music over the
+// kRiseWindow samples after the longest click's span is kRise times as loud as over those before
+// the zone, and louder than kRiseOfOwn times the click's own level. The burst of a plosive goes on
+// past the span with much of the level it began with; a click leaves the music as it was.
 bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last) {
     const double earlier =
         std::max(MeanSquare(v, before - kRiseWindow, before), double{kSpreadFloor} * kSpreadFloor);
@@ -159,12 +162,12 @@ bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last
 // other; kTailMargin more frames end it. Where that reaches the span's end, the walk is tried
 // again above the largest error of the same estimate over clean music just before the click and
 // just after it, the smaller kept: an onset out of quieter music stands out of what the music
-// before it allows. A click returns to the path the music was on, so the
-// estimate follows the music after it; a tail that decays smoothly predicts itself, so the
-// backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
-// for good: what still stands out in the span's last kReturnFrames, whether the backward error
-// or the estimate shows it, is no click; so a click is at most kLongestClick - kReturnFrames
-// long, with its margin within the longest click's span.
+// before it allows. A click returns to the path the music was on, so the estimate follows the
+// music after it; a tail that decays smoothly predicts itself, so the backward error alone does
+// not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path for good: what still stands
+// out in the span's last returnFrames, whether the backward error or the estimate shows it, is no
+// click; so a click is at most kLongestClick - kReturnFrames long, with its margin within the
+// longest click's span.
 std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
                                float level, int64_t returnFrames) {
     constexpr int64_t kSpan = kLongestClick;
