@@ -16,9 +16,11 @@
 //   minutes, one of each material.
 // Then an hour of the material through tavrin-clicks, listing and mending, beside sox, and the
 // copy mended by one job beside the one mended by all.
-// TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_HOUR=0
-// leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0 all but tavrin-clicks itself. A peer that is
-// not installed is left out; GWC needs an X display (scripts/bench-clicks starts Xvfb).
+// TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_SEED adds
+// an offset to every seed of the material and its clicks (0), for other music and other clicks of
+// the same kinds; TAVRIN_CLICKS_BENCH_HOUR=0 leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0
+// all but tavrin-clicks itself. A peer that is not installed is left out; GWC needs an X display
+// (scripts/bench-clicks starts Xvfb).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,6 +61,9 @@ constexpr const char* kGwcSensitivity = "5";
 constexpr const char* kQuietAdeclick = "adeclick=m=s";
 
 using Child = Finished;
+
+// The offset added to every seed of the material and its clicks.
+uint64_t seedOffset = 0;
 
 // Runs a program found on the path, its output to a file and its errors beside it, with extra
 // environment; no shell.
@@ -299,7 +304,7 @@ double Percent(int64_t part, int64_t whole) {
 void MeasureMaterial(BenchMaterial material, double minutes, const TempFolder& folder,
                      const std::vector<Mender>& menders, std::vector<Score>& scores) {
     const std::string name = BenchMaterialName(material);
-    const auto seed = static_cast<uint64_t>(material) + 100;
+    const auto seed = static_cast<uint64_t>(material) + 100 + seedOffset;
     const std::vector<int16_t> clean = MakeBenchMaterial(material, 60 * minutes, seed);
     std::vector<int16_t> clicked = clean;
     const std::vector<PlacedClick> clicks =
@@ -415,8 +420,9 @@ void MeasurePeakMemory(const TempFolder& folder, const std::vector<BenchMaterial
     if (child == 0) {
         std::vector<int16_t> frames;
         for (const BenchMaterial m : materials) {
-            std::vector<int16_t> minute = MakeBenchMaterial(m, 60, 500 + static_cast<uint64_t>(m));
-            PlaceBenchClicks(minute, m == BenchMaterial::LoudChords, 600);
+            std::vector<int16_t> minute =
+                MakeBenchMaterial(m, 60, 500 + static_cast<uint64_t>(m) + seedOffset);
+            PlaceBenchClicks(minute, m == BenchMaterial::LoudChords, 600 + seedOffset);
             frames.insert(frames.end(), minute.begin(), minute.end());
         }
         WriteWave(path, frames);
@@ -439,8 +445,10 @@ void MeasurePeakMemory(const TempFolder& folder, const std::vector<BenchMaterial
 void WriteHour(const std::string& path, const std::vector<BenchMaterial>& materials) {
     std::vector<int16_t> part;
     for (const BenchMaterial m : materials) {
-        std::vector<int16_t> minute = MakeBenchMaterial(m, 60, 300 + static_cast<uint64_t>(m));
-        PlaceBenchClicks(minute, m == BenchMaterial::LoudChords, 400 + static_cast<uint64_t>(m));
+        std::vector<int16_t> minute =
+            MakeBenchMaterial(m, 60, 300 + static_cast<uint64_t>(m) + seedOffset);
+        PlaceBenchClicks(minute, m == BenchMaterial::LoudChords,
+                         400 + static_cast<uint64_t>(m) + seedOffset);
         part.insert(part.end(), minute.begin(), minute.end());
     }
     const int repeats = static_cast<int>(60 / materials.size());
@@ -531,6 +539,9 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
 int main() {
     const char* text = std::getenv("TAVRIN_CLICKS_BENCH_MINUTES");
     const double minutes = text ? std::atof(text) : 2;
+    if (const char* seed = std::getenv("TAVRIN_CLICKS_BENCH_SEED")) {
+        seedOffset = std::strtoull(seed, nullptr, 10);
+    }
     const std::vector<BenchMaterial> materials{
         BenchMaterial::Plucks,      BenchMaterial::RoomSpeech, BenchMaterial::SoftPiano,
         BenchMaterial::HissedMusic, BenchMaterial::Percussion, BenchMaterial::LoudChords};
@@ -568,8 +579,9 @@ int main() {
     std::printf(
         "\n%.1f minutes of each material, one click a second: 1 to 50 frames, spikes, doublets, "
         "rings, steps with an exponential return and crackles, 15 to 45 dB above the level "
-        "around them (loud chords: peaks of 3,000 to 16,000), in one channel or both\n",
-        minutes);
+        "around them (loud chords: peaks of 3,000 to 16,000), in one channel or both; seeds offset "
+        "by %llu\n",
+        minutes, static_cast<unsigned long long>(seedOffset));
     for (const BenchMaterial material : materials) {
         MeasureMaterial(material, minutes, folder, menders, scores);
     }

@@ -27,6 +27,11 @@ constexpr float kTailEdge = 3;
 constexpr float kTailLevel = 0.25f;
 // The last samples of the longest click's span, where the music must have come back.
 constexpr int64_t kReturnFrames = 4;
+// A click whose peak is less than this many times the level threshold above the music's level
+// is faint, and must have come back in the span's last kFaintReturnFrames.
+constexpr float kFaintLevels = 2;
+constexpr int64_t kFaintReturnFrames = 8;
+static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
 constexpr int64_t kTailMargin = 4;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
@@ -99,18 +104,72 @@ float SidePower(const SampleView& v, int64_t before, int64_t after, Value value)
     return larger;
 }
 
+// The music either side of a stretch of clean music whose estimate measures how closely the
+// music is estimated at all.
+constexpr int64_t kReferenceContext = 96;
+
+// The largest error of the estimate of the longest click's span from gapFirst on, interpolated
+// from kReferenceContext samples of music either side: how far clean music stands out of its own
+// estimate there.
+double EstimateError(const SampleView& v, int64_t gapFirst) {
+    constexpr int64_t kSpan = kLongestClick;
+    std::array<double, 2 * kReferenceContext + kSpan> x;
+    const int64_t from = gapFirst - kReferenceContext;
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = At(v, from + static_cast<int64_t>(i));
+    }
+    std::array<double, kSpan> d;
+    std::copy(x.begin() + kReferenceContext, x.begin() + kReferenceContext + kSpan, d.begin());
+    InterpolateGap(x.data(), x.size(), kReferenceContext, kSpan);
+    double peak = 0;
+    for (int64_t i = 0; i < kSpan; ++i) {
+        peak = std::max(peak, std::abs(d[i] - x[kReferenceContext + i]));
+    }
+    return peak;
+}
+
+// The samples measured on either side of a burst, and how much louder than the music before it,
+// and than a fifth of its own level, the music after it must be for the burst to be an onset.
+constexpr int64_t kRiseWindow = 128;
+constexpr double kRise = 4;
+constexpr double kRiseOfOwn = 0.2;
+
+double MeanSquare(const SampleView& v, int64_t from, int64_t to) {
+    double sum = 0;
+    for (int64_t n = from; n < to; ++n) {
+        sum += double{At(v, n)} * At(v, n);
+    }
+    return sum / static_cast<double>(to - from);
+}
+
+// Whether a click from first to last is an onset out of quieter music: the music over the
+// kRiseWindow samples after the longest click's span is kRise times as loud as over those before
+// the zone, and louder than kRiseOfOwn times the click's own level. The burst of a plosive goes on
+// past the span with much of the level it began with; a click leaves the music as it was.
+bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last) {
+    const double earlier =
+        std::max(MeanSquare(v, before - kRiseWindow, before), double{kSpreadFloor} * kSpreadFloor);
+    const int64_t after = first + kLongestClick;
+    const double later = MeanSquare(v, after, after + kRiseWindow);
+    return later > kRise * kRise * earlier &&
+           later > kRiseOfOwn * kRiseOfOwn * MeanSquare(v, first, last + 1);
+}
+
 // The last sample of a click's tail, or nothing when the music does not come back. The longest
 // click's span from the click's first sample on is interpolated from the music on either side of
 // it, and the tail followed on while its samples stand out of that estimate (beyond the edge
 // threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
-// other; kTailMargin more frames end it. A click returns to the path the music was on, so the
-// estimate follows the music after it; a tail that decays smoothly predicts itself, so the
-// backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
-// for good: what still stands out in the span's last kReturnFrames, whether the backward error
-// or the estimate shows it, is no click; so a click is at most kLongestClick - kReturnFrames
-// long, with its margin within the longest click's span.
+// other; kTailMargin more frames end it. Where that reaches the span's end, the walk is tried
+// again above the largest error of the same estimate over clean music just before the click and
+// just after it, the smaller kept: an onset out of quieter music stands out of what the music
+// before it allows. A click returns to the path the music was on, so the estimate follows the
+// music after it; a tail that decays smoothly predicts itself, so the backward error alone does
+// not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path for good: what still stands
+// out in the span's last returnFrames, whether the backward error or the estimate shows it, is no
+// click; so a click is at most kLongestClick - kReturnFrames long, with its margin within the
+// longest click's span.
 std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
-                               float level) {
+                               float level, int64_t returnFrames) {
     constexpr int64_t kSpan = kLongestClick;
     std::array<double, 2 * kTailContext + kSpan> x;
     const int64_t from = first - kTailContext;
@@ -128,13 +187,24 @@ std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last,
     const double floor = std::max({double{kTailEdge} * kTailEdge * spread * spread,
                                    double{kTailLevel} * kTailLevel * level * level,
                                    double{kEdgeShare} * kEdgeShare * peak});
-    int64_t end = last - first;
-    for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
-        if (d[i] * d[i] > floor) {
-            end = i;
+    const auto walk = [&](double below) {
+        int64_t end = last - first;
+        for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
+            if (d[i] * d[i] > below) {
+                end = i;
+            }
         }
+        return end;
+    };
+    int64_t end = walk(floor);
+    if (end >= kSpan - returnFrames) {
+        // Busy or noise-like music is estimated only roughly over the longest click's span: what
+        // stands out no more than clean music does on both sides of it is the estimate's error.
+        const double rough = std::min(EstimateError(v, first - kReferenceContext - kSpan),
+                                      EstimateError(v, first + kSpan + kReferenceContext));
+        end = walk(std::max(floor, rough * rough));
     }
-    if (end >= kSpan - kReturnFrames) {
+    if (end >= kSpan - returnFrames) {
         return std::nullopt;
     }
     return first + end + kTailMargin;
@@ -174,7 +244,7 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     const int64_t after = zoneLast + kP + 1;
     const float spread = std::max(std::sqrt(SidePower(view, before, after, forward)), kSpreadFloor);
     const float level = std::sqrt(SidePower(view, before, after, signal));
-    const float limit = std::max(thresholds.flag * spread, thresholds.level * level);
+    const float limit = ErrorLimit(thresholds, spread, level);
     const float limit2 = limit * limit;
 
     int64_t first = -1;
@@ -239,8 +309,15 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
             last = n;
         }
     }
-    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level);
+    // A faint click must come back to the music's path sooner: the music's own turns, which the
+    // estimate follows only roughly, stand out of it by as much.
+    const float faint = kFaintLevels * thresholds.level * level;
+    const int64_t returnFrames = peak < faint * faint ? kFaintReturnFrames : kReturnFrames;
+    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level, returnFrames);
     if (!tail) {
+        return std::nullopt;
+    }
+    if (RisesAfter(view, before, first, last)) {
         return std::nullopt;
     }
     last = std::max(last, *tail);

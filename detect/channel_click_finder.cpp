@@ -48,6 +48,11 @@ float Sum8(int count, Term term) {
 
 }  // namespace
 
+float ErrorLimit(const Thresholds& thresholds, float spread, float level) {
+    const float byLevel = std::min(thresholds.level * level, thresholds.certain * spread);
+    return std::max(thresholds.flag * spread, byLevel);
+}
+
 ChannelClickFinder::ChannelClickFinder(Thresholds thresholds)
     : thresholds_(thresholds),
       x_(kBlock, 0.0f),
@@ -104,7 +109,8 @@ std::optional<ChannelClick> ChannelClickFinder::CoincidentClick(const ChannelCli
     // Never as low as the noise of the error reaches.
     const Thresholds fainter{std::max(thresholds_.flag * share, kLeastCoincidentFlag),
                              std::max(thresholds_.level * share, kLeastCoincidentLevel),
-                             thresholds_.edge};
+                             thresholds_.edge,
+                             std::max(thresholds_.certain * share, kLeastCoincidentFlag)};
     const int64_t otherLast = other.first + other.frames - 1;
     const std::optional<ChannelClick> click =
         JudgeCandidate(view, Candidate{other.first, otherLast, lastFound_ + kJoin + 1}, fainter);
@@ -260,9 +266,7 @@ void ChannelClickFinder::Spread(int64_t i) {
 
 float ChannelClickFinder::FlagLimit(int64_t i) const {
     const BlockState& block = Block(i);
-    const float bySpread = thresholds_.flag * block.spread;
-    const float byLevel = thresholds_.level * block.level;
-    const float limit = std::max(bySpread, byLevel);
+    const float limit = ErrorLimit(thresholds_, block.spread, block.level);
     return limit * limit;
 }
 

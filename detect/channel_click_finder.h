@@ -21,13 +21,19 @@ struct ChannelClick {
 };
 
 // The thresholds: a sample whose prediction error is beyond flag times its local spread and
-// beyond level times the local level of the signal starts a run; the run's edges reach out to
-// the samples whose error is beyond edge times the spread.
+// beyond level times the local level of the signal, or beyond certain times the spread however
+// loud the signal, starts a run; the run's edges reach out to the samples whose error is beyond
+// edge times the spread.
 struct Thresholds {
     float flag;
     float level;
     float edge;
+    float certain;
 };
+
+// The limit that a sample's prediction error must pass under the thresholds, for a spread and
+// a level.
+float ErrorLimit(const Thresholds& thresholds, float spread, float level);
 
 // Analysis block: a predictor is fitted and a spread measured for every 256 samples (5.8 ms).
 constexpr int kBlock = 256;

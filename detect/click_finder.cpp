@@ -12,7 +12,10 @@ namespace {
 constexpr double kDefaultFlag = 7.5;
 constexpr double kStepDb = 1;
 constexpr float kEdge = 3;
-constexpr float kLevel = 4;
+constexpr float kLevel = 2.5;
+// Beyond 50 spreads a sample stands out of what the music predicts so far that only a click
+// makes it, however loud the music around: a click as loud as the music is still plain.
+constexpr double kCertain = 50;
 // The share of the thresholds at which a click of one channel is looked for in the other.
 constexpr float kCoincidentShare = 0.5f;
 
@@ -22,7 +25,7 @@ Thresholds ThresholdsFor(double sensitivity) {
     const double s = std::clamp(sensitivity, kLeastSensitivity, kMostSensitivity);
     const double flag = kDefaultFlag * std::pow(10.0, (kDefaultSensitivity - s) * kStepDb / 20);
     return Thresholds{static_cast<float>(flag), static_cast<float>(kLevel * flag / kDefaultFlag),
-                      kEdge};
+                      kEdge, static_cast<float>(kCertain * flag / kDefaultFlag)};
 }
 
 ClickFinder::ClickFinder(double sensitivity)

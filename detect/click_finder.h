@@ -23,7 +23,8 @@
 // the music on either side (ar_interpolation.h) and the span reaches to the last sample that
 // stands out of that estimate. A click comes back to the path the music was on; an onset (a
 // plosive, a pluck, a hi-hat) does not, and what still stands out at the end of that span is
-// no click. A click found in one channel is looked for in the other at half the thresholds, and
+// no click, nor is a burst out of quieter music that goes on past that span, as a plosive's does.
+// A click found in one channel is looked for in the other at half the thresholds, and
 // clicks of the two channels that meet are one click in both.
 //
 // Thresholds, in multiples of the spread. The error of clean material is close to Gaussian
@@ -31,11 +32,14 @@
 // At the default flag threshold of 7.5 a Gaussian error passes once in 10^13 samples, once in
 // years of stereo sound, while a click 20 dB above the level of white noise, where prediction
 // gains nothing, stands out by 10, and clicks in predictable music by far more. The level
-// threshold of 4 (12 dB) asks a click to be well above the music around it, which the glottal
-// pulses of speech and the partials of an attack are not, though they stand out of the error's
-// spread. A click's edges are followed down to 3 spreads, and no lower than 30 dB under its
-// peak. The second look takes the upper quartile of each side's pieces rather than the median,
-// a little more cautious beside the short bursts of noise in speech.
+// threshold of 2.5 (8 dB) asks a click to be above the music around it, which the glottal
+// pulses of speech and the partials of an attack mostly are not, though they stand out of the
+// error's spread; a click less than 14 dB above it must come back to the music's path 8 frames
+// before the longest click's span ends rather than 4; but a sample 50 spreads out of the error is a
+// click whatever the level, so that a click as loud as loud music, or quieter, is found by how far
+// it stands out of what the music predicts. A click's edges are followed down to 3 spreads, and no
+// lower than 30 dB under its peak. The second look takes the upper quartile of each side's pieces
+// rather than the median, a little more cautious beside the short bursts of noise in speech.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +52,7 @@
 namespace detect {
 
 // The sensitivity knob: 1 (only the loudest clicks) to 10 (the faintest); each step moves the
-// flag and level thresholds by 1 dB, from 11.9 spreads at 1 to 4.2 at 10.
+// flag, level and certain thresholds by 1 dB, the flag from 11.9 spreads at 1 to 4.2 at 10.
 constexpr double kLeastSensitivity = 1;
 constexpr double kMostSensitivity = 10;
 constexpr double kDefaultSensitivity = 5;

@@ -97,8 +97,9 @@ TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
         for (int64_t n = 0; n < kFrames; ++n) {
             x[n] = 3 * random.Normal();
         }
+        // Each rings on to the end: a tone cut off in one sample is a click of its own.
         for (const int64_t at : {10000, 25000}) {
-            for (int64_t i = 0; at + i < kFrames && i < 12000; ++i) {
+            for (int64_t i = 0; at + i < kFrames; ++i) {
                 x[at + i] += onset.wave(i, random);
             }
         }
@@ -114,6 +115,16 @@ TEST(ClickOnset, SpeechWithPlosivesOverRoomNoiseGivesAlmostNoFindings) {
     const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 20, 77);
     const std::vector<detect::Click> found = Find(speech);
     EXPECT_LE(found.size(), 1u) << found.size() << " found, the first at frame "
+                                << (found.empty() ? -1 : found[0].firstFrame);
+}
+
+TEST(ClickOnset, PlosivesWhoseBurstGoesOnPastTheLongestClickAreLeftAlone) {
+    // A minute of the benchmark's speech, another seed: its short plosives burst out of the
+    // room's noise and fall back within a few milliseconds. Taken for clicks they would be nine
+    // findings; one with its echo 27 ms later, and one more, are the most that may be left.
+    const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 60, 78);
+    const std::vector<detect::Click> found = Find(speech);
+    EXPECT_LE(found.size(), 3u) << found.size() << " found, the first at frame "
                                 << (found.empty() ? -1 : found[0].firstFrame);
 }
 
