@@ -9,8 +9,6 @@ namespace detect {
 namespace {
 
 constexpr int kLeastOrder = 16;
-constexpr int kMostOrder = 64;
-constexpr int kOrderPerSample = 3;
 constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
 // The power of rounding to 16-bit integers, in squared sample units: a ridge under the normal
@@ -135,15 +133,15 @@ void StraightLine(double* samples, size_t length, size_t firstBad, size_t count)
 
 }  // namespace
 
-int InterpolationOrder(int32_t count) {
-    return std::clamp(kOrderPerSample * count, kLeastOrder, kMostOrder);
+int InterpolationOrder(int32_t count, OrderRule rule) {
+    return std::clamp(rule.perSample * count, kLeastOrder, rule.most);
 }
 
-int64_t InterpolationContext(int32_t count) {
-    return std::max(kContextPerOrder * InterpolationOrder(count), kLeastContext);
+int64_t InterpolationContext(int32_t count, OrderRule rule) {
+    return std::max(kContextPerOrder * InterpolationOrder(count, rule), kLeastContext);
 }
 
-void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count) {
+void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count, OrderRule rule) {
     if (count == 0) {
         return;
     }
@@ -152,12 +150,12 @@ void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t coun
     const auto total = static_cast<int64_t>(length);
     const int64_t shorter = std::min(gapFirst, total - gapEnd);
     const int order = static_cast<int>(
-        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count)), shorter / 2));
+        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
     if (order < 1) {
         StraightLine(samples, length, firstBad, count);
         return;
     }
-    const int64_t context = InterpolationContext(static_cast<int32_t>(count));
+    const int64_t context = InterpolationContext(static_cast<int32_t>(count), rule);
     const std::vector<double> b =
         FitErrorFilter(samples, std::max<int64_t>(0, gapFirst - context), gapFirst, gapEnd,
                        std::min(total, gapEnd + context), order);
