@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace detect {
 
@@ -37,5 +38,11 @@ int64_t InterpolationContext(int32_t count, OrderRule rule = kFindingOrder);
 // size of the gap and the order. Needs firstBad + count <= length.
 void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count,
                     OrderRule rule = kFindingOrder);
+
+// Interpolates the gap as InterpolateGap does and returns the spread of each estimated sample
+// about the truth, were the context's model right: the root of the model's excitation power
+// times the diagonal of the inverse normal matrix. Zero for a straight-line gap.
+std::vector<double> InterpolateGapWithSpread(double* samples, size_t length, size_t firstBad,
+                                             size_t count, OrderRule rule = kFindingOrder);
 
 }  // namespace detect
