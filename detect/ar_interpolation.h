@@ -18,9 +18,9 @@ struct OrderRule {
 // The finder's rule, which judges a span by its estimate: three a sample and 64 at most, where a
 // longer model mostly fits the noise of its context.
 constexpr OrderRule kFindingOrder{3, 64};
-// The mending's: four a sample and 128 at most, which carries a tonal context's partials across a
+// The mending's: four a sample and 96 at most, which carries a tonal context's partials across a
 // long click markedly better, at a cost paid once a click.
-constexpr OrderRule kMendingOrder{4, 128};
+constexpr OrderRule kMendingOrder{4, 96};
 
 int InterpolationOrder(int32_t count, OrderRule rule = kFindingOrder);
 // The known samples wanted on each side of a gap: sixteen times the order and 512 at least, so

@@ -108,9 +108,9 @@ TEST(ArInterpolation, TheOrderAndContextFollowTheGapsLength) {
     EXPECT_EQ(detect::InterpolationContext(66), 1024);
     EXPECT_EQ(detect::InterpolationOrder(1, detect::kMendingOrder), 16);
     EXPECT_EQ(detect::InterpolationOrder(10, detect::kMendingOrder), 40);
-    EXPECT_EQ(detect::InterpolationOrder(66, detect::kMendingOrder), 128);
+    EXPECT_EQ(detect::InterpolationOrder(66, detect::kMendingOrder), 96);
     EXPECT_EQ(detect::InterpolationContext(20, detect::kMendingOrder), 1280);
-    EXPECT_EQ(detect::InterpolationContext(66, detect::kMendingOrder), 2048);
+    EXPECT_EQ(detect::InterpolationContext(66, detect::kMendingOrder), 1536);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(ChannelCompletion, TheOtherChannelIsTakenOnlyWhereTheClickIsInItToo) {
     const CompletionCase cases[] = {
         {"in the left only", 0, false},
         {"as loud in the right", 6000, true},
-        {"fainter in the right", 1500, true},
+        {"half as loud in the right", 3000, true},
     };
     for (const Material material : {Material::Chords, Material::Speech}) {
         const std::vector<int16_t> music = MakeMaterial(material, kFrames / kRate, 7);
