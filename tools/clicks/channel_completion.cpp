@@ -39,7 +39,7 @@ bool StandsOutIn(const int16_t* window, int64_t windowFirst, int64_t windowFrame
     }
     std::vector<double> estimate = samples;
     const std::vector<double> spread = detect::InterpolateGapWithSpread(
-        estimate.data(), length, first, count, detect::kMendingOrder);
+        estimate.data(), length, first, count, detect::kFindingOrder);
     double excess = 0;
     double allowed = 0;
     for (size_t i = first; i < first + count; ++i) {

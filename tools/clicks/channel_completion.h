@@ -14,8 +14,9 @@
 constexpr double kOtherChannelExcess = 10.0;
 
 // Whether the click's frames in the given channel of the window (interleaved frames from
-// windowFirst, the click's interpolation window among them) stand out of their interpolation by
-// more than kOtherChannelExcess times the energy of its spread.
+// windowFirst, the click's interpolation window among them) stand out of their interpolation
+// under the finder's model, the cheaper one that judges as well, by more than
+// kOtherChannelExcess times the energy of its spread.
 bool StandsOutIn(const int16_t* window, int64_t windowFirst, int64_t windowFrames,
                  const detect::Click& click, int channel);
 
