@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace detect {
@@ -9,8 +10,6 @@ namespace detect {
 namespace {
 
 constexpr int kLeastOrder = 16;
-constexpr int kMostOrder = 64;
-constexpr int kOrderPerSample = 3;
 constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
 // The power of rounding to 16-bit integers, in squared sample units: a ridge under the normal
@@ -135,15 +134,64 @@ void StraightLine(double* samples, size_t length, size_t firstBad, size_t count)
 
 }  // namespace
 
-int InterpolationOrder(int32_t count) {
-    return std::clamp(kOrderPerSample * count, kLeastOrder, kMostOrder);
+int InterpolationOrder(int32_t count, OrderRule rule) {
+    return std::clamp(rule.perSample * count, kLeastOrder, rule.most);
 }
 
-int64_t InterpolationContext(int32_t count) {
-    return std::max(kContextPerOrder * InterpolationOrder(count), kLeastContext);
+int64_t InterpolationContext(int32_t count, OrderRule rule) {
+    return std::max(kContextPerOrder * InterpolationOrder(count, rule), kLeastContext);
 }
 
-void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count) {
+namespace {
+
+// The excitation's power under the error filter b: the mean squared prediction error over the
+// known stretches it was fitted to.
+double ExcitationPower(const double* x, int64_t leftFrom, int64_t gapFirst, int64_t gapEnd,
+                       int64_t rightTo, const std::vector<double>& b) {
+    const auto order = static_cast<int64_t>(b.size()) - 1;
+    double energy = 0;
+    int64_t equations = 0;
+    for (const auto& [from, to] : {std::pair{leftFrom, gapFirst}, std::pair{gapEnd, rightTo}}) {
+        for (int64_t n = from + order; n < to; ++n) {
+            double error = 0;
+            for (int64_t k = 0; k <= order; ++k) {
+                error += b[static_cast<size_t>(k)] * x[n - k];
+            }
+            energy += error * error;
+            ++equations;
+        }
+    }
+    return equations > 0 ? energy / static_cast<double>(equations) : 0.0;
+}
+
+// The diagonal of the inverse of the matrix whose Cholesky factor SolveSymmetric left in m.
+std::vector<double> InverseDiagonal(const std::vector<double>& m, size_t n) {
+    std::vector<double> diagonal(n, 0.0);
+    std::vector<double> column(n);
+    for (size_t j = 0; j < n; ++j) {
+        // Column j of the factor's inverse, which is lower triangular.
+        std::fill(column.begin(), column.end(), 0.0);
+        column[j] = 1 / m[j * n + j];
+        for (size_t i = j + 1; i < n; ++i) {
+            double value = 0;
+            for (size_t k = j; k < i; ++k) {
+                value -= m[i * n + k] * column[k];
+            }
+            column[i] = value / m[i * n + i];
+        }
+        for (size_t i = j; i < n; ++i) {
+            diagonal[j] += column[i] * column[i];
+        }
+    }
+    return diagonal;
+}
+
+// The gap's estimate, and when asked the spread of each estimated sample.
+void EstimateInto(double* samples, size_t length, size_t firstBad, size_t count, OrderRule rule,
+                  std::vector<double>* spread) {
+    if (spread != nullptr) {
+        spread->assign(count, 0.0);
+    }
     if (count == 0) {
         return;
     }
@@ -152,15 +200,16 @@ void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t coun
     const auto total = static_cast<int64_t>(length);
     const int64_t shorter = std::min(gapFirst, total - gapEnd);
     const int order = static_cast<int>(
-        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count)), shorter / 2));
+        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
     if (order < 1) {
         StraightLine(samples, length, firstBad, count);
         return;
     }
-    const int64_t context = InterpolationContext(static_cast<int32_t>(count));
+    const int64_t context = InterpolationContext(static_cast<int32_t>(count), rule);
+    const int64_t leftFrom = std::max<int64_t>(0, gapFirst - context);
+    const int64_t rightTo = std::min(total, gapEnd + context);
     const std::vector<double> b =
-        FitErrorFilter(samples, std::max<int64_t>(0, gapFirst - context), gapFirst, gapEnd,
-                       std::min(total, gapEnd + context), order);
+        FitErrorFilter(samples, leftFrom, gapFirst, gapEnd, rightTo, order);
 
     // The errors that a gap sample enters are those of the samples from it to order after it,
     // all of whose terms lie in the buffer: the normal equations are the autocorrelation of b,
@@ -190,7 +239,29 @@ void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t coun
         rhs[i] = -sum;
     }
     SolveSymmetric(normal, rhs, count);
+    if (spread != nullptr) {
+        // The estimate's error has the excitation's power times the inverse normal matrix for
+        // its covariance.
+        const double power = ExcitationPower(samples, leftFrom, gapFirst, gapEnd, rightTo, b);
+        const std::vector<double> diagonal = InverseDiagonal(normal, count);
+        for (size_t i = 0; i < count; ++i) {
+            (*spread)[i] = std::sqrt(power * diagonal[i]);
+        }
+    }
     std::copy(rhs.begin(), rhs.end(), samples + firstBad);
+}
+
+}  // namespace
+
+void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t count, OrderRule rule) {
+    EstimateInto(samples, length, firstBad, count, rule, nullptr);
+}
+
+std::vector<double> InterpolateGapWithSpread(double* samples, size_t length, size_t firstBad,
+                                             size_t count, OrderRule rule) {
+    std::vector<double> spread;
+    EstimateInto(samples, length, firstBad, count, rule, &spread);
+    return spread;
 }
 
 }  // namespace detect

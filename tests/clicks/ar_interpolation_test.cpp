@@ -67,20 +67,23 @@ TEST(ArInterpolation, AGapInSinesComesBackWithinOneUnitAndNothingElseMoves) {
         {"chord", chord, 1500, 66},
         {"sine near the start", sine, 40, 12},
     };
-    for (const GapCase& c : cases) {
-        SCOPED_TRACE(std::string(c.signal) + ", gap of " + std::to_string(c.count) + " at " +
-                     std::to_string(c.firstBad));
-        const std::vector<double> truth = Tones(c.partials, 4000);
-        std::vector<double> damaged = truth;
-        for (size_t n = c.firstBad; n < c.firstBad + c.count; ++n) {
-            damaged[n] = (n % 2 == 0 ? 1 : -1) * 30000.0;
-        }
-        std::vector<double> mended = damaged;
-        detect::InterpolateGap(mended.data(), mended.size(), c.firstBad, c.count);
-        EXPECT_LE(RmsError(mended, truth, c.firstBad, c.count), kMostError);
-        for (size_t n = 0; n < mended.size(); ++n) {
-            if (n < c.firstBad || n >= c.firstBad + c.count) {
-                ASSERT_EQ(mended[n], damaged[n]) << "sample " << n << " lies outside the gap";
+    const detect::OrderRule rules[] = {detect::kFindingOrder, detect::kMendingOrder};
+    for (const detect::OrderRule rule : rules) {
+        for (const GapCase& c : cases) {
+            SCOPED_TRACE(std::string(c.signal) + ", gap of " + std::to_string(c.count) + " at " +
+                         std::to_string(c.firstBad) + ", up to order " + std::to_string(rule.most));
+            const std::vector<double> truth = Tones(c.partials, 4000);
+            std::vector<double> damaged = truth;
+            for (size_t n = c.firstBad; n < c.firstBad + c.count; ++n) {
+                damaged[n] = (n % 2 == 0 ? 1 : -1) * 30000.0;
+            }
+            std::vector<double> mended = damaged;
+            detect::InterpolateGap(mended.data(), mended.size(), c.firstBad, c.count, rule);
+            EXPECT_LE(RmsError(mended, truth, c.firstBad, c.count), kMostError);
+            for (size_t n = 0; n < mended.size(); ++n) {
+                if (n < c.firstBad || n >= c.firstBad + c.count) {
+                    ASSERT_EQ(mended[n], damaged[n]) << "sample " << n << " lies outside the gap";
+                }
             }
         }
     }
@@ -103,6 +106,11 @@ TEST(ArInterpolation, TheOrderAndContextFollowTheGapsLength) {
     EXPECT_EQ(detect::InterpolationContext(1), 512);
     EXPECT_EQ(detect::InterpolationContext(30), 1024);
     EXPECT_EQ(detect::InterpolationContext(66), 1024);
+    EXPECT_EQ(detect::InterpolationOrder(1, detect::kMendingOrder), 16);
+    EXPECT_EQ(detect::InterpolationOrder(10, detect::kMendingOrder), 40);
+    EXPECT_EQ(detect::InterpolationOrder(66, detect::kMendingOrder), 96);
+    EXPECT_EQ(detect::InterpolationContext(20, detect::kMendingOrder), 1280);
+    EXPECT_EQ(detect::InterpolationContext(66, detect::kMendingOrder), 1536);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
         for (size_t i = 0; i < length; ++i) {
             channel[i] = window[2 * i + c];
         }
-        detect::InterpolateGap(channel.data(), length, first, count);
+        detect::InterpolateGap(channel.data(), length, first, count, detect::kMendingOrder);
         for (size_t i = first; i < first + count; ++i) {
             const double rounded = std::round(std::clamp(channel[i], -32768.0, 32767.0));
             window[2 * i + c] = static_cast<int16_t>(rounded);
@@ -30,7 +30,7 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
 }
 
 FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames) {
-    const int64_t context = detect::InterpolationContext(click.frames);
+    const int64_t context = detect::InterpolationContext(click.frames, detect::kMendingOrder);
     return FrameRange{std::max<int64_t>(0, click.firstFrame - context),
                       std::min(audioFrames, click.firstFrame + click.frames + context)};
 }

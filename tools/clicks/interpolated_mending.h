@@ -15,7 +15,7 @@ struct AudioSpan {
 };
 
 // The frames a click's interpolation reads: the click and the context that InterpolationContext
-// asks on either side, cut to the audio.
+// asks on either side under the mending's order, cut to the audio.
 struct FrameRange {
     int64_t from;
     int64_t to;
@@ -36,7 +36,8 @@ void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
 
 // Mends one click in a window of frames (interleaved 16-bit samples, from frame windowFirst):
 // in each of the click's channels its samples are replaced by detect::InterpolateGap's estimate
-// from the window's other samples, rounded and held within 16 bits. Nothing else is written.
+// under the mending's order (detect::kMendingOrder) from the window's other samples, rounded and
+// held within 16 bits. Nothing else is written.
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click);
 

@@ -11,6 +11,7 @@
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "tools/clicks/arguments.h"
+#include "tools/clicks/channel_completion.h"
 #include "tools/clicks/click_table.h"
 #include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/label_track.h"
@@ -66,6 +67,8 @@ int Run(const ClicksOptions& options) {
                      [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); })
                      .clicks;
     }
+    clicks = CompleteClickChannels(
+        recording->file, AudioSpan{recording->dataOffset, recording->frames}, clicks, options.jobs);
     recording->file.Close();
 
     // The commands are lines for a shell, one a click, without a heading; a label track has none
