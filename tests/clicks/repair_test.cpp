@@ -176,4 +176,20 @@ TEST_F(RepairTest, AnOutputThatCannotBeWrittenLeavesNothingAndStatus1) {
     EXPECT_EQ(ReadFileBytes(in_), input_);
 }
 
+TEST_F(RepairTest, AListThatCannotBeWrittenLeavesTheOutputAsItWas) {
+    // The copy is made while the clicks are found; without its list it must not take the name.
+    const Bytes old(1000, 7);
+    WriteFileBytes(out_, old);
+    Command command{{TAVRIN_CLICKS_EXECUTABLE, "--repair", out_, in_}};
+    command.OutputTo(Stream::File, "/dev/full");
+    const Finished run = RunToEnd(command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the list could not be written"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(out_), old);
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".tavrin", 0), std::string::npos)
+            << "no temporary file is left: " << entry.path();
+    }
+}
+
 }  // namespace

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "detect/ar_interpolation.h"
-#include "document/replace_with_copy.h"
 #include "platform/file.h"
-#include "tools/clicks/parallel_mending.h"
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click) {
@@ -76,15 +74,4 @@ void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
         WriteAudioFrames(file, audio, click.firstFrame,
                          samples.data() + 2 * (click.firstFrame - window.from), click.frames);
     }
-}
-
-void WriteInterpolatedCopy(const std::string& input, const std::string& output,
-                           const AudioSpan& audio, const std::vector<detect::Click>& clicks,
-                           int jobs) {
-    platform::File source(input, platform::File::Mode::Read);
-    ReplaceFileWithCopy(source, output, SyncBeforeRename::Yes, SharedTarget::Replaced,
-                        [&](platform::File& copy) {
-                            InterpolateClicksInParallel(source, copy, audio, clicks, jobs);
-                        });
-    source.Close();
 }

@@ -47,10 +47,3 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
 // unchanged. Throws FileError on a failed read or write.
 void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
                              const std::vector<detect::Click>& clicks);
-
-// Writes output as a copy of input with the clicks interpolated, by jobs threads with the bytes
-// of one (InterpolateClicksInParallel), replacing output only once the copy is whole; input is
-// only read. Throws FileError, output then as it was.
-void WriteInterpolatedCopy(const std::string& input, const std::string& output,
-                           const AudioSpan& audio, const std::vector<detect::Click>& clicks,
-                           int jobs);

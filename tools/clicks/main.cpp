@@ -13,10 +13,12 @@
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/channel_completion.h"
 #include "tools/clicks/click_table.h"
+#include "tools/clicks/copy_underway.h"
 #include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/label_track.h"
 #include "tools/clicks/mending.h"
 #include "tools/clicks/open_commands.h"
+#include "tools/clicks/parallel_mending.h"
 #include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
@@ -58,6 +60,11 @@ int Run(const ClicksOptions& options) {
         Complain(*options.repairTo + ": " + kOutputIsInput);
         return kRefused;
     }
+    // The copy runs beside the scan: the kernel copies the bytes while the clicks are found.
+    std::optional<CopyUnderway> copy;
+    if (options.repairTo) {
+        copy.emplace(options.input, *options.repairTo);
+    }
     std::vector<detect::Click> clicks;
     {
         ScanProgressLine progress(recording->frames);
@@ -87,18 +94,21 @@ int Run(const ClicksOptions& options) {
         return kFileFailed;
     }
 
-    if (options.repairTo) {
+    if (copy) {
+        const AudioSpan audio{recording->dataOffset, recording->frames};
         if (options.crossfade) {
             std::vector<MendWindow> windows;
             windows.reserve(clicks.size());
             for (const detect::Click& click : clicks) {
                 windows.push_back(WindowFor(click, recording->dataOffset));
             }
-            WriteMendedCopy(options.input, *options.repairTo, windows);
+            copy->Finish([&windows](const platform::File&, platform::File& mended) {
+                MendFile(mended, windows);
+            });
         } else {
-            WriteInterpolatedCopy(options.input, *options.repairTo,
-                                  AudioSpan{recording->dataOffset, recording->frames}, clicks,
-                                  options.jobs);
+            copy->Finish([&](const platform::File& source, platform::File& mended) {
+                InterpolateClicksInParallel(source, mended, audio, clicks, options.jobs);
+            });
         }
     }
     return kDone;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "document/replace_with_copy.h"
 #include "platform/file.h"
 #include "repair/crossfade.h"
 #include "repair/window_part.h"
@@ -33,10 +32,4 @@ void MendFile(platform::File& file, const std::vector<MendWindow>& windows) {
         file.Seek(middle.position);
         file.Write(window.data() + third + (middle.position - mend.middle), middle.bytes);
     }
-}
-
-void WriteMendedCopy(const std::string& input, const std::string& output,
-                     const std::vector<MendWindow>& windows) {
-    ReplaceFileWithCopy(input, output, SyncBeforeRename::Yes,
-                        [&windows](platform::File& copy) { MendFile(copy, windows); });
 }

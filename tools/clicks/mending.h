@@ -2,7 +2,6 @@
 // The mending of clicks by the crossfade of the repair, in a copy of the recording.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "detect/click.h"
@@ -30,8 +29,3 @@ void Crossfade(uint8_t* window, const MendWindow& mend);
 // silence), the crossfade, and the middle third written back. Throws FileError on a failed read
 // or write.
 void MendFile(platform::File& file, const std::vector<MendWindow>& windows);
-
-// Writes output as a copy of input with the windows mended, replacing output only once the
-// copy is whole; input is only read. Throws FileError, output then as it was.
-void WriteMendedCopy(const std::string& input, const std::string& output,
-                     const std::vector<MendWindow>& windows);
