@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 
 #include "detect/ar_interpolation.h"
+#include "tools/clicks/on_threads.h"
 
 namespace {
 
@@ -64,15 +64,6 @@ std::vector<detect::Click> CompleteClickChannels(const platform::File& file, con
     };
     const size_t threads = std::clamp<size_t>(clicks.size() / kClicksPerTake, 1,
                                               static_cast<size_t>(std::max(jobs, 1)));
-    std::vector<std::future<void>> running;
-    for (size_t t = 0; t < threads; ++t) {
-        running.push_back(std::async(std::launch::async, work));
-    }
-    for (std::future<void>& job : running) {
-        job.wait();
-    }
-    for (std::future<void>& job : running) {
-        job.get();
-    }
+    RunOnThreads(threads, work);
     return completed;
 }

@@ -74,8 +74,8 @@ int Run(const ClicksOptions& options) {
                      [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); })
                      .clicks;
     }
-    clicks = CompleteClickChannels(
-        recording->file, AudioSpan{recording->dataOffset, recording->frames}, clicks, options.jobs);
+    const AudioSpan audio{recording->dataOffset, recording->frames};
+    clicks = CompleteClickChannels(recording->file, audio, clicks, options.jobs);
     recording->file.Close();
 
     // The commands are lines for a shell, one a click, without a heading; a label track has none
@@ -95,7 +95,6 @@ int Run(const ClicksOptions& options) {
     }
 
     if (copy) {
-        const AudioSpan audio{recording->dataOffset, recording->frames};
         if (options.crossfade) {
             std::vector<MendWindow> windows;
             windows.reserve(clicks.size());

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <limits>
+#include <vector>
+
+#include "tools/clicks/on_threads.h"
 
 namespace {
 
@@ -95,16 +97,7 @@ void InterpolateClicksInParallel(const platform::File& source, platform::File& t
                                         : std::vector<int16_t>{};
             }
         };
-        std::vector<std::future<void>> running;
-        for (size_t t = 0; t < std::min(threads, end - start); ++t) {
-            running.push_back(std::async(std::launch::async, work));
-        }
-        for (std::future<void>& job : running) {
-            job.wait();
-        }
-        for (std::future<void>& job : running) {
-            job.get();
-        }
+        RunOnThreads(std::min(threads, end - start), work);
         for (size_t r = start; r < end; ++r) {
             const MendRun& run = runs[r];
             const auto first = clicks.begin() + static_cast<std::ptrdiff_t>(run.first);
