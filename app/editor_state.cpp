@@ -8,7 +8,7 @@
 #include "platform/file_error.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
-#include "view/column_envelope.h"
+#include "view/column_buffer.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ CWaveRepairDlg::CWaveRepairDlg(platform::WindowSystem& windows, platform::System
       m_ptMouse(kPointerOutsidePanels),
       m_strSavePath(""),
       media_(media),
-      columnBuffer_(static_cast<size_t>(kColumnBufferBytes)) {
+      columnBuffer_(MakeColumnBuffer()) {
     BuildMessageMap();
 }
 

@@ -7,6 +7,7 @@
 #include "app/wave_repair_dlg.h"
 #include "platform/file.h"
 #include "res/resource_ids.h"
+#include "view/column_buffer.h"
 #include "view/column_envelope.h"
 #include "view/column_renderer.h"
 #include "view/panel_surfaces.h"
@@ -59,12 +60,12 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
         }
         // Never negative: a negative step reads nothing.
         const int32_t len = std::clamp(step, 0, kColumnBufferBytes);
-        uint8_t* const buffer = columnBuffer_.data();
         for (int32_t i = 0; i < kColumns; ++i) {
+            const int64_t position =
+                int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
+            uint8_t* const buffer = ColumnDestination(columnBuffer_, position);
             int32_t delivered = 0;
             if (len > 0) {
-                const int64_t position =
-                    int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
                 delivered =
                     static_cast<int32_t>(copy.ReadAt(position, buffer, static_cast<size_t>(len)));
             }

@@ -10,12 +10,26 @@
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
+#include "view/column_buffer.h"
 #include "view/column_envelope.h"
 #include "view/column_renderer.h"
 
 namespace {
 
 using namespace colours;
+
+// Each read lands at its file position's place within a cache line, and the longest read fits.
+TEST(ColumnBufferTest, AReadLandsAlignedAsItsPositionAndFits) {
+    std::vector<uint8_t> buffer = MakeColumnBuffer();
+    for (const int64_t position : {int64_t{0}, int64_t{2}, int64_t{44}, int64_t{63}, int64_t{64},
+                                   int64_t{9404}, int64_t{4294967338}, int64_t{-2}}) {
+        const uint8_t* at = ColumnDestination(buffer, position);
+        EXPECT_EQ((reinterpret_cast<uintptr_t>(at) - static_cast<uint64_t>(position)) % 64, 0u)
+            << position;
+        EXPECT_LE(at + kColumnBufferBytes, buffer.data() + buffer.size()) << position;
+        EXPECT_GE(at, buffer.data()) << position;
+    }
+}
 
 TEST(ColumnEnvelopeTest, DividesTowardZeroAndLimitsTo74) {
     struct Case {
