@@ -1,11 +1,11 @@
 #include "detect/ar_interpolation.h"
 
-#include "detect/least_squares.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "detect/least_squares.h"
 
 namespace detect {
 
@@ -14,6 +14,7 @@ namespace {
 constexpr int kLeastOrder = 16;
 constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
+
 // Adds to c (order + 1 squared, row-major) the covariance c(i, j) = sum of x[n - i] x[n - j]
 // over n in [from + order, to): the first row directly, the others along the diagonals.
 void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::vector<double>& c) {
