@@ -27,24 +27,23 @@ void AddLaggedProducts(const double* u, const double* v, int64_t from, int64_t t
     if (to <= from) {
         return;
     }
+    // The first row and column summed for all lags at once, each lag's sum in the order of n.
     std::vector<double> own(rows * cols, 0.0);
-    for (size_t j = 0; j < cols; ++j) {
-        double sum = 0;
-        for (int64_t n = from; n < to; ++n) {
-            sum += u[n] * v[n - static_cast<int64_t>(j)];
+    std::vector<double> column(rows, 0.0);
+    for (int64_t n = from; n < to; ++n) {
+        const double un = u[n];
+        for (size_t j = 0; j < cols; ++j) {
+            own[j] += un * v[n - static_cast<int64_t>(j)];
         }
-        own[j] = sum;
+        if (u != v) {
+            const double vn = v[n];
+            for (size_t i = 1; i < rows; ++i) {
+                column[i] += u[n - static_cast<int64_t>(i)] * vn;
+            }
+        }
     }
     for (size_t i = 1; i < rows; ++i) {
-        if (u == v) {
-            own[i * cols] = own[i];
-            continue;
-        }
-        double sum = 0;
-        for (int64_t n = from; n < to; ++n) {
-            sum += u[n - static_cast<int64_t>(i)] * v[n];
-        }
-        own[i * cols] = sum;
+        own[i * cols] = u == v ? own[i] : column[i];
     }
     for (size_t i = 0; i + 1 < rows; ++i) {
         const auto li = static_cast<int64_t>(i);
