@@ -572,8 +572,8 @@ int main() {
     }
     if (withPeers) {
         menders.push_back(ExactCrossfade());
-        menders.push_back(ExactInterpolation());
     }
+    menders.push_back(ExactInterpolation());
     std::vector<Score> scores(menders.size());
     MeasurePeakMemory(folder, materials, menders, scores);
     std::printf(

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "detect/least_squares.h"
+
 namespace detect {
 
 namespace {
@@ -12,46 +14,6 @@ namespace {
 constexpr int kLeastOrder = 16;
 constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
-// The power of rounding to 16-bit integers, in squared sample units: a ridge under the normal
-// equations, so that silence and pure tones still give a model.
-constexpr double kQuantisationPower = 1.0 / 12;
-// And a relative one, which keeps them well conditioned however loud the context.
-constexpr double kRelativeRidge = 1e-9;
-
-// Solves the symmetric positive definite system m x = rhs in place (rhs becomes x) by the
-// Cholesky factorisation of m (size n, row-major, overwritten by its factor). A pivot that is
-// not positive is taken as the ridge alone, so that the solve always ends.
-void SolveSymmetric(std::vector<double>& m, std::vector<double>& rhs, size_t n) {
-    for (size_t j = 0; j < n; ++j) {
-        double diagonal = m[j * n + j];
-        for (size_t k = 0; k < j; ++k) {
-            diagonal -= m[j * n + k] * m[j * n + k];
-        }
-        const double pivot = diagonal > 0 ? std::sqrt(diagonal) : 1.0;
-        m[j * n + j] = pivot;
-        for (size_t i = j + 1; i < n; ++i) {
-            double value = m[i * n + j];
-            for (size_t k = 0; k < j; ++k) {
-                value -= m[i * n + k] * m[j * n + k];
-            }
-            m[i * n + j] = value / pivot;
-        }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        double value = rhs[i];
-        for (size_t k = 0; k < i; ++k) {
-            value -= m[i * n + k] * rhs[k];
-        }
-        rhs[i] = value / m[i * n + i];
-    }
-    for (size_t i = n; i-- > 0;) {
-        double value = rhs[i];
-        for (size_t k = i + 1; k < n; ++k) {
-            value -= m[k * n + i] * rhs[k];
-        }
-        rhs[i] = value / m[i * n + i];
-    }
-}
 
 // Adds to c (order + 1 squared, row-major) the covariance c(i, j) = sum of x[n - i] x[n - j]
 // over n in [from + order, to): the first row directly, the others along the diagonals.
@@ -211,33 +173,9 @@ void EstimateInto(double* samples, size_t length, size_t firstBad, size_t count,
     const std::vector<double> b =
         FitErrorFilter(samples, leftFrom, gapFirst, gapEnd, rightTo, order);
 
-    // The errors that a gap sample enters are those of the samples from it to order after it,
-    // all of whose terms lie in the buffer: the normal equations are the autocorrelation of b,
-    // banded, with the known samples within the order on the right-hand side.
-    std::vector<double> rb(static_cast<size_t>(order) + 1);
-    for (int d = 0; d <= order; ++d) {
-        double sum = 0;
-        for (int k = 0; k + d <= order; ++k) {
-            sum += b[k] * b[k + d];
-        }
-        rb[static_cast<size_t>(d)] = sum;
-    }
-    std::vector<double> normal(count * count, 0.0);
-    std::vector<double> rhs(count, 0.0);
-    for (size_t i = 0; i < count; ++i) {
-        for (size_t j = 0; j < count; ++j) {
-            const size_t d = i > j ? i - j : j - i;
-            normal[i * count + j] = d <= static_cast<size_t>(order) ? rb[d] : 0.0;
-        }
-        const int64_t u = gapFirst + static_cast<int64_t>(i);
-        double sum = 0;
-        for (int64_t n = u - order; n <= u + order; ++n) {
-            if (n < gapFirst || n >= gapEnd) {
-                sum += rb[static_cast<size_t>(n > u ? n - u : u - n)] * samples[n];
-            }
-        }
-        rhs[i] = -sum;
-    }
+    GapEquations equations = GapNormalEquations(samples, gapFirst, gapEnd, b);
+    std::vector<double>& normal = equations.normal;
+    std::vector<double>& rhs = equations.rhs;
     SolveSymmetric(normal, rhs, count);
     if (spread != nullptr) {
         // The estimate's error has the excitation's power times the inverse normal matrix for

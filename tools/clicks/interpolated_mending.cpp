@@ -4,7 +4,16 @@
 #include <cmath>
 
 #include "detect/ar_interpolation.h"
+#include "detect/cross_channel_interpolation.h"
 #include "platform/file.h"
+
+namespace {
+
+detect::ChannelSet ChannelBit(int channel) {
+    return channel == 0 ? detect::kLeft : detect::kRight;
+}
+
+}  // namespace
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click) {
@@ -12,14 +21,27 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
     const auto first = static_cast<size_t>(click.firstFrame - windowFirst);
     const auto count = static_cast<size_t>(click.frames);
     std::vector<double> channel(length);
+    std::vector<double> other;
     for (int c = 0; c < 2; ++c) {
-        if ((click.channels & (c == 0 ? detect::kLeft : detect::kRight)) == 0) {
+        if ((click.channels & ChannelBit(c)) == 0) {
             continue;
         }
         for (size_t i = 0; i < length; ++i) {
             channel[i] = window[2 * i + c];
         }
-        detect::InterpolateGap(channel.data(), length, first, count, detect::kMendingOrder);
+        // A click in one channel leaves the other clean over its frames, a guide to what it hid.
+        bool guided = false;
+        if ((click.channels & ChannelBit(1 - c)) == 0) {
+            other.resize(length);
+            for (size_t i = 0; i < length; ++i) {
+                other[i] = window[2 * i + 1 - c];
+            }
+            guided = detect::InterpolateGapWithOtherChannel(channel.data(), other.data(), length,
+                                                            first, count, detect::kMendingOrder);
+        }
+        if (!guided) {
+            detect::InterpolateGap(channel.data(), length, first, count, detect::kMendingOrder);
+        }
         for (size_t i = first; i < first + count; ++i) {
             const double rounded = std::round(std::clamp(channel[i], -32768.0, 32767.0));
             window[2 * i + c] = static_cast<int16_t>(rounded);

@@ -35,9 +35,11 @@ void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
                       const int16_t* samples, int32_t frames);
 
 // Mends one click in a window of frames (interleaved 16-bit samples, from frame windowFirst):
-// in each of the click's channels its samples are replaced by detect::InterpolateGap's estimate
-// under the mending's order (detect::kMendingOrder) from the window's other samples, rounded and
-// held within 16 bits. Nothing else is written.
+// in each of the click's channels its samples are replaced by their estimate under the mending's
+// order (detect::kMendingOrder) from the window's other samples, rounded and held within 16 bits:
+// a click in one channel by detect::InterpolateGapWithOtherChannel, guided by the other channel,
+// where that helps; otherwise, and in a click in both, by detect::InterpolateGap from the
+// channel alone. Nothing else is written.
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click);
 
