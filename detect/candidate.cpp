@@ -34,6 +34,13 @@ constexpr int64_t kFaintReturnFrames = 8;
 static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
 constexpr int64_t kTailMargin = 4;
+// A tail decays, while the estimate of the longest click's span drifts from the music toward the
+// span's middle: the tail mended is followed only through samples that stand out kDecayExcess
+// times (in power) of the median of the kDecayWindow samples after them, and kDecayMargin frames
+// beyond the last of them cover the rest of a tail that falls under the floor.
+constexpr int64_t kDecayWindow = 8;
+constexpr double kDecayExcess = 2;
+constexpr int64_t kDecayMargin = 10;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
 // side of the longest click lies within the samples the finder keeps after a run.
 static_assert(kTailContext + kLongestClick + kJoin <= kJudgeReach,
@@ -159,7 +166,9 @@ bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last
 // click's span from the click's first sample on is interpolated from the music on either side of
 // it, and the tail followed on while its samples stand out of that estimate (beyond the edge
 // threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
-// other; kTailMargin more frames end it. Where that reaches the span's end, the walk is tried
+// other. The span mended ends where the tail stops decaying, kDecayMargin and kTailMargin frames
+// on, never past the walk's end with them nor past the longest click. Where the walk reaches the
+// span's end, the walk is tried
 // again above the largest error of the same estimate over clean music just before the click and
 // just after it, the smaller kept: an onset out of quieter music stands out of what the music
 // before it allows. A click returns to the path the music was on, so the estimate follows the
@@ -187,27 +196,43 @@ std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last,
     const double floor = std::max({double{kTailEdge} * kTailEdge * spread * spread,
                                    double{kTailLevel} * kTailLevel * level * level,
                                    double{kEdgeShare} * kEdgeShare * peak});
-    const auto walk = [&](double below) {
+    const auto standsOutOfWhatFollows = [&](int64_t i) {
+        std::array<double, kDecayWindow> following;
+        const auto count = static_cast<size_t>(std::min(kSpan, i + 1 + kDecayWindow) - (i + 1));
+        if (count == 0) {
+            return true;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            following[k] = d[i + 1 + static_cast<int64_t>(k)] * d[i + 1 + static_cast<int64_t>(k)];
+        }
+        std::nth_element(following.begin(), following.begin() + count / 2,
+                         following.begin() + count);
+        return d[i] * d[i] > kDecayExcess * following[count / 2];
+    };
+    const auto walk = [&](double below, bool decaying) {
         int64_t end = last - first;
         for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
-            if (d[i] * d[i] > below) {
+            if (d[i] * d[i] > below && (!decaying || standsOutOfWhatFollows(i))) {
                 end = i;
             }
         }
         return end;
     };
-    int64_t end = walk(floor);
+    double below = floor;
+    int64_t end = walk(below, false);
     if (end >= kSpan - returnFrames) {
         // Busy or noise-like music is estimated only roughly over the longest click's span: what
         // stands out no more than clean music does on both sides of it is the estimate's error.
         const double rough = std::min(EstimateError(v, first - kReferenceContext - kSpan),
                                       EstimateError(v, first + kSpan + kReferenceContext));
-        end = walk(std::max(floor, rough * rough));
+        below = std::max(floor, rough * rough);
+        end = walk(below, false);
     }
     if (end >= kSpan - returnFrames) {
         return std::nullopt;
     }
-    return first + end + kTailMargin;
+    const int64_t decayed = std::min(end, walk(below, true)) + kDecayMargin;
+    return first + std::min(decayed, kSpan - 1 - kTailMargin) + kTailMargin;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,6 +68,35 @@ TEST(ClickTail, TheSpanCoversATailThatDecaysSmoothlyBackToTheMusic) {
         EXPECT_GE(found[0].firstFrame + found[0].frames, kAt + 40);
         EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + 8);
     }
+}
+
+TEST(ClickTail, TheSpanEndsWhereTheTailHasDecayedNotWhereTheMusicDriftsFromItsEstimate) {
+    // Spikes of 19 frames in the benchmark's loud chords, whose partials the estimate of the
+    // longest click's span follows only roughly toward its middle.
+    std::vector<int16_t> frames = MakeBenchMaterial(BenchMaterial::LoudChords, 12, 5);
+    constexpr int64_t kLength = 19;
+    std::vector<int64_t> starts;
+    for (int64_t at = 30000; at + 30000 < static_cast<int64_t>(frames.size() / 2); at += 40000) {
+        starts.push_back(at);
+        for (int64_t i = 0; i < kLength; ++i) {
+            int16_t& sample = frames[2 * (at + i)];
+            sample = static_cast<int16_t>(
+                std::clamp(sample + 4000 * std::exp(-5.0 * i / kLength), -32768.0, 32767.0));
+        }
+    }
+    size_t matched = 0;
+    for (const detect::Click& c : Find(frames)) {
+        if (std::find(starts.begin(), starts.end(), c.firstFrame) == starts.end()) {
+            ADD_FAILURE() << "a finding at frame " << c.firstFrame;
+            continue;
+        }
+        ++matched;
+        // The whole spike, and its decay's last frames under the music, but no more.
+        EXPECT_GE(c.frames, kLength) << "at frame " << c.firstFrame;
+        EXPECT_LE(c.frames, kLength + 12) << "at frame " << c.firstFrame;
+    }
+    // All but at most one are found.
+    EXPECT_GE(matched + 1, starts.size());
 }
 
 TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
