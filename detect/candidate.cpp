@@ -32,6 +32,11 @@ constexpr int64_t kReturnFrames = 4;
 constexpr float kFaintLevels = 2;
 constexpr int64_t kFaintReturnFrames = 8;
 static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
+// A span this long whose largest error stands less than kLongSpanExcess times out of the spread
+// (22 dB) is the music's own turn, as a voiced onset of speech is, not a click: a click that long
+// carries the energy to stand out further.
+constexpr int64_t kLongSpan = 40;
+constexpr float kLongSpanExcess = 12.6f;
 // Frames added after the tail's last outstanding sample, whose rest lies under the floor.
 constexpr int64_t kTailMargin = 4;
 // A tail decays, while the estimate of the longest click's span drifts from the music toward the
@@ -348,6 +353,9 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     last = std::max(last, *tail);
     const int64_t frames = last - first + 1;
     if (frames > kLongestClick) {
+        return std::nullopt;
+    }
+    if (frames >= kLongSpan && peak < kLongSpanExcess * kLongSpanExcess * spread * spread) {
         return std::nullopt;
     }
     // How far the click stands above the music around it, or above the noise in near silence.

@@ -37,8 +37,9 @@ constexpr int64_t kJudgeReach = 512;
 // starts at the first such sample of the forward error and ends at the last of the backward error,
 // each edge followed on to the samples beyond the edge threshold; a run whose backward error shows
 // nothing is only the predictor's memory of something before it, and one longer than 1.5 ms is no
-// click; nor is one that does not come back to the music's path (an onset), or one after which
-// music much louder than before goes on (the burst of a plosive).
+// click; nor is one that does not come back to the music's path (an onset), one after which
+// music much louder than before goes on (the burst of a plosive), or a long one that stands out
+// of the spread by little (a voiced onset).
 std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run,
                                            Thresholds thresholds);
 

@@ -158,4 +158,14 @@ TEST(ClickOnset, PlosivesWhoseBurstGoesOnPastTheLongestClickAreLeftAlone) {
                                 << (found.empty() ? -1 : found[0].firstFrame);
 }
 
+TEST(ClickOnset, LongSpansThatStandOutLittleAreLeftAlone) {
+    // A minute of the benchmark's speech, another seed: strong first pulses of voiced sounds, out
+    // of the room's noise or within the speech, that would be six findings of 44 to 66 frames
+    // standing 19 to 29 dB out of the error's spread.
+    const std::vector<int16_t> speech = MakeBenchMaterial(BenchMaterial::RoomSpeech, 60, 6101);
+    const std::vector<detect::Click> found = Find(speech);
+    EXPECT_LE(found.size(), 2u) << found.size() << " found, the first at frame "
+                                << (found.empty() ? -1 : found[0].firstFrame);
+}
+
 }  // namespace
