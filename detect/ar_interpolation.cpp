@@ -104,6 +104,12 @@ int64_t InterpolationContext(int32_t count, OrderRule rule) {
     return std::max(kContextPerOrder * InterpolationOrder(count, rule), kLeastContext);
 }
 
+int GapOrder(size_t length, size_t firstBad, size_t count, OrderRule rule) {
+    const auto shorter = static_cast<int64_t>(std::min(firstBad, length - firstBad - count));
+    return static_cast<int>(
+        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
+}
+
 namespace {
 
 // The excitation's power under the error filter b: the mean squared prediction error over the
@@ -160,9 +166,7 @@ void EstimateInto(double* samples, size_t length, size_t firstBad, size_t count,
     const auto gapFirst = static_cast<int64_t>(firstBad);
     const auto gapEnd = static_cast<int64_t>(firstBad + count);
     const auto total = static_cast<int64_t>(length);
-    const int64_t shorter = std::min(gapFirst, total - gapEnd);
-    const int order = static_cast<int>(
-        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
+    const int order = GapOrder(length, firstBad, count, rule);
     if (order < 1) {
         StraightLine(samples, length, firstBad, count);
         return;

@@ -28,6 +28,10 @@ int InterpolationOrder(int32_t count, OrderRule rule = kFindingOrder);
 // close enough to the gap to be the same music.
 int64_t InterpolationContext(int32_t count, OrderRule rule = kFindingOrder);
 
+// The order a gap of count samples from firstBad in length samples is bridged with:
+// InterpolationOrder(count, rule), cut to half the known samples on the gap's shorter side.
+int GapOrder(size_t length, size_t firstBad, size_t count, OrderRule rule);
+
 // Replaces samples[firstBad .. firstBad + count) by their least-squares estimate under an
 // autoregressive model (Janssen, Veldhuis and Vries 1986): the model is fitted to the known samples
 // on both sides by the forward-backward covariance method, and the gap filled with the samples

@@ -173,15 +173,14 @@ bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last
 // threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
 // other. The span mended ends where the tail stops decaying, kDecayMargin and kTailMargin frames
 // on, never past the walk's end with them nor past the longest click. Where the walk reaches the
-// span's end, the walk is tried
-// again above the largest error of the same estimate over clean music just before the click and
-// just after it, the smaller kept: an onset out of quieter music stands out of what the music
-// before it allows. A click returns to the path the music was on, so the estimate follows the
-// music after it; a tail that decays smoothly predicts itself, so the backward error alone does
-// not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path for good: what still stands
-// out in the span's last returnFrames, whether the backward error or the estimate shows it, is no
-// click; so a click is at most kLongestClick - kReturnFrames long, with its margin within the
-// longest click's span.
+// span's end, it is tried again above the largest error of the same estimate over clean music
+// just before the click and just after it, the smaller kept: an onset out of quieter music stands
+// out of what the music before it allows. A click returns to the path the music was on, so the
+// estimate follows the music after it; a tail that decays smoothly predicts itself, so the backward
+// error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path for good:
+// what still stands out in the span's last returnFrames, whether the backward error or the estimate
+// shows it, is no click; so a click is at most kLongestClick - kReturnFrames long, with its margin
+// within the longest click's span.
 std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
                                float level, int64_t returnFrames) {
     constexpr int64_t kSpan = kLongestClick;
@@ -208,7 +207,8 @@ std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last,
             return true;
         }
         for (size_t k = 0; k < count; ++k) {
-            following[k] = d[i + 1 + static_cast<int64_t>(k)] * d[i + 1 + static_cast<int64_t>(k)];
+            const double after = d[i + 1 + static_cast<int64_t>(k)];
+            following[k] = after * after;
         }
         std::nth_element(following.begin(), following.begin() + count / 2,
                          following.begin() + count);

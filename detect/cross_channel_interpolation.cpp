@@ -177,8 +177,7 @@ bool InterpolateGapWithOtherChannel(double* x, const double* y, size_t length, s
     const auto gapEnd = static_cast<int64_t>(firstBad + count);
     const auto total = static_cast<int64_t>(length);
     const int64_t shorter = std::min(gapFirst, total - gapEnd);
-    const int order = static_cast<int>(
-        std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
+    const int order = GapOrder(length, firstBad, count, rule);
     if (order < 1 || shorter < order + kOtherReach) {
         return false;
     }

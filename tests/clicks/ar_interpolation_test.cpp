@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "support/rms_error.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -32,15 +34,6 @@ std::vector<double> Tones(const std::vector<Partial>& partials, size_t length) {
         x[n] = std::round(sum);
     }
     return x;
-}
-
-double RmsError(const std::vector<double>& a, const std::vector<double>& b, size_t from,
-                size_t count) {
-    double sum = 0;
-    for (size_t n = from; n < from + count; ++n) {
-        sum += (a[n] - b[n]) * (a[n] - b[n]);
-    }
-    return std::sqrt(sum / static_cast<double>(count));
 }
 
 struct GapCase {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/rms_error.h"
 #include "support/seeded_random.h"
 #include "tools/clicks/interpolated_mending.h"
 
@@ -39,15 +40,6 @@ Pair TonesUnderNoise() {
         pair.right[n] = std::round(0.5 * left + 0.6 * chord);
     }
     return pair;
-}
-
-double RmsError(const std::vector<double>& a, const std::vector<double>& b, size_t from,
-                size_t count) {
-    double sum = 0;
-    for (size_t n = from; n < from + count; ++n) {
-        sum += (a[n] - b[n]) * (a[n] - b[n]);
-    }
-    return std::sqrt(sum / static_cast<double>(count));
 }
 
 // In sample units: the rounding of both channels carried through the model, against a tone of
