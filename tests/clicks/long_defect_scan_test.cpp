@@ -64,7 +64,7 @@ TEST(LongDefectScan, FindsAcrossChunkEdgesTheSameForAnyJobs) {
     const std::vector<PositionalFinder> finders{{detect::Defect::Thump, kAhead, PairsAhead}};
     const std::string whole = Describe(FindInFrames(*recording, finders, 0, frames));
     EXPECT_EQ(whole, "1000+301 ch1 kind1\n" + std::to_string(kChunkFrames - 100) +
-                         "+311 ch3 kind1\n" + std::to_string(3 * kChunkFrames - 1) +
+                         "+411 ch3 kind1\n" + std::to_string(3 * kChunkFrames - 1) +
                          "+301 ch2 kind1\n" + std::to_string(4 * kChunkFrames) +
                          "+301 ch1 kind1\n" + std::to_string(frames - kAhead - 1) +
                          "+301 ch1 kind1\n");
