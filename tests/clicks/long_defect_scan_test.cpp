@@ -50,7 +50,7 @@ TEST(LongDefectScan, FindsAcrossChunkEdgesTheSameForAnyJobs) {
     };
     mark(left, 1000);
     mark(left, kChunkFrames - 100);     // its pair in the next chunk
-    mark(right, kChunkFrames - 90);     // and in the other channel too
+    mark(right, kChunkFrames + 10);     // and in the other channel, from the next chunk
     mark(right, 3 * kChunkFrames - 1);  // the last frame of a chunk
     mark(left, 4 * kChunkFrames);       // the first of one
     mark(left, frames - kAhead - 1);    // at the end of the audio
