@@ -85,9 +85,12 @@ class ListingTest : public testing::Test {
     // The row of a click as the list must show it, field by field.
     std::vector<std::string> Row(const detect::Click& click) const {
         const char* channel = click.channels == 3 ? "LR" : click.channels == 1 ? "L" : "R";
-        return {Fixed(4.0 * click.firstFrame / 176480, 3), channel,
-                std::to_string(dataOffset_ + 4 * click.firstFrame), std::to_string(click.frames),
-                Fixed(click.strength, 1)};
+        return {Fixed(4.0 * click.firstFrame / 176480, 3),
+                channel,
+                std::to_string(dataOffset_ + 4 * click.firstFrame),
+                std::to_string(click.frames),
+                Fixed(click.strength, 1),
+                "click"};
     }
 
     TempFolder folder_;
@@ -107,12 +110,12 @@ TEST_F(ListingTest, CsvHasTheHeaderAndOneRowPerClickWithItsOffsetInTheFile) {
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    EXPECT_EQ(lines[0], "seconds,channel,offset,frames,strength");
+    EXPECT_EQ(lines[0], "seconds,channel,offset,frames,strength,kind");
     for (size_t i = 0; i < expected_.size(); ++i) {
         EXPECT_EQ(Words(lines[i + 1], ','), Row(expected_[i])) << lines[i + 1];
     }
     EXPECT_EQ(Words(lines[2], ',')[1], "LR");
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\d+\.\d{3},L,\d+,\d+,-?\d+\.\d)")));
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\d+\.\d{3},L,\d+,\d+,-?\d+\.\d,click)")));
 }
 
 TEST_F(ListingTest, TheTableShowsTheSameRowsInColumns) {
@@ -120,8 +123,8 @@ TEST_F(ListingTest, TheTableShowsTheSameRowsInColumns) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    EXPECT_EQ(Words(lines[0], ' '),
-              (std::vector<std::string>{"seconds", "channel", "offset", "frames", "strength"}));
+    EXPECT_EQ(Words(lines[0], ' '), (std::vector<std::string>{"seconds", "channel", "offset",
+                                                              "frames", "strength", "kind"}));
     for (size_t i = 0; i < expected_.size(); ++i) {
         EXPECT_EQ(Words(lines[i + 1], ' '), Row(expected_[i])) << lines[i + 1];
         EXPECT_EQ(lines[i + 1].size(), lines[0].size()) << "columns line up";
@@ -141,7 +144,7 @@ TEST_F(ListingTest, TheLabelTrackHasALineAClickWithItsStartEndChannelAndStrength
         const char* channel = click.channels == 3 ? "LR" : click.channels == 1 ? "L" : "R";
         track += Fixed(click.firstFrame / 44100.0, 6) + "\t" +
                  Fixed((click.firstFrame + click.frames) / 44100.0, 6) + "\t" + channel + " " +
-                 Fixed(click.strength, 1) + " dB\n";
+                 Fixed(click.strength, 1) + " dB click\n";
     }
     EXPECT_EQ(run.out, track);
     // The second click, at frame 45000 give or take two, starts at 1.0204 s of the audio.

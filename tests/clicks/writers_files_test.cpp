@@ -147,7 +147,7 @@ struct ToolRefusal {
 ToolRefusal RefusalOfTheTool(const std::string& path) {
     const Finished run = RunClicks({"--csv", path});
     if (run.status == 0) {
-        EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength,kind\n", 0), 0u) << run.out;
         return {};
     }
     EXPECT_EQ(run.status, 2) << run.err;

@@ -12,7 +12,7 @@ struct ClickRow {
     int32_t frames;
 };
 
-// The rows after the header line `seconds,channel,offset,frames,strength`.
+// The rows after the header line `seconds,channel,offset,frames,strength,kind`.
 inline std::vector<ClickRow> ClickRows(const std::string& csv) {
     std::vector<ClickRow> rows;
     std::istringstream in(csv);

@@ -16,8 +16,8 @@ double TrackSeconds(int64_t frame) {
 
 std::string LabelLine(const detect::Click& click) {
     char line[128];
-    std::snprintf(line, sizeof line, "%.6f\t%.6f\t%s %.1f dB\n", TrackSeconds(click.firstFrame),
+    std::snprintf(line, sizeof line, "%.6f\t%.6f\t%s %.1f dB %s\n", TrackSeconds(click.firstFrame),
                   TrackSeconds(click.firstFrame + click.frames), ChannelName(click.channels),
-                  static_cast<double>(click.strength));
+                  static_cast<double>(click.strength), DefectName(click.kind));
     return line;
 }

@@ -10,7 +10,7 @@
 // The seconds of a frame at 44,100 frames a second, the time an editor shows.
 double TrackSeconds(int64_t frame);
 
-// "start<TAB>end<TAB>channel strength dB" with the times in seconds to six decimals (a
+// "start<TAB>end<TAB>channel strength dB kind" with the times in seconds to six decimals (a
 // microsecond, finer than a frame), from the click's first frame to the frame after its last,
 // and the strength to one decimal; no heading.
 std::string LabelLine(const detect::Click& click);
