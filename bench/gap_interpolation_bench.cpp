@@ -2,7 +2,7 @@
 // loud parts and at onsets of each file given on the command line; the SNR of each method's
 // estimate against the true samples over the gap, by file and gap length, and the time a gap.
 //
-//   tavrin_gap_interpolation_bench [--gaps N] [--only NAME] FILE.wav...
+//   tavrin_gap_interpolation_bench [--gaps N] [--only NAME,NAME...] FILE.wav...
 
 #include <algorithm>
 #include <chrono>
@@ -136,68 +136,127 @@ struct Named {
 
 std::vector<Named> Methods() {
     using gapbench::Fit;
+    using gapbench::Window;
     std::vector<Named> methods;
-    methods.push_back({"baseline", [](double* x, const double*, size_t length, size_t first,
-                                      size_t count) {
-                           detect::InterpolateGap(x, length, first, count, detect::kMendingOrder);
-                       }});
-    methods.push_back(
-        {"baseline-guided", [](double* x, const double* y, size_t length, size_t first,
-                               size_t count) {
-             if (!detect::InterpolateGapWithOtherChannel(x, y, length, first, count)) {
-                 detect::InterpolateGap(x, length, first, count, detect::kMendingOrder);
-             }
-         }});
+    auto add = [&](std::string name, Method method) {
+        methods.push_back({std::move(name), std::move(method)});
+    };
+    const auto alone = [](auto fill) {
+        return [fill](double* x, const double*, size_t length, size_t first, size_t count) {
+            fill(x, length, first, count);
+        };
+    };
+    add("baseline", alone([](double* x, size_t length, size_t first, size_t count) {
+            detect::InterpolateGap(x, length, first, count, detect::kMendingOrder);
+        }));
+    for (const detect::OrderRule rule : {detect::kMendingOrder, detect::OrderRule{4, 200},
+                                         detect::OrderRule{4, 400}}) {
+        add("guided-p" + std::to_string(rule.most),
+            [rule](double* x, const double* y, size_t length, size_t first, size_t count) {
+                if (!detect::InterpolateGapWithOtherChannel(x, y, length, first, count, rule)) {
+                    detect::InterpolateGap(x, length, first, count, rule);
+                }
+            });
+    }
     struct Long {
         const char* fit;
         Fit how;
         int order;
         size_t context;
+        bool banded;
     };
-    for (const Long l : {Long{"cov", Fit::kCovariance, 100, 2048},
-                         Long{"cov", Fit::kCovariance, 200, 4096},
-                         Long{"cov", Fit::kCovariance, 400, 8192},
-                         Long{"burg", Fit::kBurg, 200, 4096},
-                         Long{"burg", Fit::kBurg, 400, 8192},
-                         Long{"acf", Fit::kAutocorrelation, 200, 4096}}) {
-        methods.push_back({std::string("lsar-") + l.fit + "-p" + std::to_string(l.order) + "-n" +
-                               std::to_string(l.context),
-                           [l](double* x, const double*, size_t length, size_t first,
-                               size_t count) {
-                               gapbench::LongModel(x, length, first, count, l.order, l.context,
-                                                   l.how);
-                           }});
+    for (const Long l : {Long{"cov", Fit::kCovariance, 100, 2048, false},
+                         Long{"cov", Fit::kCovariance, 200, 4096, false},
+                         Long{"cov", Fit::kCovariance, 200, 4096, true},
+                         Long{"cov", Fit::kCovariance, 400, 8192, false},
+                         Long{"burg", Fit::kBurg, 400, 8192, false},
+                         Long{"burg", Fit::kBurg, 800, 8192, false},
+                         Long{"acf", Fit::kAutocorrelation, 400, 8192, false},
+                         Long{"acf", Fit::kAutocorrelation, 800, 8192, false}}) {
+        add(std::string("lsar-") + l.fit + "-p" + std::to_string(l.order) + "-n" +
+                std::to_string(l.context) + (l.banded ? "-banded" : ""),
+            alone([l](double* x, size_t length, size_t first, size_t count) {
+                gapbench::LongModel(x, length, first, count, l.order, l.context, l.how, l.banded);
+            }));
     }
-    methods.push_back({"lsar-cov-p200-n4096-banded",
-                       [](double* x, const double*, size_t length, size_t first, size_t count) {
-                           gapbench::LongModel(x, length, first, count, 200, 4096,
-                                               gapbench::Fit::kCovariance, true);
-                       }});
+    struct Windowed {
+        const char* name;
+        Window window;
+        int order;
+        size_t context;
+    };
+    const Windowed windowed[] = {
+        {"hann", Window::kHann, 800, 8192},   {"near", Window::kNear, 800, 8192},
+        {"hann", Window::kHann, 1600, 8192},  {"near", Window::kNear, 1200, 4096},
+        {"near", Window::kNear, 1600, 6144},  {"near", Window::kNear, 1600, 8192},
+        {"hann", Window::kHann, 2400, 12288}, {"near", Window::kNear, 2400, 8192},
+        {"near", Window::kNear, 2400, 12288}, {"near", Window::kNear, 1600, 4096},
+        {"near", Window::kNear, 2048, 4096},  {"near", Window::kNear, 1200, 3072},
+        {"near", Window::kNear, 1024, 2048}};
+    for (const Windowed w : windowed) {
+        add(std::string("acf-") + w.name + "-p" + std::to_string(w.order) + "-n" +
+                std::to_string(w.context),
+            alone([w](double* x, size_t length, size_t first, size_t count) {
+                gapbench::WindowedLongModel(x, length, first, count, w.order, w.context,
+                                            w.window);
+            }));
+        add(std::string("residual-") + w.name + "-p" + std::to_string(w.order) + "-n" +
+                std::to_string(w.context),
+            [w](double* x, const double* y, size_t length, size_t first, size_t count) {
+                gapbench::GuidedResidual(x, y, length, first, count, w.order, w.context, w.window,
+                                         8);
+            });
+    }
     struct Iterated {
         int order;
         size_t context;
         int iterations;
     };
-    for (const Iterated j : {Iterated{200, 4096, 3}, Iterated{400, 8192, 3}}) {
-        methods.push_back({"janssen-p" + std::to_string(j.order) + "-n" +
-                               std::to_string(j.context) + "-i" + std::to_string(j.iterations),
-                           [j](double* x, const double*, size_t length, size_t first,
-                               size_t count) {
-                               gapbench::Janssen(x, length, first, count, j.order, j.context,
-                                                 j.iterations, Fit::kCovariance);
-                           }});
+    for (const Iterated j : {Iterated{400, 8192, 3}, Iterated{400, 2048, 10},
+                             Iterated{800, 4096, 5}}) {
+        add("janssen-p" + std::to_string(j.order) + "-n" + std::to_string(j.context) + "-i" +
+                std::to_string(j.iterations),
+            alone([j](double* x, size_t length, size_t first, size_t count) {
+                gapbench::Janssen(x, length, first, count, j.order, j.context, j.iterations,
+                                  Fit::kAutocorrelation);
+            }));
     }
-    methods.push_back(
-        {"twosided-p200-n4096",
-         [](double* x, const double*, size_t length, size_t first, size_t count) {
-             gapbench::TwoSidedExtrapolation(x, length, first, count, 200, 4096);
-         }});
-    methods.push_back(
-        {"spectral-f4096-i50",
-         [](double* x, const double*, size_t length, size_t first, size_t count) {
-             gapbench::SpectralInpainting(x, length, first, count, 4096, 50);
-         }});
+    const std::vector<gapbench::Candidate> pair{{1600, 8192, Window::kNear},
+                                                {400, 2048, Window::kNear}};
+    add("blend-p1600-n8192-p400-n2048",
+        alone([pair](double* x, size_t length, size_t first, size_t count) {
+            gapbench::Blended(x, length, first, count, pair);
+        }));
+    add("validated-p1600-n8192-p400-n2048",
+        alone([pair](double* x, size_t length, size_t first, size_t count) {
+            gapbench::Validated(x, length, first, count, pair);
+        }));
+    add("twosided-p200-n4096", alone([](double* x, size_t length, size_t first, size_t count) {
+            gapbench::TwoSidedExtrapolation(x, length, first, count, 200, 4096);
+        }));
+    add("twosided-p800-n8192", alone([](double* x, size_t length, size_t first, size_t count) {
+            gapbench::TwoSidedExtrapolation(x, length, first, count, 800, 8192);
+        }));
+    add("spectral-f4096-i50", alone([](double* x, size_t length, size_t first, size_t count) {
+            gapbench::SpectralInpainting(x, length, first, count, 4096, 50);
+        }));
     return methods;
+}
+
+// Whether name is among the comma-separated names of list, or list is empty.
+bool Chosen(const std::string& name, const std::string& list) {
+    if (list.empty() || name == "baseline") {
+        return true;
+    }
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        if (name == list.substr(from, comma - from)) {
+            return true;
+        }
+        from = comma + 1;
+    }
+    return false;
 }
 
 struct Result {
@@ -275,18 +334,13 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: %s [--gaps N] [--only NAME] FILE.wav...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--gaps N] [--only NAME,NAME...] FILE.wav...\n", argv[0]);
         return 64;
     }
     std::vector<Named> methods = Methods();
-    if (!only.empty()) {
-        methods.erase(std::remove_if(methods.begin(), methods.end(),
-                                     [&](const Named& m) {
-                                         return m.name.find(only) == std::string::npos &&
-                                                m.name != "baseline";
-                                     }),
-                      methods.end());
-    }
+    methods.erase(std::remove_if(methods.begin(), methods.end(),
+                                 [&](const Named& m) { return !Chosen(m.name, only); }),
+                  methods.end());
     std::vector<Channels> audio(paths.size());
     for (size_t f = 0; f < paths.size(); ++f) {
         audio[f] = ReadChannels(paths[f]);

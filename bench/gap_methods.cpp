@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdint>
 #include <numeric>
+#include <tuple>
 
 #include "detect/least_squares.h"
 
@@ -458,6 +459,172 @@ void SpectralInpainting(double* x, size_t length, size_t firstBad, size_t count,
     }
     std::copy(y.begin() + static_cast<long>(firstBad - from),
               y.begin() + static_cast<long>(firstBad - from + count), x + firstBad);
+}
+
+namespace {
+
+std::vector<double> WindowOf(size_t size, Window window, bool gapAtEnd) {
+    std::vector<double> w(size, 1.0);
+    const auto n = static_cast<double>(size);
+    for (size_t i = 0; i < size; ++i) {
+        const double t = (static_cast<double>(i) + 0.5) / n;
+        if (window == Window::kHann) {
+            w[i] = 0.5 - 0.5 * std::cos(2 * kPi * t);
+        } else if (window == Window::kNear) {
+            // Rises over seven eighths, falls over the last eighth.
+            const double u = gapAtEnd ? t : 1 - t;
+            w[i] = u < 0.875 ? 0.5 - 0.5 * std::cos(kPi * u / 0.875)
+                             : 0.5 + 0.5 * std::cos(kPi * (u - 0.875) / 0.125);
+        }
+    }
+    return w;
+}
+
+// The model's filter fitted to the weighted sides [leftFrom, firstBad) and [gapEnd, rightTo).
+std::vector<double> WindowedFilter(const double* x, size_t leftFrom, size_t firstBad,
+                                   size_t gapEnd, size_t rightTo, int order, Window window) {
+    std::vector<double> r(static_cast<size_t>(order) + 1, 0.0);
+    double weight = 0;
+    for (const auto& [from, to, atEnd] :
+         {std::tuple{leftFrom, firstBad, true}, std::tuple{gapEnd, rightTo, false}}) {
+        const std::vector<double> w = WindowOf(to - from, window, atEnd);
+        std::vector<double> s(to - from);
+        for (size_t i = 0; i < s.size(); ++i) {
+            s[i] = x[from + i] * w[i];
+            weight += w[i] * w[i];
+        }
+        for (size_t k = 0; k <= static_cast<size_t>(order) && k < s.size(); ++k) {
+            double sum = 0;
+            for (size_t n = k; n < s.size(); ++n) {
+                sum += s[n] * s[n - k];
+            }
+            r[k] += sum;
+        }
+    }
+    r[0] += r[0] * detect::kRelativeRidge + detect::kQuantisationPower * weight;
+    return DurbinFilter(std::move(r), order);
+}
+
+}  // namespace
+
+void WindowedLongModel(double* x, size_t length, size_t firstBad, size_t count, int order,
+                       size_t context, Window window) {
+    const Sides sides = SidesOf(length, firstBad, count, order, context);
+    if (sides.order < 1) {
+        return;
+    }
+    const std::vector<double> b = WindowedFilter(x, sides.leftFrom, firstBad, firstBad + count,
+                                                 sides.rightTo, sides.order, window);
+    SolveGapLevinson(x, firstBad, count, b);
+}
+
+void GuidedResidual(double* x, const double* y, size_t length, size_t firstBad, size_t count,
+                    int order, size_t context, Window window, int reach) {
+    const auto q = static_cast<size_t>(reach);
+    const size_t taps = 2 * q + 1;
+    const size_t end = firstBad + count;
+    const size_t leftFrom = firstBad - std::min(firstBad, context) + q;
+    const size_t rightTo = std::min(length, end + context) - q;
+    if (leftFrom + 4 * taps > firstBad || end + 4 * taps > rightTo) {
+        WindowedLongModel(x, length, firstBad, count, order, context, window);
+        return;
+    }
+    // x[n] ~ sum_j h[j] y[n + q - j] over the known n on both sides.
+    std::vector<double> normal(taps * taps, 0.0);
+    std::vector<double> rhs(taps, 0.0);
+    size_t equations = 0;
+    for (const auto& [from, to] : {std::pair{leftFrom, firstBad}, std::pair{end, rightTo}}) {
+        for (size_t n = from; n < to; ++n) {
+            for (size_t i = 0; i < taps; ++i) {
+                const double yi = y[n + q - i];
+                rhs[i] += yi * x[n];
+                for (size_t j = 0; j < taps; ++j) {
+                    normal[i * taps + j] += yi * y[n + q - j];
+                }
+            }
+            ++equations;
+        }
+    }
+    double trace = 0;
+    for (size_t i = 0; i < taps; ++i) {
+        trace += normal[i * taps + i];
+    }
+    for (size_t i = 0; i < taps; ++i) {
+        normal[i * taps + i] += detect::kRelativeRidge * trace / static_cast<double>(taps) +
+                                detect::kQuantisationPower * static_cast<double>(equations);
+    }
+    detect::SolveSymmetric(normal, rhs, taps);
+    const size_t from = firstBad - std::min(firstBad, context + q) + q;
+    const size_t to = std::min(length, end + context + q) - q;
+    std::vector<double> guide(to - from);
+    std::vector<double> residual(to - from);
+    for (size_t n = from; n < to; ++n) {
+        double sum = 0;
+        for (size_t j = 0; j < taps; ++j) {
+            sum += rhs[j] * y[n + q - j];
+        }
+        guide[n - from] = sum;
+        residual[n - from] = x[n] - sum;
+    }
+    WindowedLongModel(residual.data(), residual.size(), firstBad - from, count, order, context,
+                      window);
+    for (size_t n = firstBad; n < end; ++n) {
+        x[n] = guide[n - from] + residual[n - from];
+    }
+}
+
+void Blended(double* x, size_t length, size_t firstBad, size_t count,
+             const std::vector<Candidate>& candidates) {
+    std::vector<double> sum(count, 0.0);
+    std::vector<double> own(x, x + length);
+    for (const Candidate& c : candidates) {
+        WindowedLongModel(own.data(), length, firstBad, count, c.order, c.context, c.window);
+        for (size_t i = 0; i < count; ++i) {
+            sum[i] += own[firstBad + i] / static_cast<double>(candidates.size());
+        }
+    }
+    std::copy(sum.begin(), sum.end(), x + firstBad);
+}
+
+void Validated(double* x, size_t length, size_t firstBad, size_t count,
+               const std::vector<Candidate>& candidates) {
+    size_t reach = 0;
+    for (const Candidate& c : candidates) {
+        reach = std::max(reach, static_cast<size_t>(c.order));
+    }
+    const size_t end = firstBad + count;
+    std::vector<size_t> pseudo;
+    if (firstBad >= 2 * reach + count) {
+        pseudo.push_back(firstBad - reach - count);
+    }
+    if (end + 2 * reach + count <= length) {
+        pseudo.push_back(end + reach);
+    }
+    size_t best = 0;
+    double bestError = 0;
+    std::vector<std::vector<double>> estimates;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const Candidate& c = candidates[k];
+        const Sides sides = SidesOf(length, firstBad, count, c.order, c.context);
+        const std::vector<double> b = WindowedFilter(x, sides.leftFrom, firstBad, end,
+                                                     sides.rightTo, sides.order, c.window);
+        std::vector<double> own(x, x + length);
+        SolveGapLevinson(own.data(), firstBad, count, b);
+        estimates.emplace_back(own.begin() + static_cast<long>(firstBad),
+                               own.begin() + static_cast<long>(end));
+        double error = 0;
+        for (const size_t at : pseudo) {
+            SolveGapLevinson(own.data(), at, count, b);
+            for (size_t n = at; n < at + count; ++n) {
+                error += (own[n] - x[n]) * (own[n] - x[n]);
+            }
+        }
+        if (k == 0 || error < bestError) {
+            best = k;
+            bestError = error;
+        }
+    }
+    std::copy(estimates[best].begin(), estimates[best].end(), x + firstBad);
 }
 
 }  // namespace gapbench

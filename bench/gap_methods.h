@@ -44,4 +44,35 @@ void TwoSidedExtrapolation(double* x, size_t length, size_t firstBad, size_t cou
 void SpectralInpainting(double* x, size_t length, size_t firstBad, size_t count, size_t frame,
                         int iterations);
 
+// How the known samples of each side are weighted before their autocorrelation is taken: not at
+// all, by a Hann window over each side, or by a window that rises over the side towards the gap
+// and falls in its last eighth.
+enum class Window { kRectangular, kHann, kNear };
+
+// (b) with the autocorrelation method: each side weighted, the sides' autocorrelations summed,
+// the model by the Levinson-Durbin recursion.
+void WindowedLongModel(double* x, size_t length, size_t firstBad, size_t count, int order,
+                       size_t context, Window window);
+
+// The other channel y as a guide in two steps: y filtered by the least-squares filter of reach
+// taps either side that best gives x around the gap; what that leaves of x interpolated over the
+// gap by the windowed long model; the two added.
+void GuidedResidual(double* x, const double* y, size_t length, size_t firstBad, size_t count,
+                    int order, size_t context, Window window, int reach);
+
+// One of the windowed long models.
+struct Candidate {
+    int order;
+    size_t context;
+    Window window;
+};
+
+// The mean of the candidates' estimates, or the estimate of the one that best fills gaps of the
+// same length in the known samples just before and after the gap, out of the reach of its
+// errors.
+void Blended(double* x, size_t length, size_t firstBad, size_t count,
+             const std::vector<Candidate>& candidates);
+void Validated(double* x, size_t length, size_t firstBad, size_t count,
+               const std::vector<Candidate>& candidates);
+
 }  // namespace gapbench
