@@ -2,7 +2,7 @@
 // loud parts and at onsets of each file given on the command line; the SNR of each method's
 // estimate against the true samples over the gap, by file and gap length, and the time a gap.
 //
-//   tavrin_gap_interpolation_bench [--gaps N] [--only NAME,NAME...] FILE.wav...
+//   tavrin_gap_interpolation_bench [--gaps N] [--short] [--only NAME,NAME...] FILE.wav...
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +17,7 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/cross_channel_interpolation.h"
+#include "detect/long_gap_interpolation.h"
 #include "gap_methods.h"
 #include "support/seeded_random.h"
 #include "tools/clicks/interpolated_mending.h"
@@ -55,8 +56,11 @@ struct Band {
     size_t shortest;
     size_t longest;
 };
-// 1.5-3 ms, 4-10 ms and 10-20 ms at 44.1 kHz.
-const Band kBands[] = {{"1.5-3ms", 66, 132}, {"4-10ms", 176, 441}, {"10-20ms", 441, 882}};
+// 1.5-3 ms, 4-10 ms and 10-20 ms at 44.1 kHz; and, to find where the long interpolation starts
+// to pay, short gaps of fixed lengths.
+const std::vector<Band> kBands = {{"1.5-3ms", 66, 132}, {"4-10ms", 176, 441}, {"10-20ms", 441, 882}};
+const std::vector<Band> kShortBands = {{"8", 8, 8},   {"16", 16, 16}, {"24", 24, 24},
+                                       {"32", 32, 32}, {"48", 48, 48}, {"66", 66, 66}};
 
 struct Gap {
     int channel;
@@ -155,6 +159,23 @@ std::vector<Named> Methods() {
             [rule](double* x, const double* y, size_t length, size_t first, size_t count) {
                 if (!detect::InterpolateGapWithOtherChannel(x, y, length, first, count, rule)) {
                     detect::InterpolateGap(x, length, first, count, rule);
+                }
+            });
+    }
+    for (const detect::LongGapModel model :
+         {detect::kLongGapModel, detect::LongGapModel{1280, 2560}, detect::LongGapModel{1536, 3072},
+          detect::LongGapModel{1600, 4096}, detect::LongGapModel{512, 2048},
+          detect::LongGapModel{768, 1536}}) {
+        const std::string name =
+            "p" + std::to_string(model.order) + "-n" + std::to_string(model.context);
+        add("long-" + name, alone([model](double* x, size_t length, size_t first, size_t count) {
+                detect::InterpolateLongGap(x, length, first, count, model);
+            }));
+        add("long-guided-" + name,
+            [model](double* x, const double* y, size_t length, size_t first, size_t count) {
+                if (!detect::InterpolateLongGapWithOtherChannel(x, y, length, first, count,
+                                                                model)) {
+                    detect::InterpolateLongGap(x, length, first, count, model);
                 }
             });
     }
@@ -322,11 +343,14 @@ double Mean(const std::vector<double>& v) {
 int main(int argc, char** argv) {
     int gaps = 60;
     std::string only;
+    bool shortGaps = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--gaps" && i + 1 < argc) {
             gaps = std::atoi(argv[++i]);
+        } else if (arg == "--short") {
+            shortGaps = true;
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
@@ -334,7 +358,7 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: %s [--gaps N] [--only NAME,NAME...] FILE.wav...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--gaps N] [--short] [--only NAME,NAME...] FILE.wav...\n", argv[0]);
         return 64;
     }
     std::vector<Named> methods = Methods();
@@ -345,15 +369,16 @@ int main(int argc, char** argv) {
     for (size_t f = 0; f < paths.size(); ++f) {
         audio[f] = ReadChannels(paths[f]);
     }
+    const std::vector<Band>& bands = shortGaps ? kShortBands : kBands;
     // results[method][band][file], each file measured on a thread of its own.
     std::vector<std::vector<std::vector<Result>>> results(
-        methods.size(), std::vector<std::vector<Result>>(std::size(kBands),
+        methods.size(), std::vector<std::vector<Result>>(bands.size(),
                                                          std::vector<Result>(paths.size())));
     std::vector<std::thread> threads;
     for (size_t f = 0; f < paths.size(); ++f) {
         threads.emplace_back([&, f] {
-            for (size_t b = 0; b < std::size(kBands); ++b) {
-                const std::vector<Gap> placed = PlaceGaps(audio[f], kBands[b], gaps, 1000 + b);
+            for (size_t b = 0; b < bands.size(); ++b) {
+                const std::vector<Gap> placed = PlaceGaps(audio[f], bands[b], gaps, 1000 + b);
                 for (size_t m = 0; m < methods.size(); ++m) {
                     results[m][b][f] = Measure(audio[f], placed, methods[m].method);
                 }
@@ -369,8 +394,8 @@ int main(int argc, char** argv) {
     }
     std::printf(" %17s %9s\n", "all", "ms/gap");
     for (size_t m = 0; m < methods.size(); ++m) {
-        for (size_t b = 0; b < std::size(kBands); ++b) {
-            std::printf("%-26s %-8s", methods[m].name.c_str(), kBands[b].name);
+        for (size_t b = 0; b < bands.size(); ++b) {
+            std::printf("%-26s %-8s", methods[m].name.c_str(), bands[b].name);
             std::vector<double> all;
             double seconds = 0;
             for (size_t f = 0; f < paths.size(); ++f) {
