@@ -2,7 +2,7 @@
 // A long gap of one channel, a scratch or a drop-out of about 100 to 900 samples, filled by
 // least-squares autoregressive interpolation under a model long enough to carry the music's
 // partials and its period across it: where the mending's model of at most 96 coefficients lets
-// the estimate fade towards zero within a few milliseconds, one of a thousand holds the music.
+// the estimate fade towards zero within a few milliseconds, one of 1,536 holds the music.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +12,18 @@ namespace detect {
 // The model: its order, and the known samples on each side it is fitted to. The known samples
 // are weighted by a window that rises over each side towards the gap, so that the model is that
 // of the music nearest the gap, and falls again over the side's last eighth, so that the side's
-// edge does not smear the spectrum.
+// edge does not smear the spectrum. 1,536 over 3,072: a longer model or context holds sustained
+// music better still but carries speech, whose sounds change within a few hundred samples, past
+// its end.
 struct LongGapModel {
     int order;
     int64_t context;
 };
-constexpr LongGapModel kLongGapModel{1024, 2048};
+constexpr LongGapModel kLongGapModel{1536, 3072};
 
-// The gap length, in samples, from which InterpolateLongGap fills a gap of music closer to the
-// truth than InterpolateGap under kMendingOrder.
+// The gap length, in samples, from which the long interpolation fills a gap of recorded music
+// closer to the truth than the mending's: InterpolateLongGap than InterpolateGap under
+// kMendingOrder, and InterpolateLongGapWithOtherChannel than InterpolateGapWithOtherChannel.
 constexpr int32_t kLongGapFrom = 32;
 
 // The known samples wanted on each side of a long gap of count samples.

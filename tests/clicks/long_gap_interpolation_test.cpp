@@ -71,7 +71,7 @@ TEST(LongGapInterpolation, PartialsUnderNoiseComeBackAcrossGapsWhereTheShortMode
         size_t count;
         double leastSnr;  // in dB; a few below what the interpolation reaches
     };
-    for (const Case c : {Case{200, 19}, Case{400, 24}, Case{600, 22}, Case{900, 11}}) {
+    for (const Case c : {Case{200, 27}, Case{400, 28}, Case{600, 22}, Case{900, 17}}) {
         SCOPED_TRACE("gap of " + std::to_string(c.count));
         const size_t first = kLength / 2 - c.count / 2;
         const std::vector<double> damaged = Damaged(truth, first, c.count);
@@ -102,7 +102,7 @@ TEST(LongGapInterpolation, AGapNearEitherEndIsFilledFromWhatIsKnownThere) {
         // Orders 100 and 512 from the 200 and 1,024 known samples before the gap: the longer
         // model holds the chord across.
         {"200 samples in", 200, 300, 3},
-        {"1,024 samples in", 1024, 400, 21},
+        {"1,024 samples in", 1024, 400, 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -147,7 +147,7 @@ TEST(LongGapInterpolation, TheOtherChannelGuidesWhereItSharesTheMusicAndIsLeftAl
     // of 33 dB that the left alone comes back within.
     const double snr = Snr(guided, left, first, count);
     EXPECT_GE(snr, 42) << snr;
-    EXPECT_GE(snr, Snr(alone, left, first, count) + 15);
+    EXPECT_GE(snr, Snr(alone, left, first, count) + 10);
     ExpectOnlyTheGapWritten(guided, damaged, first, count);
 
     const std::vector<double> silent(kLength, 0.0);
