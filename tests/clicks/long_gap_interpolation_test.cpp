@@ -126,13 +126,14 @@ TEST(LongGapInterpolation, AGapNearEitherEndIsFilledFromWhatIsKnownThere) {
     }
 }
 
-// The other channel half the left's chord and noise over a soft tone of its own, as the channels of
-// a record share their music: it tells the noise, which no model of the left's past can.
+// The other channel half the left's chord and noise, three samples late, over a soft tone of its
+// own, as the channels of a record share their music: it tells the noise, which no model of the
+// left's past can.
 TEST(LongGapInterpolation, TheOtherChannelGuidesWhereItSharesTheMusicAndIsLeftAloneWhereSilent) {
     const std::vector<double> left = ChordUnderNoise();
     std::vector<double> right(kLength);
-    for (size_t n = 0; n < kLength; ++n) {
-        right[n] = std::round(0.5 * left[n] +
+    for (size_t n = 3; n < kLength; ++n) {
+        right[n] = std::round(0.5 * left[n - 3] +
                               300 * std::sin(2 * kPi * 740 * static_cast<double>(n) / 44100));
     }
     const size_t first = 5800;
