@@ -2,7 +2,7 @@
 // loud parts and at onsets of each file given on the command line; the SNR of each method's
 // estimate against the true samples over the gap, by file and gap length, and the time a gap.
 //
-//   tavrin_gap_interpolation_bench [--gaps N] [--short] [--only NAME,NAME...] FILE.wav...
+//   tavrin_gap_interpolation_bench [--gaps N] [--short | --cost] [--only NAME,NAME...] FILE.wav...
 
 #include <algorithm>
 #include <chrono>
@@ -58,9 +58,12 @@ struct Band {
 };
 // 1.5-3 ms, 4-10 ms and 10-20 ms at 44.1 kHz; and, to find where the long interpolation starts
 // to pay, short gaps of fixed lengths.
-const std::vector<Band> kBands = {{"1.5-3ms", 66, 132}, {"4-10ms", 176, 441}, {"10-20ms", 441, 882}};
-const std::vector<Band> kShortBands = {{"8", 8, 8},   {"16", 16, 16}, {"24", 24, 24},
+const std::vector<Band> kBands = {
+    {"1.5-3ms", 66, 132}, {"4-10ms", 176, 441}, {"10-20ms", 441, 882}};
+const std::vector<Band> kShortBands = {{"8", 8, 8},    {"16", 16, 16}, {"24", 24, 24},
                                        {"32", 32, 32}, {"48", 48, 48}, {"66", 66, 66}};
+// 10 and 20 ms, the lengths the time a gap is budgeted at.
+const std::vector<Band> kCostBands = {{"441", 441, 441}, {"882", 882, 882}};
 
 struct Gap {
     int channel;
@@ -131,8 +134,8 @@ std::vector<Gap> PlaceGaps(const Channels& audio, const Band& band, int gaps, ui
 }
 
 // A way of filling the gap [first, first + count) of x, y being the other channel.
-using Method = std::function<void(double* x, const double* y, size_t length, size_t first,
-                                  size_t count)>;
+using Method =
+    std::function<void(double* x, const double* y, size_t length, size_t first, size_t count)>;
 struct Named {
     std::string name;
     Method method;
@@ -153,8 +156,8 @@ std::vector<Named> Methods() {
     add("baseline", alone([](double* x, size_t length, size_t first, size_t count) {
             detect::InterpolateGap(x, length, first, count, detect::kMendingOrder);
         }));
-    for (const detect::OrderRule rule : {detect::kMendingOrder, detect::OrderRule{4, 200},
-                                         detect::OrderRule{4, 400}}) {
+    for (const detect::OrderRule rule :
+         {detect::kMendingOrder, detect::OrderRule{4, 200}, detect::OrderRule{4, 400}}) {
         add("guided-p" + std::to_string(rule.most),
             [rule](double* x, const double* y, size_t length, size_t first, size_t count) {
                 if (!detect::InterpolateGapWithOtherChannel(x, y, length, first, count, rule)) {
@@ -163,7 +166,7 @@ std::vector<Named> Methods() {
             });
     }
     for (const detect::LongGapModel model :
-         {detect::kLongGapModel, detect::LongGapModel{1280, 2560}, detect::LongGapModel{1536, 3072},
+         {detect::kLongGapModel, detect::LongGapModel{1024, 2048}, detect::LongGapModel{1280, 2560},
           detect::LongGapModel{1600, 4096}, detect::LongGapModel{512, 2048},
           detect::LongGapModel{768, 1536}}) {
         const std::string name =
@@ -171,13 +174,12 @@ std::vector<Named> Methods() {
         add("long-" + name, alone([model](double* x, size_t length, size_t first, size_t count) {
                 detect::InterpolateLongGap(x, length, first, count, model);
             }));
-        add("long-guided-" + name,
-            [model](double* x, const double* y, size_t length, size_t first, size_t count) {
-                if (!detect::InterpolateLongGapWithOtherChannel(x, y, length, first, count,
-                                                                model)) {
-                    detect::InterpolateLongGap(x, length, first, count, model);
-                }
-            });
+        add("long-guided-" + name, [model](double* x, const double* y, size_t length, size_t first,
+                                           size_t count) {
+            if (!detect::InterpolateLongGapWithOtherChannel(x, y, length, first, count, model)) {
+                detect::InterpolateLongGap(x, length, first, count, model);
+            }
+        });
     }
     struct Long {
         const char* fit;
@@ -186,14 +188,14 @@ std::vector<Named> Methods() {
         size_t context;
         bool banded;
     };
-    for (const Long l : {Long{"cov", Fit::kCovariance, 100, 2048, false},
-                         Long{"cov", Fit::kCovariance, 200, 4096, false},
-                         Long{"cov", Fit::kCovariance, 200, 4096, true},
-                         Long{"cov", Fit::kCovariance, 400, 8192, false},
-                         Long{"burg", Fit::kBurg, 400, 8192, false},
-                         Long{"burg", Fit::kBurg, 800, 8192, false},
-                         Long{"acf", Fit::kAutocorrelation, 400, 8192, false},
-                         Long{"acf", Fit::kAutocorrelation, 800, 8192, false}}) {
+    for (const Long l :
+         {Long{"cov", Fit::kCovariance, 100, 2048, false},
+          Long{"cov", Fit::kCovariance, 200, 4096, false},
+          Long{"cov", Fit::kCovariance, 200, 4096, true},
+          Long{"cov", Fit::kCovariance, 400, 8192, false},
+          Long{"burg", Fit::kBurg, 400, 8192, false}, Long{"burg", Fit::kBurg, 800, 8192, false},
+          Long{"acf", Fit::kAutocorrelation, 400, 8192, false},
+          Long{"acf", Fit::kAutocorrelation, 800, 8192, false}}) {
         add(std::string("lsar-") + l.fit + "-p" + std::to_string(l.order) + "-n" +
                 std::to_string(l.context) + (l.banded ? "-banded" : ""),
             alone([l](double* x, size_t length, size_t first, size_t count) {
@@ -218,8 +220,7 @@ std::vector<Named> Methods() {
         add(std::string("acf-") + w.name + "-p" + std::to_string(w.order) + "-n" +
                 std::to_string(w.context),
             alone([w](double* x, size_t length, size_t first, size_t count) {
-                gapbench::WindowedLongModel(x, length, first, count, w.order, w.context,
-                                            w.window);
+                gapbench::WindowedLongModel(x, length, first, count, w.order, w.context, w.window);
             }));
         add(std::string("residual-") + w.name + "-p" + std::to_string(w.order) + "-n" +
                 std::to_string(w.context),
@@ -233,8 +234,8 @@ std::vector<Named> Methods() {
         size_t context;
         int iterations;
     };
-    for (const Iterated j : {Iterated{400, 8192, 3}, Iterated{400, 2048, 10},
-                             Iterated{800, 4096, 5}}) {
+    for (const Iterated j :
+         {Iterated{400, 8192, 3}, Iterated{400, 2048, 10}, Iterated{800, 4096, 5}}) {
         add("janssen-p" + std::to_string(j.order) + "-n" + std::to_string(j.context) + "-i" +
                 std::to_string(j.iterations),
             alone([j](double* x, size_t length, size_t first, size_t count) {
@@ -343,14 +344,16 @@ double Mean(const std::vector<double>& v) {
 int main(int argc, char** argv) {
     int gaps = 60;
     std::string only;
-    bool shortGaps = false;
+    const std::vector<Band>* bands = &kBands;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--gaps" && i + 1 < argc) {
             gaps = std::atoi(argv[++i]);
         } else if (arg == "--short") {
-            shortGaps = true;
+            bands = &kShortBands;
+        } else if (arg == "--cost") {
+            bands = &kCostBands;
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
@@ -358,7 +361,9 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: %s [--gaps N] [--short] [--only NAME,NAME...] FILE.wav...\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--gaps N] [--short | --cost] [--only NAME,NAME...] FILE.wav...\n",
+                     argv[0]);
         return 64;
     }
     std::vector<Named> methods = Methods();
@@ -369,16 +374,15 @@ int main(int argc, char** argv) {
     for (size_t f = 0; f < paths.size(); ++f) {
         audio[f] = ReadChannels(paths[f]);
     }
-    const std::vector<Band>& bands = shortGaps ? kShortBands : kBands;
     // results[method][band][file], each file measured on a thread of its own.
     std::vector<std::vector<std::vector<Result>>> results(
-        methods.size(), std::vector<std::vector<Result>>(bands.size(),
-                                                         std::vector<Result>(paths.size())));
+        methods.size(),
+        std::vector<std::vector<Result>>(bands->size(), std::vector<Result>(paths.size())));
     std::vector<std::thread> threads;
     for (size_t f = 0; f < paths.size(); ++f) {
         threads.emplace_back([&, f] {
-            for (size_t b = 0; b < bands.size(); ++b) {
-                const std::vector<Gap> placed = PlaceGaps(audio[f], bands[b], gaps, 1000 + b);
+            for (size_t b = 0; b < bands->size(); ++b) {
+                const std::vector<Gap> placed = PlaceGaps(audio[f], (*bands)[b], gaps, 1000 + b);
                 for (size_t m = 0; m < methods.size(); ++m) {
                     results[m][b][f] = Measure(audio[f], placed, methods[m].method);
                 }
@@ -394,8 +398,8 @@ int main(int argc, char** argv) {
     }
     std::printf(" %17s %9s\n", "all", "ms/gap");
     for (size_t m = 0; m < methods.size(); ++m) {
-        for (size_t b = 0; b < bands.size(); ++b) {
-            std::printf("%-26s %-8s", methods[m].name.c_str(), bands[b].name);
+        for (size_t b = 0; b < bands->size(); ++b) {
+            std::printf("%-26s %-8s", methods[m].name.c_str(), (*bands)[b].name);
             std::vector<double> all;
             double seconds = 0;
             for (size_t f = 0; f < paths.size(); ++f) {

@@ -157,7 +157,8 @@ std::vector<double> AutocorrelationFilter(const double* x, const std::vector<Str
             r[static_cast<size_t>(k)] += sum;
         }
     }
-    r[0] += r[0] * detect::kRelativeRidge + detect::kQuantisationPower * static_cast<double>(samples);
+    r[0] +=
+        r[0] * detect::kRelativeRidge + detect::kQuantisationPower * static_cast<double>(samples);
     return DurbinFilter(std::move(r), order);
 }
 
@@ -481,8 +482,8 @@ std::vector<double> WindowOf(size_t size, Window window, bool gapAtEnd) {
 }
 
 // The model's filter fitted to the weighted sides [leftFrom, firstBad) and [gapEnd, rightTo).
-std::vector<double> WindowedFilter(const double* x, size_t leftFrom, size_t firstBad,
-                                   size_t gapEnd, size_t rightTo, int order, Window window) {
+std::vector<double> WindowedFilter(const double* x, size_t leftFrom, size_t firstBad, size_t gapEnd,
+                                   size_t rightTo, int order, Window window) {
     std::vector<double> r(static_cast<size_t>(order) + 1, 0.0);
     double weight = 0;
     for (const auto& [from, to, atEnd] :
@@ -606,8 +607,8 @@ void Validated(double* x, size_t length, size_t firstBad, size_t count,
     for (size_t k = 0; k < candidates.size(); ++k) {
         const Candidate& c = candidates[k];
         const Sides sides = SidesOf(length, firstBad, count, c.order, c.context);
-        const std::vector<double> b = WindowedFilter(x, sides.leftFrom, firstBad, end,
-                                                     sides.rightTo, sides.order, c.window);
+        const std::vector<double> b =
+            WindowedFilter(x, sides.leftFrom, firstBad, end, sides.rightTo, sides.order, c.window);
         std::vector<double> own(x, x + length);
         SolveGapLevinson(own.data(), firstBad, count, b);
         estimates.emplace_back(own.begin() + static_cast<long>(firstBad),
