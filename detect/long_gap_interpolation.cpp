@@ -1,0 +1,165 @@
+#include "detect/long_gap_interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "detect/ar_interpolation.h"
+#include "detect/least_squares.h"
+#include "detect/toeplitz_solve.h"
+#include "detect/two_sided_autocorrelation.h"
+
+namespace detect {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// The share of a side over which its window falls again at the gap's edge.
+constexpr double kEdgeShare = 0.125;
+// How far the other channel's taps reach on each side of the sample they give.
+constexpr size_t kOtherReach = 8;
+constexpr size_t kOtherTaps = 2 * kOtherReach + 1;
+// The fewest fitting equations a tap.
+constexpr size_t kEquationsPerTap = 4;
+// The least share of x's power the other channel must explain to guide.
+constexpr double kLeastExplained = 0.3;
+
+// The side's samples weighted: rising over the side towards the gap, falling over its last
+// kEdgeShare. towardsEnd: the gap lies after the side.
+std::vector<double> Windowed(const double* side, size_t size, bool towardsEnd, double& weight) {
+    std::vector<double> out(size);
+    const auto n = static_cast<double>(size);
+    for (size_t i = 0; i < size; ++i) {
+        const double t = (static_cast<double>(i) + 0.5) / n;
+        const double u = towardsEnd ? t : 1 - t;
+        const double w = u < 1 - kEdgeShare
+                             ? 0.5 - 0.5 * std::cos(kPi * u / (1 - kEdgeShare))
+                             : 0.5 + 0.5 * std::cos(kPi * (u - (1 - kEdgeShare)) / kEdgeShare);
+        out[i] = side[i] * w;
+        weight += w * w;
+    }
+    return out;
+}
+
+}  // namespace
+
+int64_t LongGapContext(int32_t /*count*/) {
+    return kLongGapModel.context;
+}
+
+void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t count,
+                        LongGapModel model) {
+    if (count == 0) {
+        return;
+    }
+    const size_t end = firstBad + count;
+    const auto context = static_cast<size_t>(model.context);
+    const size_t left = std::min(firstBad, context);
+    const size_t right = std::min(length - end, context);
+    const size_t order = std::min(static_cast<size_t>(model.order), std::min(left, right) / 2);
+    if (order < 1) {
+        // The straight line, as the short interpolation draws it with so few known samples.
+        InterpolateGap(samples, length, firstBad, count, kMendingOrder);
+        return;
+    }
+    double weight = 0;
+    const std::vector<double> before = Windowed(samples + firstBad - left, left, true, weight);
+    const std::vector<double> after = Windowed(samples + end, right, false, weight);
+    std::vector<double> r =
+        TwoSidedAutocorrelation(before.data(), left, after.data(), right, order);
+    r[0] += r[0] * kRelativeRidge + kQuantisationPower * weight;
+    const std::vector<double> b = DurbinFilter(r);
+
+    // The gap's normal matrix is the filter's autocorrelation, banded Toeplitz; the known
+    // samples within the order of a gap sample go to its right-hand side.
+    const std::vector<double> band = TwoSidedAutocorrelation(b.data(), b.size(), nullptr, 0, order);
+    std::vector<double> rhs(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t u = firstBad + i;
+        double sum = 0;
+        for (size_t n = u - std::min(u, order); n < firstBad; ++n) {
+            sum += band[u - n] * samples[n];
+        }
+        for (size_t n = end; n <= u + order; ++n) {
+            sum += band[n - u] * samples[n];
+        }
+        rhs[i] = -sum;
+    }
+    const std::vector<double> estimate = SolveToeplitz(band, rhs);
+    std::copy(estimate.begin(), estimate.end(), samples + firstBad);
+}
+
+bool InterpolateLongGapWithOtherChannel(double* x, const double* y, size_t length, size_t firstBad,
+                                        size_t count, LongGapModel model) {
+    if (count == 0) {
+        return false;
+    }
+    const size_t end = firstBad + count;
+    const auto context = static_cast<size_t>(model.context);
+    // The known samples whose taps all lie in the buffer.
+    const size_t from = std::max(firstBad - std::min(firstBad, context), kOtherReach);
+    const size_t to = std::min(end + std::min(length - end, context), length - kOtherReach);
+    if (firstBad < from + kEquationsPerTap * kOtherTaps ||
+        to < end + kEquationsPerTap * kOtherTaps) {
+        return false;
+    }
+    // x[n] ~ sum_j h[j] y[n + kOtherReach - j].
+    std::vector<double> normal(kOtherTaps * kOtherTaps, 0.0);
+    std::vector<double> h(kOtherTaps, 0.0);
+    double energy = 0;
+    size_t equations = 0;
+    for (const auto& [first, last] : {std::pair{from, firstBad}, std::pair{end, to}}) {
+        for (size_t n = first; n < last; ++n) {
+            const double* taps = y + n + kOtherReach;
+            for (size_t i = 0; i < kOtherTaps; ++i) {
+                h[i] += taps[-static_cast<std::ptrdiff_t>(i)] * x[n];
+                for (size_t j = i; j < kOtherTaps; ++j) {
+                    normal[i * kOtherTaps + j] += taps[-static_cast<std::ptrdiff_t>(i)] *
+                                                  taps[-static_cast<std::ptrdiff_t>(j)];
+                }
+            }
+            energy += x[n] * x[n];
+            ++equations;
+        }
+    }
+    double trace = 0;
+    for (size_t i = 0; i < kOtherTaps; ++i) {
+        trace += normal[i * kOtherTaps + i];
+        for (size_t j = 0; j < i; ++j) {
+            normal[i * kOtherTaps + j] = normal[j * kOtherTaps + i];
+        }
+    }
+    const std::vector<double> target = h;
+    for (size_t i = 0; i < kOtherTaps; ++i) {
+        normal[i * kOtherTaps + i] += kRelativeRidge * trace / static_cast<double>(kOtherTaps) +
+                                      kQuantisationPower * static_cast<double>(equations);
+    }
+    SolveSymmetric(normal, h, kOtherTaps);
+    double explained = 0;
+    for (size_t i = 0; i < kOtherTaps; ++i) {
+        explained += h[i] * target[i];
+    }
+    if (!(explained > kLeastExplained * energy)) {
+        return false;
+    }
+    // What the other channel leaves of x, interpolated over the gap alone.
+    std::vector<double> guide(to - from);
+    std::vector<double> residual(to - from, 0.0);
+    for (size_t n = from; n < to; ++n) {
+        double sum = 0;
+        for (size_t j = 0; j < kOtherTaps; ++j) {
+            sum += h[j] * y[n + kOtherReach - j];
+        }
+        guide[n - from] = sum;
+        if (n < firstBad || n >= end) {
+            residual[n - from] = x[n] - sum;
+        }
+    }
+    InterpolateLongGap(residual.data(), residual.size(), firstBad - from, count, model);
+    for (size_t n = firstBad; n < end; ++n) {
+        x[n] = guide[n - from] + residual[n - from];
+    }
+    return true;
+}
+
+}  // namespace detect

@@ -1,0 +1,21 @@
+#pragma once
+// Symmetric Toeplitz systems solved in time that grows with the square of their size, by the
+// recursions of Levinson and Durbin: the normal equations of an autoregressive model and those of
+// a gap under it.
+
+#include <cstddef>
+#include <vector>
+
+namespace detect {
+
+// The prediction error filter b (b[0] = 1, order + 1 coefficients) whose predictions best fit a
+// signal of autocorrelation r[0 .. order] (the Yule-Walker equations), by Durbin's recursion. A
+// reflection that the autocorrelation cannot give (its error power not positive) ends the
+// recursion, the remaining coefficients zero.
+std::vector<double> DurbinFilter(const std::vector<double>& r);
+
+// Solves T x = y, where T is the symmetric Toeplitz matrix of size y.size() whose first row is
+// t[0 .. t.size()) and zero beyond it (t[0] > 0, T positive definite), by Levinson's recursion.
+std::vector<double> SolveToeplitz(const std::vector<double>& t, const std::vector<double>& y);
+
+}  // namespace detect
