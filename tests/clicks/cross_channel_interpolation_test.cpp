@@ -3,6 +3,7 @@
 // and the channel alone wherever the other cannot help.
 
 #include "detect/cross_channel_interpolation.h"
+#include "detect/long_gap_interpolation.h"
 
 #include <gtest/gtest.h>
 
@@ -126,26 +127,39 @@ std::vector<double> Channel(const std::vector<int16_t>& frames, int c) {
 TEST(CrossChannelInterpolation, AClickIsMendedWithTheOtherChannelOnlyWhereThatIsClean) {
     const Pair pair = TonesUnderNoise();
     const int64_t first = 3000;
-    const int32_t count = 20;
-    for (const detect::ChannelSet channels : {detect::kLeft, detect::kRight, detect::kBoth}) {
-        SCOPED_TRACE(static_cast<int>(channels));
-        const std::vector<int16_t> damaged = DamagedFrames(pair, first, count, channels);
-        std::vector<int16_t> mended = damaged;
-        InterpolateClick(mended.data(), 0, kLength, detect::Click{first, count, channels, 20});
-        for (int c = 0; c < 2; ++c) {
-            std::vector<double> expected = Channel(damaged, c);
-            if (channels == detect::kBoth) {
-                // The other channel is damaged too: each channel alone.
-                detect::InterpolateGap(expected.data(), kLength, first, count,
-                                       detect::kMendingOrder);
-            } else if (channels & (c == 0 ? detect::kLeft : detect::kRight)) {
-                ASSERT_TRUE(detect::InterpolateGapWithOtherChannel(
-                    expected.data(), Channel(damaged, 1 - c).data(), kLength, first, count));
+    // A click, and one long enough for the long model.
+    for (const int32_t count : {20, 300}) {
+        const bool isLong = count >= detect::kLongGapFrom;
+        for (const detect::ChannelSet channels : {detect::kLeft, detect::kRight, detect::kBoth}) {
+            SCOPED_TRACE(std::to_string(count) + " frames, channels " +
+                         std::to_string(static_cast<int>(channels)));
+            const std::vector<int16_t> damaged = DamagedFrames(pair, first, count, channels);
+            std::vector<int16_t> mended = damaged;
+            InterpolateClick(mended.data(), 0, kLength, detect::Click{first, count, channels, 20});
+            for (int c = 0; c < 2; ++c) {
+                std::vector<double> expected = Channel(damaged, c);
+                const auto at = static_cast<size_t>(first);
+                const auto n = static_cast<size_t>(count);
+                if (channels == detect::kBoth) {
+                    // The other channel is damaged too: each channel alone.
+                    if (isLong) {
+                        detect::InterpolateLongGap(expected.data(), kLength, at, n);
+                    } else {
+                        detect::InterpolateGap(expected.data(), kLength, at, n,
+                                               detect::kMendingOrder);
+                    }
+                } else if (channels & (c == 0 ? detect::kLeft : detect::kRight)) {
+                    const std::vector<double> other = Channel(damaged, 1 - c);
+                    ASSERT_TRUE(isLong ? detect::InterpolateLongGapWithOtherChannel(
+                                             expected.data(), other.data(), kLength, at, n)
+                                       : detect::InterpolateGapWithOtherChannel(
+                                             expected.data(), other.data(), kLength, at, n));
+                }
+                for (double& v : expected) {
+                    v = std::round(v);
+                }
+                EXPECT_EQ(Channel(mended, c), expected) << "channel " << c;
             }
-            for (double& v : expected) {
-                v = std::round(v);
-            }
-            EXPECT_EQ(Channel(mended, c), expected) << "channel " << c;
         }
     }
 }

@@ -5,12 +5,36 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/cross_channel_interpolation.h"
+#include "detect/long_gap_interpolation.h"
 #include "platform/file.h"
 
 namespace {
 
 detect::ChannelSet ChannelBit(int channel) {
     return channel == 0 ? detect::kLeft : detect::kRight;
+}
+
+// Whether a click is long enough for the long model to estimate it better.
+bool Long(const detect::Click& click) {
+    return click.frames >= detect::kLongGapFrom;
+}
+
+// The gap of channel estimated from the channel alone, under the model its length asks.
+void FromItself(double* channel, size_t length, size_t first, size_t count, bool isLong) {
+    if (isLong) {
+        detect::InterpolateLongGap(channel, length, first, count);
+    } else {
+        detect::InterpolateGap(channel, length, first, count, detect::kMendingOrder);
+    }
+}
+
+// The gap of channel estimated with help of the other channel, clean over it; false where the
+// other channel does not help.
+bool GuidedBy(double* channel, const double* other, size_t length, size_t first, size_t count,
+              bool isLong) {
+    return isLong ? detect::InterpolateLongGapWithOtherChannel(channel, other, length, first, count)
+                  : detect::InterpolateGapWithOtherChannel(channel, other, length, first, count,
+                                                           detect::kMendingOrder);
 }
 
 }  // namespace
@@ -36,11 +60,10 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
             for (size_t i = 0; i < length; ++i) {
                 other[i] = window[2 * i + 1 - c];
             }
-            guided = detect::InterpolateGapWithOtherChannel(channel.data(), other.data(), length,
-                                                            first, count, detect::kMendingOrder);
+            guided = GuidedBy(channel.data(), other.data(), length, first, count, Long(click));
         }
         if (!guided) {
-            detect::InterpolateGap(channel.data(), length, first, count, detect::kMendingOrder);
+            FromItself(channel.data(), length, first, count, Long(click));
         }
         for (size_t i = first; i < first + count; ++i) {
             const double rounded = std::round(std::clamp(channel[i], -32768.0, 32767.0));
@@ -50,7 +73,9 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
 }
 
 FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames) {
-    const int64_t context = detect::InterpolationContext(click.frames, detect::kMendingOrder);
+    const int64_t context = Long(click)
+                                ? detect::LongGapContext(click.frames)
+                                : detect::InterpolationContext(click.frames, detect::kMendingOrder);
     return FrameRange{std::max<int64_t>(0, click.firstFrame - context),
                       std::min(audioFrames, click.firstFrame + click.frames + context)};
 }
