@@ -11,10 +11,10 @@ namespace {
 
 // The longest stretch from an event's first sample to the last sample of its spans.
 constexpr int64_t kLongestEvent =
-    std::max(kLongestBurstMinis, kLongestHoleMinis) * kScanMini + kJudgePad;
+    std::max(kLongestBurstMinis, kLongestHoleMinis) * kScanMini + kJudgeTail;
 static_assert(kLongestEvent + kJudgePad + kScanReach <= kBurstReach,
               "the first pass of every event that may start a span in range is within reach");
-static_assert(kLongestEvent + 2 * kJudgePad + kJudgeContext <= kBurstReach,
+static_assert(kLongestEvent + kJudgePad + kJudgeContext <= kBurstReach,
               "and so is its second look");
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "detect/ar_interpolation.h"
 
@@ -31,12 +33,12 @@ constexpr double kOnsetExcess = 10;
 // no more than kHoleBalance apart, and near the hole's edges reaches half its level.
 constexpr double kHoleEdge = 3;
 constexpr double kHoleFloor = 1.5;
-constexpr int64_t kShortestHole = 32;
+constexpr int64_t kShortestHole = 66;
 constexpr int64_t kLongestHole = 530;
-constexpr double kHoleContrast = 10;
+constexpr double kHoleContrast = 20;
 constexpr double kLeastHoleLevel = 16;
 constexpr double kHoleBalance = 4;
-constexpr int64_t kEdgeReach = 32;
+constexpr int64_t kEdgeReach = 64;
 constexpr double kEdgeLevel = 0.5;
 
 // The known samples around a zone, as doubles: x[i] is sample origin + i, and the zone is
@@ -94,6 +96,15 @@ std::vector<double> Misses(const Zone& z, const std::vector<double>& b, double l
     return miss;
 }
 
+double Peak(const std::vector<double>& x, int64_t from, int64_t to) {
+    double peak = 0;
+    for (int64_t n = std::max<int64_t>(0, from); n < std::min(static_cast<int64_t>(x.size()), to);
+         ++n) {
+        peak = std::max(peak, std::abs(x[static_cast<size_t>(n)]));
+    }
+    return peak;
+}
+
 float Strength(double peak, double level) {
     return static_cast<float>(20 * std::log10(peak / level));
 }
@@ -102,7 +113,7 @@ float Strength(double peak, double level) {
 
 std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t hi,
                                      const BurstEvent& event) {
-    const Zone z = Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgePad);
+    const Zone z = Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgeTail);
     const auto length = static_cast<int64_t>(z.x.size());
     const int order = static_cast<int>(
         std::min<int64_t>(kModelOrder, std::min(z.first, length - z.end) / 2));
@@ -190,6 +201,7 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
         ++end;
     }
     // A hole that fades into the music around it is no drop-out.
+    if (getenv("BURST_DEBUG")) fprintf(stderr, "hole core %lld..%lld -> %lld..%lld zone %lld..%lld\n", (long long)event.first, (long long)event.end, (long long)(z.origin+first), (long long)(z.origin+end), (long long)(z.origin+z.first), (long long)(z.origin+z.end));
     if (first == z.first || end == z.end || end - first < kShortestHole ||
         end - first > kLongestHole) {
         return {};
@@ -201,23 +213,15 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
         std::max(before, after) > kHoleBalance * least) {
         return {};
     }
-    const double fall = Rms(z.x, first - kEdgeReach, first);
-    const double rise = Rms(z.x, end, end + kEdgeReach);
+    if (getenv("BURST_DEBUG")) fprintf(stderr, "hole %lld..%lld own %.1f before %.1f after %.1f\n", (long long)(z.origin+first), (long long)(z.origin+end), own, before, after);
+    const double fall = Peak(z.x, first - kEdgeReach, first);
+    const double rise = Peak(z.x, end, end + kEdgeReach);
+    if (getenv("BURST_DEBUG")) fprintf(stderr, "  fall %.1f rise %.1f\n", fall, rise);
     if (fall < kEdgeLevel * before || rise < kEdgeLevel * after) {
         return {};
     }
-    // How far the hole falls from the music that it lost, as the music around estimates it.
-    std::vector<double> x = z.x;
-    InterpolateGap(x.data(), x.size(), static_cast<size_t>(first),
-                   static_cast<size_t>(end - first));
-    double peak = 0;
-    for (int64_t i = first; i < end; ++i) {
-        peak = std::max(peak, std::abs(x[static_cast<size_t>(i)] - z.x[static_cast<size_t>(i)]));
-    }
-    const float strength = Strength(peak, std::max(before, after));
-    if (!(strength > 0)) {
-        return {};
-    }
+    // How far the hole falls under the music around it.
+    const float strength = Strength(std::max(before, after), std::max(own, kHoleFloor));
     return {ChannelClick{z.origin + first, static_cast<int32_t>(end - first), strength}};
 }
 

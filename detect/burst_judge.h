@@ -11,11 +11,14 @@
 
 namespace detect {
 
-// The samples around an event that its look reads: the event widened by kJudgePad, and
-// kJudgeContext of music on either side of that.
+// The samples around an event that its look reads: the event widened by kJudgePad before and
+// kJudgeTail after it (the smooth tail of a long click predicts itself and stands out of no
+// mini), and kJudgeContext of music on either side of that.
 constexpr int64_t kJudgePad = 40;
+constexpr int64_t kJudgeTail = 112;
 constexpr int64_t kJudgeContext = 1024;
-static_assert(2 * kJudgePad < (kJoinMinis + 1) * kScanMini, "the zones of two events never meet");
+static_assert(kJudgePad + kJudgeTail < (kJoinMinis + 1) * kScanMini,
+              "the zones of two events never meet");
 
 // The spans of the defect that a burst is, in time order, or none. A model of the music is fitted
 // to both sides of the zone (the event and kJudgePad either side), and the zone predicted forwards

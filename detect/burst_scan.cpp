@@ -20,6 +20,13 @@ constexpr int64_t kFitBlocks = 2;
 // the block and the five after it (35 ms each), the larger kept: a burst of 12 ms moves neither,
 // and an onset raises them at once.
 constexpr int64_t kMedianBlocks = 5;
+// The loud minis of the music around: the upper tenth of the minis' largest errors over the six
+// blocks that end kFarBlocks before the block and over those that begin kFarBlocks after it, the
+// larger kept; a burst stands kOverLoud over them (5 dB), as the music's own bursts in noisy sound
+// do not. They lie far enough for the longest burst to be in neither.
+constexpr int64_t kFarBlocks = 4;
+constexpr float kOverLoud = 3;
+constexpr int64_t kMeasuredBlocks = kMedianBlocks + kFarBlocks;
 constexpr float kSpreadFloor = 2;
 // A mini stands out when its mean squared error is 10 dB over the spread's and 6 dB under the
 // level's, or its largest squared error is 17 dB over the spread's and 6 dB over the level's.
@@ -29,14 +36,14 @@ constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
 // A mini is a hole when its mean square is 20 dB under the level's, in music no fainter than
 // -66 dBFS: digital silence and the music's own near silence have no level to fall from.
-constexpr float kHoleDepth = 0.01f;
+constexpr float kHoleDepth = 0.0025f;
 constexpr float kLeastHoleLevel = 16;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
 constexpr int64_t kMarkedAfter = (kLongestBurstMinis + kLongestHoleMinis + 2 * kJoinMinis + 4) * kScanMini;
-static_assert(kMarkedBefore + (kMedianBlocks + kFitBlocks + 1) * kScanBlock + kOrder <= kScanReach &&
-                  kMarkedAfter + (kMedianBlocks + kFitBlocks + 2) * kScanBlock <= kScanReach,
+static_assert(kMarkedBefore + (kMeasuredBlocks + kFitBlocks + 1) * kScanBlock + kOrder <= kScanReach &&
+                  kMarkedAfter + (kMeasuredBlocks + kFitBlocks + 2) * kScanBlock <= kScanReach,
               "every mark is decided within the reach");
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -48,10 +55,32 @@ struct Mini {
     bool valid = false;
 };
 
-// The upper median of the valid minis' values (read by value) over blocks [first, last].
+// The sum of the squares of a mini's values and the largest of them, in eight lanes that the
+// compiler keeps in vector registers.
+std::pair<float, float> SumAndPeak(const float* v) {
+    float sums[8] = {};
+    float peaks[8] = {};
+    for (int64_t n = 0; n < kScanMini; n += 8) {
+        for (int l = 0; l < 8; ++l) {
+            const float square = v[n + l] * v[n + l];
+            sums[l] += square;
+            peaks[l] = peaks[l] > square ? peaks[l] : square;
+        }
+    }
+    float sum = 0;
+    float peak = 0;
+    for (int l = 0; l < 8; ++l) {
+        sum += sums[l];
+        peak = std::max(peak, peaks[l]);
+    }
+    return {sum, peak};
+}
+
+// The value of rank count * share (counting from 0) of the valid minis' values (read by value)
+// over [firstMini, lastMini].
 template <typename Value>
-std::optional<float> MedianOver(const std::vector<Mini>& minis, int64_t firstMini,
-                                int64_t lastMini, Value value) {
+std::optional<float> RankOver(const std::vector<Mini>& minis, int64_t firstMini, int64_t lastMini,
+                              float share, Value value) {
     std::array<float, (kMedianBlocks + 1) * kMinis> values;
     size_t count = 0;
     for (int64_t m = firstMini; m <= lastMini; ++m) {
@@ -62,8 +91,9 @@ std::optional<float> MedianOver(const std::vector<Mini>& minis, int64_t firstMin
     if (count < static_cast<size_t>(kMinis)) {
         return std::nullopt;
     }
-    std::nth_element(values.begin(), values.begin() + count / 2, values.begin() + count);
-    return values[count / 2];
+    const auto rank = static_cast<size_t>(static_cast<float>(count) * share);
+    std::nth_element(values.begin(), values.begin() + rank, values.begin() + count);
+    return values[rank];
 }
 
 // Runs of marked minis joined over gaps of up to join, that start in [fromMini, toMini) and are
@@ -108,8 +138,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     // The blocks whose minis may be marked, those measured for their medians, and those fitted.
     const int64_t flagFirst = FloorDiv(from - kMarkedBefore, kScanBlock);
     const int64_t flagLast = FloorDiv(to + kMarkedAfter, kScanBlock);
-    const int64_t measureFirst = flagFirst - kMedianBlocks;
-    const int64_t measureLast = flagLast + kMedianBlocks;
+    const int64_t measureFirst = flagFirst - kMeasuredBlocks;
+    const int64_t measureLast = flagLast + kMeasuredBlocks;
     const int64_t fitFirst = measureFirst - kFitBlocks;
     const int64_t fitLast = measureLast + kFitBlocks;
     const auto whole = [&](int64_t b) {
@@ -188,28 +218,15 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             mini.valid = true;
             mini.error = -1;
             for (int p = 0; p < 2; ++p) {
-                if (!*use[p]) {
-                    continue;
-                }
-                const float* e = errors[p].data() + m * kScanMini;
-                float sum = 0;
-                float peak = 0;
-                for (int64_t n = 0; n < kScanMini; ++n) {
-                    sum += e[n] * e[n];
-                    peak = std::max(peak, e[n] * e[n]);
-                }
-                sum /= kScanMini;
-                if (mini.error < 0 || sum < mini.error) {
-                    mini.error = sum;
-                    mini.peak = peak;
+                if (*use[p]) {
+                    const auto [sum, peak] = SumAndPeak(errors[p].data() + m * kScanMini);
+                    if (mini.error < 0 || sum / kScanMini < mini.error) {
+                        mini.error = sum / kScanMini;
+                        mini.peak = peak;
+                    }
                 }
             }
-            float signal = 0;
-            const float* xm = x + m * kScanMini;
-            for (int64_t n = 0; n < kScanMini; ++n) {
-                signal += xm[n] * xm[n];
-            }
-            mini.signal = signal / kScanMini;
+            mini.signal = SumAndPeak(x + m * kScanMini).first / kScanMini;
         }
     }
 
@@ -217,16 +234,29 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     const auto flaggedMinis = static_cast<size_t>((flagLast - flagFirst + 1) * kMinis);
     std::vector<char> outstanding(flaggedMinis, 0);
     std::vector<char> holes(flaggedMinis, 0);
+    // The medians over each block and the kMedianBlocks before it: a block's own and those of the
+    // block kMedianBlocks on are the two sides of it.
+    const auto error = [](const Mini& m) { return m.error; };
+    const auto signal = [](const Mini& m) { return m.signal; };
+    const auto peak = [](const Mini& m) { return m.peak; };
+    std::vector<std::optional<float>> errorMedians;
+    std::vector<std::optional<float>> signalMedians;
+    std::vector<std::optional<float>> loudPeaks;
+    for (int64_t b = flagFirst - kFarBlocks; b <= flagLast + kMeasuredBlocks; ++b) {
+        const int64_t own = (b - measureFirst) * kMinis;
+        const int64_t first = own - kMedianBlocks * kMinis;
+        const int64_t last = own + kMinis - 1;
+        errorMedians.push_back(RankOver(minis, first, last, 0.5f, error));
+        signalMedians.push_back(RankOver(minis, first, last, 0.5f, signal));
+        loudPeaks.push_back(RankOver(minis, first, last, 0.9f, peak));
+    }
     for (int64_t b = flagFirst; b <= flagLast; ++b) {
         const int64_t own = (b - measureFirst) * kMinis;
-        const auto error = [](const Mini& m) { return m.error; };
-        const auto signal = [](const Mini& m) { return m.signal; };
-        const int64_t before = own - kMedianBlocks * kMinis;
-        const int64_t after = own + (kMedianBlocks + 1) * kMinis - 1;
-        const std::optional<float> spreads[2] = {MedianOver(minis, before, own + kMinis - 1, error),
-                                                 MedianOver(minis, own, after, error)};
-        const std::optional<float> levels[2] = {MedianOver(minis, before, own + kMinis - 1, signal),
-                                                MedianOver(minis, own, after, signal)};
+        const auto i = static_cast<size_t>(b - flagFirst + kFarBlocks);
+        const float loud = std::max(loudPeaks[i - kFarBlocks].value_or(0),
+                                    loudPeaks[i + kFarBlocks + kMedianBlocks].value_or(0));
+        const std::optional<float> spreads[2] = {errorMedians[i], errorMedians[i + kMedianBlocks]};
+        const std::optional<float> levels[2] = {signalMedians[i], signalMedians[i + kMedianBlocks]};
         if (!spreads[0] && !spreads[1]) {
             continue;
         }
@@ -238,11 +268,12 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             if (!mini.valid) {
                 continue;
             }
-            const auto i = static_cast<size_t>((b - flagFirst) * kMinis + m);
-            outstanding[i] = (mini.error > kFlagPower * spread &&
-                              mini.error > kFlagLevelPower * level) ||
-                             (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level);
-            holes[i] = level > kLeastHoleLevel * kLeastHoleLevel &&
+            const auto at = static_cast<size_t>((b - flagFirst) * kMinis + m);
+            outstanding[at] =
+                mini.peak > kOverLoud * loud &&
+                ((mini.error > kFlagPower * spread && mini.error > kFlagLevelPower * level) ||
+                 (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level));
+            holes[at] = level > kLeastHoleLevel * kLeastHoleLevel &&
                        mini.signal < kHoleDepth * level;
         }
     }

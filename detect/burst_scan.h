@@ -19,10 +19,10 @@ constexpr int64_t kLongestBurstMinis = 24;
 // The longest hole (12 ms): minis whose signal is far under the level around them.
 constexpr int64_t kLongestHoleMinis = 17;
 // Outstanding minis this few apart are one burst; separate events lie further apart.
-constexpr int64_t kJoinMinis = 2;
+constexpr int64_t kJoinMinis = 4;
 // How far before an event's first sample, and after its end, the pass reads: the fits of the
 // predictors and the medians of the spread.
-constexpr int64_t kScanReach = 16 * kScanBlock;
+constexpr int64_t kScanReach = 20 * kScanBlock;
 
 // A stretch of samples [first, end) to be judged: a burst of outstanding error or a hole.
 struct BurstEvent {
