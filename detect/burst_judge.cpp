@@ -26,7 +26,7 @@ constexpr double kDense = 0.6;
 // kRise apart is an onset or an end, unless its miss is kOnsetExcess times the louder level.
 constexpr int64_t kSideLevel = 512;
 constexpr double kRise = 2;
-constexpr double kOnsetExcess = 10;
+constexpr double kOnsetExcess = 31.6;
 
 // Hole: its samples under kHoleEdge times the hole's own RMS, or a rounding's worth, belong to it;
 // it is 0.7 to 12 ms long; the music on both sides is kHoleContrast times louder than the hole,
@@ -36,7 +36,7 @@ constexpr double kHoleFloor = 1.5;
 constexpr int64_t kShortestHole = 66;
 constexpr int64_t kLongestHole = 530;
 constexpr double kHoleContrast = 20;
-constexpr double kLeastHoleLevel = 16;
+constexpr double kLeastHoleLevel = 100;
 constexpr double kHoleBalance = 4;
 constexpr int64_t kEdgeReach = 64;
 constexpr double kEdgeLevel = 0.5;

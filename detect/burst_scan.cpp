@@ -35,9 +35,9 @@ constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
 // A mini is a hole when its mean square is 20 dB under the level's, in music no fainter than
-// -66 dBFS: digital silence and the music's own near silence have no level to fall from.
+// -50 dBFS: digital silence and the music's own near silence have no level to fall from.
 constexpr float kHoleDepth = 0.0025f;
-constexpr float kLeastHoleLevel = 16;
+constexpr float kLeastHoleLevel = 100;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
