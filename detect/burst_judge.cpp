@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "detect/ar_interpolation.h"
 
@@ -22,6 +20,11 @@ constexpr double kShare = 0.0316;
 // stretch from its first to its last is one span.
 constexpr int64_t kJoinMarks = 2;
 constexpr double kDense = 0.6;
+// A span's edges are followed on through up to kEdgeSteps samples that both predictions miss by
+// kEdgeMiss times the excitation, and kMargin frames beyond.
+constexpr int64_t kEdgeSteps = 8;
+constexpr double kEdgeMiss = 2;
+constexpr int64_t kMargin = 1;
 // The music either side of a defect whose level is compared: a defect between levels more than
 // kRise apart is an onset or an end, unless its miss is kOnsetExcess times the louder level.
 constexpr int64_t kSideLevel = 512;
@@ -75,25 +78,32 @@ double Rms(const std::vector<double>& x, int64_t from, int64_t to) {
 }
 
 // The misses of a prediction through the zone, run forwards (step 1) or backwards (step -1)
-// with the error filter b: each sample that misses by more than limit is taken as predicted
-// for the samples after it.
-std::vector<double> Misses(const Zone& z, const std::vector<double>& b, double limit, int step) {
+// with the error filter b, at every sample; each sample that misses by more than limit is taken
+// as predicted for the samples after it, and marked.
+struct Misses {
+    std::vector<double> miss;
+    std::vector<char> marked;
+};
+
+Misses Predict(const Zone& z, const std::vector<double>& b, double limit, int step) {
     const auto order = static_cast<int64_t>(b.size()) - 1;
     std::vector<double> y = z.x;
-    std::vector<double> miss(static_cast<size_t>(z.end - z.first), 0.0);
+    const auto count = static_cast<size_t>(z.end - z.first);
+    Misses out{std::vector<double>(count, 0.0), std::vector<char>(count, 0)};
     for (int64_t i = 0; i < z.end - z.first; ++i) {
         const int64_t n = step > 0 ? z.first + i : z.end - 1 - i;
         double predicted = 0;
         for (int64_t k = 1; k <= order; ++k) {
             predicted -= b[static_cast<size_t>(k)] * y[static_cast<size_t>(n - step * k)];
         }
-        const double d = z.x[static_cast<size_t>(n)] - predicted;
-        if (std::abs(d) > limit) {
-            miss[static_cast<size_t>(n - z.first)] = std::abs(d);
+        const double d = std::abs(z.x[static_cast<size_t>(n)] - predicted);
+        out.miss[static_cast<size_t>(n - z.first)] = d;
+        if (d > limit) {
+            out.marked[static_cast<size_t>(n - z.first)] = 1;
             y[static_cast<size_t>(n)] = predicted;
         }
     }
-    return miss;
+    return out;
 }
 
 double Peak(const std::vector<double>& x, int64_t from, int64_t to) {
@@ -123,12 +133,15 @@ std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t
     const std::vector<double> b = FitErrorFilter(z.x.data(), 0, z.first, z.end, length, order);
     const double sigma = std::max(
         std::sqrt(ExcitationPower(z.x.data(), 0, z.first, z.end, length, b)), kSpreadFloor);
-    const std::vector<double> forward = Misses(z, b, kMark * sigma, 1);
-    const std::vector<double> backward = Misses(z, b, kMark * sigma, -1);
-    std::vector<double> miss(forward.size());
+    const Misses forward = Predict(z, b, kMark * sigma, 1);
+    const Misses backward = Predict(z, b, kMark * sigma, -1);
+    // How far both predictions miss each sample, and the same where both mark it.
+    std::vector<double> both(forward.miss.size());
+    std::vector<double> miss(forward.miss.size());
     double peak = 0;
     for (size_t i = 0; i < miss.size(); ++i) {
-        miss[i] = std::min(forward[i], backward[i]);
+        both[i] = std::min(forward.miss[i], backward.miss[i]);
+        miss[i] = forward.marked[i] && backward.marked[i] ? both[i] : 0.0;
         peak = std::max(peak, miss[i]);
     }
     if (peak == 0) {
@@ -170,6 +183,40 @@ std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t
     if (spans.size() > 1 && static_cast<double>(covered) >= kDense * static_cast<double>(hull)) {
         spans = {ChannelClick{spans.front().first, static_cast<int32_t>(hull), Strength(peak, level)}};
     }
+    // Each span followed out through the samples that both predictions still miss by a little,
+    // a few at most, where a burst's quieter samples or a tail's last fall under the marks; and a
+    // frame more either side. Spans that then meet are one.
+    for (size_t k = 0; k < spans.size(); ++k) {
+        ChannelClick& s = spans[k];
+        int64_t first = s.first;
+        int64_t end = s.first + s.frames;
+        const int64_t floor = k > 0 ? spans[k - 1].first + spans[k - 1].frames : 0;
+        const int64_t ceiling = k + 1 < spans.size() ? spans[k + 1].first : count;
+        for (int64_t steps = 0; steps < kEdgeSteps && first > floor &&
+                                both[static_cast<size_t>(first - 1)] > kEdgeMiss * sigma;
+             ++steps) {
+            --first;
+        }
+        for (int64_t steps = 0; steps < kEdgeSteps && end < ceiling &&
+                                both[static_cast<size_t>(end)] > kEdgeMiss * sigma;
+             ++steps) {
+            ++end;
+        }
+        first = std::max(floor, first - kMargin);
+        end = std::min(ceiling, end + kMargin);
+        s.first = first;
+        s.frames = static_cast<int32_t>(end - first);
+    }
+    std::vector<ChannelClick> joined;
+    for (const ChannelClick& s : spans) {
+        if (!joined.empty() && joined.back().first + joined.back().frames >= s.first) {
+            joined.back().frames = static_cast<int32_t>(s.first + s.frames - joined.back().first);
+            joined.back().strength = std::max(joined.back().strength, s.strength);
+        } else {
+            joined.push_back(s);
+        }
+    }
+    spans = joined;
     const int64_t offset = z.origin + z.first;
     std::vector<ChannelClick> found;
     for (ChannelClick s : spans) {
@@ -201,7 +248,6 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
         ++end;
     }
     // A hole that fades into the music around it is no drop-out.
-    if (getenv("BURST_DEBUG")) fprintf(stderr, "hole core %lld..%lld -> %lld..%lld zone %lld..%lld\n", (long long)event.first, (long long)event.end, (long long)(z.origin+first), (long long)(z.origin+end), (long long)(z.origin+z.first), (long long)(z.origin+z.end));
     if (first == z.first || end == z.end || end - first < kShortestHole ||
         end - first > kLongestHole) {
         return {};
@@ -213,10 +259,8 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
         std::max(before, after) > kHoleBalance * least) {
         return {};
     }
-    if (getenv("BURST_DEBUG")) fprintf(stderr, "hole %lld..%lld own %.1f before %.1f after %.1f\n", (long long)(z.origin+first), (long long)(z.origin+end), own, before, after);
     const double fall = Peak(z.x, first - kEdgeReach, first);
     const double rise = Peak(z.x, end, end + kEdgeReach);
-    if (getenv("BURST_DEBUG")) fprintf(stderr, "  fall %.1f rise %.1f\n", fall, rise);
     if (fall < kEdgeLevel * before || rise < kEdgeLevel * after) {
         return {};
     }
