@@ -13,7 +13,9 @@
 // - short clicks of 1 to 60 frames, the old finder's, for the overlap of the two.
 // A defect is found in a channel when a span there meets it (2 frames either side), whole when
 // the spans cover every sample it changed; the margin is the frames covered beside it. Findings
-// that meet no defect (50 frames either side) are false. Also the time of the scan, as CPU time
+// that meet no defect (50 frames either side) are false; kept is the share of the samples within
+// found defects that they left as they were (the music between crackle's clicks) which the spans
+// leave out of the mending. Also the time of the scan, as CPU time
 // of one core per channel-hour. Seeded: the same files give the same table.
 
 #include <time.h>
@@ -253,6 +255,10 @@ struct Score {
     int onsetsFound = 0;
     double spans = 0;
     double margin = 0;
+    // The samples within found defects that they left as they were, and how many of those the
+    // spans kept out of the mending.
+    double unchanged = 0;
+    double kept = 0;
     int falseFindings = 0;
     double minutes = 0;
 };
@@ -295,6 +301,10 @@ void ScoreScan(const std::vector<int16_t>& clean, const std::vector<int16_t>& di
                 if (clean[i] != dirty[i] && !covered[static_cast<size_t>(n)]) {
                     whole = false;
                 }
+                if (clean[i] == dirty[i]) {
+                    ++score.unchanged;
+                    score.kept += !covered[static_cast<size_t>(n)];
+                }
             }
             score.whole += whole;
         }
@@ -325,8 +335,8 @@ int main(int argc, char** argv) {
         return 64;
     }
     const bool verbose = std::getenv("BURST_BENCH_VERBOSE") != nullptr;
-    std::printf("%-12s %-12s %8s %7s %7s %9s %7s %7s %8s\n", "material", "kind", "defects",
-                "found", "whole", "at onset", "spans", "margin", "false/min");
+    std::printf("%-12s %-12s %8s %7s %7s %9s %7s %7s %8s %6s\n", "material", "kind", "defects",
+                "found", "whole", "at onset", "spans", "margin", "false/min", "kept");
     Score totals[5];
     double seconds = 0;
     double channelHours = 0;
@@ -376,12 +386,14 @@ int main(int argc, char** argv) {
                     }
                 }
             }
-            std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f\n", name.c_str(),
-                        KindName(kKinds[k]), score.defects, 100.0 * score.found / score.defects,
+            std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n",
+                        name.c_str(), KindName(kKinds[k]), score.defects,
+                        100.0 * score.found / score.defects,
                         100.0 * score.whole / std::max(score.found, 1),
                         100.0 * score.onsetsFound / std::max(score.onsets, 1),
                         score.spans / std::max(score.found, 1),
-                        score.margin / std::max(score.found, 1), score.falseFindings / score.minutes);
+                        score.margin / std::max(score.found, 1), score.falseFindings / score.minutes,
+                        100.0 * score.kept / std::max(score.unchanged, 1.0));
             Score& t = totals[k];
             t.defects += score.defects;
             t.found += score.found;
@@ -391,16 +403,19 @@ int main(int argc, char** argv) {
             t.spans += score.spans;
             t.margin += score.margin;
             t.falseFindings += score.falseFindings;
+            t.unchanged += score.unchanged;
+            t.kept += score.kept;
             t.minutes += score.minutes;
         }
     }
     for (int k = 0; k < 5; ++k) {
         const Score& t = totals[k];
-        std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f\n", "all",
+        std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n", "all",
                     KindName(kKinds[k]), t.defects, 100.0 * t.found / t.defects,
-                    100.0 * t.whole / std::max(t.found, 1), 100.0 * t.onsetsFound / std::max(t.onsets, 1),
-                    t.spans / std::max(t.found, 1), t.margin / std::max(t.found, 1),
-                    t.falseFindings / t.minutes);
+                    100.0 * t.whole / std::max(t.found, 1),
+                    100.0 * t.onsetsFound / std::max(t.onsets, 1), t.spans / std::max(t.found, 1),
+                    t.margin / std::max(t.found, 1), t.falseFindings / t.minutes,
+                    100.0 * t.kept / std::max(t.unchanged, 1.0));
     }
     std::printf("scan of the clean files: %.0f ms of CPU a channel-hour\n",
                 1000 * seconds / channelHours);
