@@ -90,11 +90,16 @@ constexpr Kind kKinds[] = {Kind::LongClick, Kind::Scratch, Kind::DropOut, Kind::
                            Kind::ShortClick};
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::LongClick: return "long click";
-        case Kind::Scratch: return "scratch";
-        case Kind::DropOut: return "drop-out";
-        case Kind::Crackle: return "crackle";
-        case Kind::ShortClick: return "short click";
+        case Kind::LongClick:
+            return "long click";
+        case Kind::Scratch:
+            return "scratch";
+        case Kind::DropOut:
+            return "drop-out";
+        case Kind::Crackle:
+            return "crackle";
+        case Kind::ShortClick:
+            return "short click";
     }
     return "";
 }
@@ -165,16 +170,21 @@ int64_t PutDefect(std::vector<int16_t>& frames, int c, Kind kind, int64_t first,
             for (int64_t i = 0; i < length; ++i) {
                 const double white = random.Normal();
                 low = 0.8 * low + 0.6 * white;
-                const double v = colour == 0 ? white : colour == 1 ? low : (white - previous) / 1.41;
+                const double v = colour == 0   ? white
+                                 : colour == 1 ? low
+                                               : (white - previous) / 1.41;
                 previous = white;
                 const double ramp = std::min({1.0, (i + 1) / 4.0, (length - i) / 4.0});
-                const double envelope = decaying ? std::exp(-3.0 * i / length) * std::min(1.0, (length - i) / 4.0) : ramp;
+                const double envelope =
+                    decaying ? std::exp(-3.0 * i / length) * std::min(1.0, (length - i) / 4.0)
+                             : ramp;
                 Add(frames, c, first + i, top * envelope * v);
             }
             return length;
         }
         case Kind::DropOut: {
-            const double gain = random.Unit() < 0.33 ? 0 : std::pow(10, -random.Uniform(30, 60) / 20);
+            const double gain =
+                random.Unit() < 0.33 ? 0 : std::pow(10, -random.Uniform(30, 60) / 20);
             for (int64_t i = 0; i < length; ++i) {
                 int16_t& s = frames[static_cast<size_t>(2 * (first + i) + c)];
                 s = static_cast<int16_t>(std::lround(s * gain));
@@ -187,9 +197,9 @@ int64_t PutDefect(std::vector<int16_t>& frames, int c, Kind kind, int64_t first,
             for (int64_t k = 0; k < clicks; ++k) {
                 const auto frames_ = random.Between(1, 4);
                 const double peak = top * std::pow(10, -random.Uniform(0, 6) / 20);
-                const std::vector<double> wave = ClickWave(
-                    random.Unit() < 0.5 ? ClickShape::Spike : ClickShape::Burst,
-                    static_cast<int32_t>(frames_), random.Bits());
+                const std::vector<double> wave =
+                    ClickWave(random.Unit() < 0.5 ? ClickShape::Spike : ClickShape::Burst,
+                              static_cast<int32_t>(frames_), random.Bits());
                 for (int64_t i = 0; i < frames_; ++i) {
                     Add(frames, c, at + i, peak * wave[static_cast<size_t>(i)]);
                 }
@@ -210,13 +220,24 @@ std::vector<Defect> PutDefects(std::vector<int16_t>& frames, Kind kind,
     for (int64_t s = slot; s + 2 * slot < total; s += slot) {
         int64_t length = 0;
         switch (kind) {
-            case Kind::LongClick: length = random.Between(66, 132); break;
-            case Kind::Scratch: length = random.Between(176, 441); break;
-            case Kind::DropOut: length = random.Between(88, 441); break;
-            case Kind::Crackle: length = 720; break;
-            case Kind::ShortClick: length = random.Between(1, 60); break;
+            case Kind::LongClick:
+                length = random.Between(66, 132);
+                break;
+            case Kind::Scratch:
+                length = random.Between(176, 441);
+                break;
+            case Kind::DropOut:
+                length = random.Between(88, 441);
+                break;
+            case Kind::Crackle:
+                length = 720;
+                break;
+            case Kind::ShortClick:
+                length = random.Between(1, 60);
+                break;
         }
-        Defect d{s + random.Between(slot / 4, slot / 2), length, static_cast<int>(random.Between(1, 3)), false};
+        Defect d{s + random.Between(slot / 4, slot / 2), length,
+                 static_cast<int>(random.Between(1, 3)), false};
         if (random.Unit() < 1.0 / 3) {
             const auto o = std::lower_bound(onsets.begin(), onsets.end(), s);
             if (o != onsets.end() && *o < s + slot - 800) {
@@ -282,7 +303,8 @@ void ScoreScan(const std::vector<int16_t>& clean, const std::vector<int16_t>& di
             int meeting = 0;
             int64_t beside = 0;
             for (const auto& s : spans) {
-                if (s.first <= d.first + d.frames - 1 + kNear && s.first + s.frames - 1 >= d.first - kNear) {
+                if (s.first <= d.first + d.frames - 1 + kNear &&
+                    s.first + s.frames - 1 >= d.first - kNear) {
                     ++meeting;
                     beside += std::max<int64_t>(0, d.first - s.first) +
                               std::max<int64_t>(0, s.first + s.frames - (d.first + d.frames));
@@ -347,10 +369,10 @@ int main(int argc, char** argv) {
         seconds += cleanScan.seconds;
         const double minutes = static_cast<double>(clean.size() / 2) / kRate / 60;
         channelHours += 2 * minutes / 60;
-        std::printf("%-12s %-12s %8s %7s %7s %9s %7s %7s %8.2f\n", name.c_str(), "clean", "-", "-",
-                    "-", "-", "-", "-",
-                    static_cast<double>(cleanScan.spans[0].size() + cleanScan.spans[1].size()) /
-                        minutes);
+        std::printf(
+            "%-12s %-12s %8s %7s %7s %9s %7s %7s %8.2f\n", name.c_str(), "clean", "-", "-", "-",
+            "-", "-", "-",
+            static_cast<double>(cleanScan.spans[0].size() + cleanScan.spans[1].size()) / minutes);
         if (verbose) {
             for (int c = 0; c < 2; ++c) {
                 for (const auto& s : cleanScan.spans[c]) {
@@ -381,19 +403,20 @@ int main(int argc, char** argv) {
                         if (!met) {
                             std::printf("  missed %s %c %.4f %lld %lld%s\n", KindName(kKinds[k]),
                                         "LR"[c], d.first / kRate, static_cast<long long>(d.first),
-                                        static_cast<long long>(d.frames), d.atOnset ? " onset" : "");
+                                        static_cast<long long>(d.frames),
+                                        d.atOnset ? " onset" : "");
                         }
                     }
                 }
             }
-            std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n",
-                        name.c_str(), KindName(kKinds[k]), score.defects,
-                        100.0 * score.found / score.defects,
-                        100.0 * score.whole / std::max(score.found, 1),
-                        100.0 * score.onsetsFound / std::max(score.onsets, 1),
-                        score.spans / std::max(score.found, 1),
-                        score.margin / std::max(score.found, 1), score.falseFindings / score.minutes,
-                        100.0 * score.kept / std::max(score.unchanged, 1.0));
+            std::printf(
+                "%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n", name.c_str(),
+                KindName(kKinds[k]), score.defects, 100.0 * score.found / score.defects,
+                100.0 * score.whole / std::max(score.found, 1),
+                100.0 * score.onsetsFound / std::max(score.onsets, 1),
+                score.spans / std::max(score.found, 1), score.margin / std::max(score.found, 1),
+                score.falseFindings / score.minutes,
+                100.0 * score.kept / std::max(score.unchanged, 1.0));
             Score& t = totals[k];
             t.defects += score.defects;
             t.found += score.found;

@@ -58,7 +58,9 @@ Zone Gather(const SampleView& view, int64_t lo, int64_t hi, int64_t zoneFirst, i
     hi = std::min(hi, view.end);
     const int64_t start = std::max(lo, zoneFirst - kJudgeContext);
     const int64_t stop = std::min(hi, zoneEnd + kJudgeContext);
-    Zone z{{}, start, std::clamp(zoneFirst, start, stop) - start,
+    Zone z{{},
+           start,
+           std::clamp(zoneFirst, start, stop) - start,
            std::clamp(zoneEnd, start, stop) - start};
     z.x.resize(static_cast<size_t>(std::max<int64_t>(0, stop - start)));
     for (int64_t n = start; n < stop; ++n) {
@@ -125,8 +127,8 @@ std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t
                                      const BurstEvent& event) {
     const Zone z = Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgeTail);
     const auto length = static_cast<int64_t>(z.x.size());
-    const int order = static_cast<int>(
-        std::min<int64_t>(kModelOrder, std::min(z.first, length - z.end) / 2));
+    const int order =
+        static_cast<int>(std::min<int64_t>(kModelOrder, std::min(z.first, length - z.end) / 2));
     if (order < 2 || z.end <= z.first) {
         return {};
     }
@@ -181,7 +183,8 @@ std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t
     }
     const int64_t hull = spans.back().first + spans.back().frames - spans.front().first;
     if (spans.size() > 1 && static_cast<double>(covered) >= kDense * static_cast<double>(hull)) {
-        spans = {ChannelClick{spans.front().first, static_cast<int32_t>(hull), Strength(peak, level)}};
+        spans = {
+            ChannelClick{spans.front().first, static_cast<int32_t>(hull), Strength(peak, level)}};
     }
     // Each span followed out through the samples that both predictions still miss by a little,
     // a few at most, where a burst's quieter samples or a tail's last fall under the marks; and a

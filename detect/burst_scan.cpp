@@ -41,12 +41,16 @@ constexpr float kLeastHoleLevel = 100;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
-constexpr int64_t kMarkedAfter = (kLongestBurstMinis + kLongestHoleMinis + 2 * kJoinMinis + 4) * kScanMini;
-static_assert(kMarkedBefore + (kMeasuredBlocks + kFitBlocks + 1) * kScanBlock + kOrder <= kScanReach &&
+constexpr int64_t kMarkedAfter =
+    (kLongestBurstMinis + kLongestHoleMinis + 2 * kJoinMinis + 4) * kScanMini;
+static_assert(kMarkedBefore + (kMeasuredBlocks + kFitBlocks + 1) * kScanBlock + kOrder <=
+                      kScanReach &&
                   kMarkedAfter + (kMeasuredBlocks + kFitBlocks + 2) * kScanBlock <= kScanReach,
               "every mark is decided within the reach");
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 struct Mini {
     float error = 0;
@@ -273,8 +277,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 mini.peak > kOverLoud * loud &&
                 ((mini.error > kFlagPower * spread && mini.error > kFlagLevelPower * level) ||
                  (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level));
-            holes[at] = level > kLeastHoleLevel * kLeastHoleLevel &&
-                       mini.signal < kHoleDepth * level;
+            holes[at] =
+                level > kLeastHoleLevel * kLeastHoleLevel && mini.signal < kHoleDepth * level;
         }
     }
 
@@ -285,8 +289,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     std::vector<BurstEvent> events;
     for (const auto& [first, last] : holeRuns) {
         if (first >= fromMini && first < toMini) {
-            events.push_back({(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini,
-                              true});
+            events.push_back(
+                {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, true});
         }
     }
     for (const auto& [first, last] :
@@ -295,8 +299,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             return first <= h.second + kJoinMinis + 1 && last >= h.first - kJoinMinis - 1;
         });
         if (!edgeOfHole) {
-            events.push_back({(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini,
-                              false});
+            events.push_back(
+                {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, false});
         }
     }
     std::sort(events.begin(), events.end(),

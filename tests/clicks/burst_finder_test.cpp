@@ -18,17 +18,19 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr int64_t kFrames = 88200;
 
-// Three soft partials whose loudness drifts, over a faint noise floor: about -25 dBFS.
+// Three soft partials whose loudness and pitch drift, over a noise floor 40 dB under them: about
+// -25 dBFS, and predictable only for a while, as music is.
 std::vector<float> TonalMusic(uint64_t seed) {
     SeededRandom random(seed);
     std::vector<float> x(kFrames);
     for (int64_t n = 0; n < kFrames; ++n) {
         const double t = static_cast<double>(n) / 44100;
         const double swell = 1 + 0.3 * std::sin(2 * kPi * 0.7 * t);
-        x[n] = static_cast<float>(std::round(
-            swell * (1200 * std::sin(2 * kPi * 220 * t) + 600 * std::sin(2 * kPi * 554 * t + 1) +
-                     300 * std::sin(2 * kPi * 1320 * t + 2)) +
-            4 * random.Normal()));
+        const double phase = 2 * kPi * 220 * t + 0.8 * std::sin(2 * kPi * 5 * t);
+        x[n] = static_cast<float>(
+            std::round(swell * (1200 * std::sin(phase) + 600 * std::sin(2.52 * phase + 1) +
+                                300 * std::sin(6 * phase + 2)) +
+                       14 * random.Normal()));
     }
     return x;
 }
@@ -172,8 +174,8 @@ TEST(BurstFinder, LeavesOnsetsAlone) {
         }
         o.put(x, 40000);
         const std::vector<detect::ChannelClick> found = Find(x);
-        EXPECT_TRUE(found.empty()) << found.size() << " findings, the first at "
-                                   << found.front().first;
+        EXPECT_TRUE(found.empty())
+            << found.size() << " findings, the first at " << found.front().first;
     }
 }
 
