@@ -47,8 +47,8 @@ void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::ve
     }
 }
 
-// The prediction error filter b (b[0] = 1, b[k] = -a[k]) that minimises the forward and the
-// backward errors over both known sides together.
+}  // namespace
+
 std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,
                                    int64_t gapEnd, int64_t rightTo, int order) {
     const size_t size = static_cast<size_t>(order) + 1;
@@ -83,6 +83,8 @@ std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t ga
     return b;
 }
 
+namespace {
+
 void StraightLine(double* samples, size_t length, size_t firstBad, size_t count) {
     const bool before = firstBad > 0;
     const bool after = firstBad + count < length;
@@ -110,10 +112,6 @@ int GapOrder(size_t length, size_t firstBad, size_t count, OrderRule rule) {
         std::min<int64_t>(InterpolationOrder(static_cast<int32_t>(count), rule), shorter / 2));
 }
 
-namespace {
-
-// The excitation's power under the error filter b: the mean squared prediction error over the
-// known stretches it was fitted to.
 double ExcitationPower(const double* x, int64_t leftFrom, int64_t gapFirst, int64_t gapEnd,
                        int64_t rightTo, const std::vector<double>& b) {
     const auto order = static_cast<int64_t>(b.size()) - 1;
@@ -131,6 +129,8 @@ double ExcitationPower(const double* x, int64_t leftFrom, int64_t gapFirst, int6
     }
     return equations > 0 ? energy / static_cast<double>(equations) : 0.0;
 }
+
+namespace {
 
 // The diagonal of the inverse of the matrix whose Cholesky factor SolveSymmetric left in m.
 std::vector<double> InverseDiagonal(const std::vector<double>& m, size_t n) {

@@ -49,4 +49,15 @@ void InterpolateGap(double* samples, size_t length, size_t firstBad, size_t coun
 std::vector<double> InterpolateGapWithSpread(double* samples, size_t length, size_t firstBad,
                                              size_t count, OrderRule rule = kFindingOrder);
 
+// The prediction error filter b (b[0] = 1, b[k] = -a[k]) of the given order that minimises the
+// forward and the backward errors over the known stretches [leftFrom, gapFirst) and
+// [gapEnd, rightTo) of x together (the covariance method); either stretch may be empty.
+std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,
+                                   int64_t gapEnd, int64_t rightTo, int order);
+
+// The excitation's power under the error filter b: the mean squared prediction error over the
+// same known stretches.
+double ExcitationPower(const double* x, int64_t leftFrom, int64_t gapFirst, int64_t gapEnd,
+                       int64_t rightTo, const std::vector<double>& b);
+
 }  // namespace detect

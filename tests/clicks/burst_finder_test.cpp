@@ -1,0 +1,229 @@
+// The burst finder on generated music: long clicks, noise bursts, drop-outs and crackle found
+// whole; the onsets of notes and of speech, and digital silence, left alone; and the same
+// findings for any split of a range.
+
+#include "detect/burst_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "support/seeded_random.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int64_t kFrames = 88200;
+
+// Three soft partials whose loudness and pitch drift, over a noise floor 40 dB under them: about
+// -25 dBFS, and predictable only for a while, as music is.
+std::vector<float> TonalMusic(uint64_t seed) {
+    SeededRandom random(seed);
+    std::vector<float> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        const double t = static_cast<double>(n) / 44100;
+        const double swell = 1 + 0.3 * std::sin(2 * kPi * 0.7 * t);
+        const double phase = 2 * kPi * 220 * t + 0.8 * std::sin(2 * kPi * 5 * t);
+        x[n] = static_cast<float>(
+            std::round(swell * (1200 * std::sin(phase) + 600 * std::sin(2.52 * phase + 1) +
+                                300 * std::sin(6 * phase + 2)) +
+                       14 * random.Normal()));
+    }
+    return x;
+}
+
+std::vector<detect::ChannelClick> Find(const std::vector<float>& x, int64_t from, int64_t to) {
+    const auto n = static_cast<int64_t>(x.size());
+    return detect::FindBursts(detect::SampleView{x.data(), 0, 0, n}, from, to);
+}
+
+std::vector<detect::ChannelClick> Find(const std::vector<float>& x) {
+    return Find(x, 0, static_cast<int64_t>(x.size()));
+}
+
+// Puts a defect into the music at a frame; returns nothing, the changed samples tell its extent.
+using Put = std::function<void(std::vector<float>&, int64_t at)>;
+
+void LongClick(std::vector<float>& x, int64_t at) {
+    // 2.5 ms: a ring decaying from 12,000.
+    for (int64_t i = 0; i < 110; ++i) {
+        x[at + i] += static_cast<float>(12000 * std::exp(-i / 40.0) * std::cos(0.9 * i));
+    }
+}
+
+void NoiseBurst(std::vector<float>& x, int64_t at) {
+    // 7 ms of noise, 15 dB over the music.
+    SeededRandom random(9);
+    for (int64_t i = 0; i < 309; ++i) {
+        x[at + i] += static_cast<float>(std::round(5000 * random.Normal()));
+    }
+}
+
+void DropOut(std::vector<float>& x, int64_t at) {
+    // 5 ms of nothing.
+    std::fill(x.begin() + at, x.begin() + at + 220, 0.0f);
+}
+
+void Crackle(std::vector<float>& x, int64_t at) {
+    // Twelve clicks of 1 to 3 frames, 6 to 17 frames apart.
+    SeededRandom random(4);
+    for (int k = 0; k < 12; ++k) {
+        const int64_t frames = random.Between(1, 3);
+        const double sign = random.Unit() < 0.5 ? -1 : 1;
+        for (int64_t i = 0; i < frames; ++i) {
+            x[at + i] += static_cast<float>(sign * 9000 * std::exp(-i / 1.5));
+        }
+        at += frames + random.Between(6, 17);
+    }
+}
+
+struct DefectCase {
+    const char* name;
+    Put put;
+    size_t leastSpans;
+    size_t mostSpans;
+};
+
+const DefectCase kDefects[] = {
+    {"a long click of 2.5 ms", LongClick, 1, 1},
+    {"a noise burst of 7 ms", NoiseBurst, 1, 1},
+    {"a drop-out of 5 ms", DropOut, 1, 1},
+    {"crackle: twelve small clicks, each its own span or nearly", Crackle, 6, 12},
+};
+
+TEST(BurstFinder, FindsEachDefectWholeAndNoMore) {
+    for (const DefectCase& c : kDefects) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> clean = TonalMusic(1);
+        std::vector<float> x = clean;
+        constexpr int64_t kAt = 40000;
+        c.put(x, kAt);
+        int64_t first = -1;
+        int64_t last = -1;
+        for (int64_t n = 0; n < kFrames; ++n) {
+            if (x[n] != clean[n]) {
+                first = first < 0 ? n : first;
+                last = n;
+            }
+        }
+        const std::vector<detect::ChannelClick> found = Find(x);
+        ASSERT_GE(found.size(), c.leastSpans);
+        ASSERT_LE(found.size(), c.mostSpans);
+        std::vector<bool> covered(kFrames, false);
+        for (const detect::ChannelClick& s : found) {
+            EXPECT_GT(s.strength, 0);
+            // A few frames of margin at most.
+            EXPECT_GE(s.first, first - 4);
+            EXPECT_LE(s.first + s.frames - 1, last + 4);
+            std::fill(covered.begin() + s.first, covered.begin() + s.first + s.frames, true);
+        }
+        for (int64_t n = first; n <= last; ++n) {
+            EXPECT_TRUE(x[n] == clean[n] || covered[n]) << "changed frame " << n << " left out";
+        }
+        // Crackle is mended apart: the music between the small clicks is mostly kept.
+        const auto kept = std::count(covered.begin() + first, covered.begin() + last + 1, false);
+        if (c.leastSpans > 1) {
+            EXPECT_GT(kept, (last - first) / 3);
+        }
+    }
+}
+
+// A plucked note out of the quiet music: partials struck at once, ringing on at a new level.
+void Pluck(std::vector<float>& x, int64_t at) {
+    for (int64_t i = 0; at + i < kFrames; ++i) {
+        double sum = 0;
+        for (int k = 1; k <= 6; ++k) {
+            sum += std::exp(-static_cast<double>(i * k) / 20000) *
+                   std::sin(2 * kPi * 196 * k * static_cast<double>(i) / 44100) / k;
+        }
+        x[at + i] += static_cast<float>(std::round(14000 * sum));
+    }
+}
+
+// A consonant's burst of noise, 8 ms, into a vowel twice as loud: glottal pulses through a
+// resonance, going on for 200 ms.
+void Consonant(std::vector<float>& x, int64_t at) {
+    SeededRandom random(12);
+    for (int64_t i = 0; i < 350; ++i) {
+        x[at + i] += static_cast<float>(std::round(2500 * std::exp(-i / 200.0) * random.Normal()));
+    }
+    double y1 = 0;
+    double y2 = 0;
+    for (int64_t i = 0; i < 8820; ++i) {
+        const double pulse = i % 350 == 0 ? 60000 : 0;
+        const double y = pulse + 1.86 * y1 - 0.95 * y2;
+        y2 = y1;
+        y1 = y;
+        x[at + 350 + i] += static_cast<float>(std::round(0.1 * y));
+    }
+}
+
+TEST(BurstFinder, LeavesOnsetsAlone) {
+    const struct {
+        const char* name;
+        Put put;
+    } onsets[] = {{"a plucked note", Pluck}, {"a consonant into a louder vowel", Consonant}};
+    for (const auto& o : onsets) {
+        SCOPED_TRACE(o.name);
+        std::vector<float> x = TonalMusic(2);
+        for (float& v : x) {
+            v = std::round(v / 8);
+        }
+        o.put(x, 40000);
+        const std::vector<detect::ChannelClick> found = Find(x);
+        EXPECT_TRUE(found.empty())
+            << found.size() << " findings, the first at " << found.front().first;
+    }
+}
+
+TEST(BurstFinder, LeavesDigitalSilenceAlone) {
+    // Silence, and music that stops dead into a second of silence and starts again.
+    std::vector<float> silence(kFrames, 0.0f);
+    EXPECT_TRUE(Find(silence).empty());
+    std::vector<float> x = TonalMusic(3);
+    std::fill(x.begin() + 30000, x.begin() + 74100, 0.0f);
+    EXPECT_TRUE(Find(x).empty());
+}
+
+TEST(BurstFinder, FindsTheSameForAnySplitOfTheRange) {
+    std::vector<float> x = TonalMusic(5);
+    LongClick(x, 20000);
+    NoiseBurst(x, 35000);
+    DropOut(x, 50000);
+    Crackle(x, 65000);
+    const std::vector<detect::ChannelClick> whole = Find(x, 10000, 80000);
+    ASSERT_GE(whole.size(), 4u);
+    // Splits before, inside and just after each defect, and one far from all.
+    for (const int64_t split : {20000, 20050, 35100, 35309, 50000, 50110, 65030, 65100, 42000}) {
+        SCOPED_TRACE(split);
+        std::vector<detect::ChannelClick> parts = Find(x, 10000, split);
+        const std::vector<detect::ChannelClick> after = Find(x, split, 80000);
+        parts.insert(parts.end(), after.begin(), after.end());
+        ASSERT_EQ(parts.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(parts[i].first, whole[i].first);
+            EXPECT_EQ(parts[i].frames, whole[i].frames);
+            EXPECT_EQ(parts[i].strength, whole[i].strength);
+        }
+    }
+}
+
+TEST(BurstFinder, ReadsNoSampleBeyondItsReach) {
+    // The view holds only the reach around the range, and the samples beyond it are poisoned.
+    std::vector<float> x = TonalMusic(6);
+    NoiseBurst(x, 44000);
+    const std::vector<detect::ChannelClick> whole = Find(x, 40000, 48000);
+    ASSERT_EQ(whole.size(), 1u);
+    std::vector<float> poisoned = x;
+    std::fill(poisoned.begin(), poisoned.begin() + 40000 - detect::kBurstReach, 30000.0f);
+    std::fill(poisoned.begin() + 48000 + detect::kBurstReach, poisoned.end(), -30000.0f);
+    const std::vector<detect::ChannelClick> found = Find(poisoned, 40000, 48000);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, whole[0].first);
+    EXPECT_EQ(found[0].frames, whole[0].frames);
+}
+
+}  // namespace
