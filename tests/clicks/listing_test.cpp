@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
 #include "tool_run.h"
+#include "tools/clicks/defect_scan.h"
 
 namespace {
 
@@ -69,9 +71,10 @@ class ListingTest : public testing::Test {
                                         {Chunk{"cue ", PatternBytes(24)}}));
         dataOffset_ = 12 + 24 + 8 + static_cast<int64_t>(list.size() + 1) + 8;
 
-        detect::ClickFinder finder;
-        finder.Push(frames_.data(), frames_.size() / 2, expected_);
-        finder.Finish(expected_);
+        Refusal refusal{};
+        const std::optional<Recording> recording = OpenRecording(path_, refusal);
+        ASSERT_TRUE(recording);
+        expected_ = FindDefects(*recording, detect::kDefaultSensitivity, 1);
     }
 
     std::vector<int16_t> Channel(int c) const {

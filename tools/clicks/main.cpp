@@ -11,15 +11,14 @@
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "tools/clicks/arguments.h"
-#include "tools/clicks/channel_completion.h"
 #include "tools/clicks/click_table.h"
 #include "tools/clicks/copy_underway.h"
+#include "tools/clicks/defect_scan.h"
 #include "tools/clicks/interpolated_mending.h"
 #include "tools/clicks/label_track.h"
 #include "tools/clicks/mending.h"
 #include "tools/clicks/open_commands.h"
 #include "tools/clicks/parallel_mending.h"
-#include "tools/clicks/parallel_scan.h"
 #include "tools/clicks/progress.h"
 #include "tools/clicks/recording.h"
 
@@ -68,14 +67,11 @@ int Run(const ClicksOptions& options) {
     std::vector<detect::Click> clicks;
     {
         ScanProgressLine progress(recording->frames);
-        clicks = ScanClicksInParallel(
-                     *recording, options.sensitivity, options.jobs,
-                     SegmentFramesFor(recording->frames, options.jobs),
-                     [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); })
-                     .clicks;
+        clicks = FindDefects(
+            *recording, options.sensitivity, options.jobs,
+            [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); });
     }
     const AudioSpan audio{recording->dataOffset, recording->frames};
-    clicks = CompleteClickChannels(recording->file, audio, clicks, options.jobs);
     recording->file.Close();
 
     // The commands are lines for a shell, one a click, without a heading; a label track has none
