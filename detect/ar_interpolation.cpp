@@ -47,8 +47,19 @@ void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::ve
     }
 }
 
-// The prediction error filter b (b[0] = 1, b[k] = -a[k]) that minimises the forward and the
-// backward errors over both known sides together.
+void StraightLine(double* samples, size_t length, size_t firstBad, size_t count) {
+    const bool before = firstBad > 0;
+    const bool after = firstBad + count < length;
+    const double left = before ? samples[firstBad - 1] : after ? samples[firstBad + count] : 0.0;
+    const double right = after ? samples[firstBad + count] : left;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i + 1) / static_cast<double>(count + 1);
+        samples[firstBad + i] = left + (right - left) * t;
+    }
+}
+
+}  // namespace
+
 std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,
                                    int64_t gapEnd, int64_t rightTo, int order) {
     const size_t size = static_cast<size_t>(order) + 1;
@@ -82,19 +93,6 @@ std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t ga
     }
     return b;
 }
-
-void StraightLine(double* samples, size_t length, size_t firstBad, size_t count) {
-    const bool before = firstBad > 0;
-    const bool after = firstBad + count < length;
-    const double left = before ? samples[firstBad - 1] : after ? samples[firstBad + count] : 0.0;
-    const double right = after ? samples[firstBad + count] : left;
-    for (size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i + 1) / static_cast<double>(count + 1);
-        samples[firstBad + i] = left + (right - left) * t;
-    }
-}
-
-}  // namespace
 
 int InterpolationOrder(int32_t count, OrderRule rule) {
     return std::clamp(rule.perSample * count, kLeastOrder, rule.most);

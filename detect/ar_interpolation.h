@@ -32,6 +32,12 @@ int64_t InterpolationContext(int32_t count, OrderRule rule = kFindingOrder);
 // InterpolationOrder(count, rule), cut to half the known samples on the gap's shorter side.
 int GapOrder(size_t length, size_t firstBad, size_t count, OrderRule rule);
 
+// The prediction error filter b (b[0] = 1, b[k] = -a[k]) of the given order that minimises the
+// forward and the backward errors over the known stretches [leftFrom, gapFirst) and
+// [gapEnd, rightTo) of x together, each error within its stretch.
+std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,
+                                   int64_t gapEnd, int64_t rightTo, int order);
+
 // Replaces samples[firstBad .. firstBad + count) by their least-squares estimate under an
 // autoregressive model (Janssen, Veldhuis and Vries 1986): the model is fitted to the known samples
 // on both sides by the forward-backward covariance method, and the gap filled with the samples
