@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
         cleanFalse += fileFalse;
         std::printf("%s: %d of %zu thumps found, %.2f false findings a minute on the clean file\n",
                     argv[i], fileFound, thumps.size(),
-                    static_cast<double>(fileFalse) / (2 * clean.channel[0].size() / kRate / 60));
+                    static_cast<double>(fileFalse) / (clean.channel[0].size() / kRate / 60));
     }
     const double cleanMinutes = cleanSamples / 2 / kRate / 60;
     std::printf("found %d of %d (%.1f %%), spans whole %d\n", found, total, 100.0 * found / total,
