@@ -57,7 +57,8 @@ Stereo ReadWave(const std::string& path) {
     size_t at = 12;
     bool stereo16 = false;
     while (b.size() >= 12 && at + 8 <= b.size()) {
-        const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+        const std::string id(b.begin() + static_cast<long>(at),
+                             b.begin() + static_cast<long>(at) + 4);
         const size_t size = Le(b, at + 4, 4);
         if (id == "fmt ") {
             stereo16 = Le(b, at + 10, 2) == 2 && Le(b, at + 22, 2) == 16;
@@ -159,7 +160,9 @@ int64_t LoudOnset(const std::vector<float>& x, int64_t from, int64_t to) {
     return best;
 }
 
-float Clip(double v) { return static_cast<float>(std::clamp(std::round(v), -32768.0, 32767.0)); }
+float Clip(double v) {
+    return static_cast<float>(std::clamp(std::round(v), -32768.0, 32767.0));
+}
 
 // Adds thumps to both channels of music, one a slot; returns them, each channel's part apart.
 std::vector<Thump> AddThumps(Stereo& music, SeededRandom& random) {
@@ -306,8 +309,7 @@ int main(int argc, char** argv) {
                 });
                 thumpedFalse += near ? 0 : 1;
             }
-            const std::vector<double> signal(thumped.channel[c].begin(),
-                                             thumped.channel[c].end());
+            const std::vector<double> signal(thumped.channel[c].begin(), thumped.channel[c].end());
             for (const Thump& t : thumps) {
                 if (t.channel != c) {
                     continue;
@@ -320,22 +322,20 @@ int main(int argc, char** argv) {
                 detect::RemoveThump(mended.data(), mended.size(), static_cast<size_t>(t.onset),
                                     static_cast<size_t>(t.length));
                 removeSeconds +=
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 ++removals;
                 exact.Add(before, ErrorEnergy(mended, clean.channel[c], t.onset, t.length));
                 std::vector<double> bridged = signal;
-                detect::InterpolateGap(bridged.data(), bridged.size(),
-                                       static_cast<size_t>(t.onset),
+                detect::InterpolateGap(bridged.data(), bridged.size(), static_cast<size_t>(t.onset),
                                        static_cast<size_t>(t.length), detect::kMendingOrder);
                 interpolated.Add(before, ErrorEnergy(bridged, clean.channel[c], t.onset, t.length));
                 const detect::ChannelClick* f = Match(findings, t);
                 if (list) {
-                    std::printf("    %s %d %.3f s %d frames %-11s %4.1f dB: %6.1f dB, bridged %6.1f"
-                                " dB%s",
-                                argv[i], c, t.onset / kRate, t.length, kShapeNames[t.shape],
-                                t.levelDb, exact.db.back(), interpolated.db.back(),
-                                f ? "" : "  MISSED\n");
+                    std::printf(
+                        "    %s %d %.3f s %d frames %-11s %4.1f dB: %6.1f dB, bridged %6.1f"
+                        " dB%s",
+                        argv[i], c, t.onset / kRate, t.length, kShapeNames[t.shape], t.levelDb,
+                        exact.db.back(), interpolated.db.back(), f ? "" : "  MISSED\n");
                 }
                 if (f == nullptr) {
                     continue;

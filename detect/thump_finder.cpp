@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
-static bool dbg = std::getenv("THUMP_DEBUG") != nullptr;
 
 #include "detect/linear_predictor.h"
 
@@ -25,6 +22,8 @@ constexpr int64_t kAfterFrom = 64;
 constexpr float kRise = 2.0f;
 // Where the onset is looked for: up to 12 blocks before the block where the low band stands out.
 constexpr int64_t kOnsetSearch = 12;
+// A thump's peak is looked for over 16 blocks from there.
+constexpr int64_t kPeakBlocks = 16;
 // The low band of a thump has died out 42 to 65 ms after its onset.
 constexpr int64_t kDeadFrom = 58;
 constexpr int64_t kDeadTo = 90;
@@ -33,7 +32,7 @@ constexpr int64_t kLongest = 2205;
 constexpr int64_t kShortest = 300;
 constexpr int64_t kWindow = 2646;
 // The pulses fitted to the low band over 60 ms: up to 150 Hz, falling by e in 1 to 16 ms.
-constexpr int64_t kFitBlocks = kWindow / kB;
+constexpr int64_t kFitBlocks = 55;
 constexpr double kRate = 44100;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHighestHz = 120;
@@ -47,6 +46,9 @@ constexpr double kExplained = 0.6;
 constexpr double kLeftOver = 1.5;
 constexpr double kStrongest = 2.5;  // 8 dB
 constexpr double kDeadShare = 0.01;
+// A thump starts with a sharp edge: the largest prediction error of a short predictor near its
+// onset stands this far over the error's spread before it.
+constexpr double kSharp = 8;
 
 struct Blocks {
     int64_t first;  // the first block
@@ -107,7 +109,8 @@ Blocks MeasureBlocks(const SampleView& view, int64_t from, int64_t to) {
 
 // The onset near sample near: the sample within a block either side whose prediction error under
 // a short predictor fitted before it stands out most; near itself when none stands out.
-int64_t RefineOnset(const SampleView& view, int64_t near) {
+int64_t RefineOnset(const SampleView& view, int64_t near, double& sharpness) {
+    sharpness = 0;
     const int64_t fitFrom = near - kB - 512;
     if (fitFrom - kPredictorOrder < view.begin || near + 2 * kB >= view.end) {
         return near;
@@ -133,7 +136,7 @@ int64_t RefineOnset(const SampleView& view, int64_t near) {
     }
     spread = std::sqrt(spread / 256);
     int64_t best = near;
-    double bestError = 4 * spread;
+    double bestError = 0;
     for (int64_t n = near - kB; n < near + 2 * kB; ++n) {
         const double e = std::abs(error(n));
         if (e > bestError) {
@@ -141,7 +144,8 @@ int64_t RefineOnset(const SampleView& view, int64_t near) {
             best = n;
         }
     }
-    return best;
+    sharpness = bestError / (spread + 1);
+    return bestError > 4 * spread ? best : near;
 }
 
 // A damped pulse fitted to the low band by least squares: its shape, amplitudes and the energy
@@ -204,8 +208,6 @@ LowFit FitLowBand(const Blocks& blocks, int64_t onset, int64_t from, int64_t to)
 bool Judge(const Blocks& blocks, int64_t onset, float level, float lowLevel, ChannelClick& out) {
     const int64_t from = onset / kB + 2;
     const LowFit fit = FitLowBand(blocks, onset, from, from + kFitBlocks);
-    if (dbg) { double pk = 0; for (int64_t t = 0; t < kWindow; t += 8) { const double e = std::exp(-static_cast<double>(t) / fit.decay); pk = std::max(pk, std::abs(e * (fit.cosine * std::cos(fit.frequency * t) + fit.sine * std::sin(fit.frequency * t)))); }
-      std::fprintf(stderr, "judge %.3f s: explained %.2f left/low %.2f peak/level %.1f dB decay %.0f f %.0f Hz dead %.0f\n", onset / 44100.0, 1 - fit.residual / fit.total, std::sqrt(fit.residual / kFitBlocks) / lowLevel, 20 * std::log10(pk / level), fit.decay, fit.frequency * 44100 / 6.2832, fit.decay * std::log(std::hypot(fit.cosine, fit.sine) / (kDeadShare * pk))); }
     if (!(fit.residual < (1 - kExplained) * fit.total) ||
         !(std::sqrt(fit.residual / kFitBlocks) < kLeftOver * lowLevel)) {
         return false;
@@ -259,18 +261,25 @@ std::vector<ChannelClick> FindThumps(const SampleView& view, int64_t from, int64
         }
         // The low band must have died out where a thump would have, and have started from the
         // music's low level.
-        const float peak = std::abs(blocks.Low(k));
-        if (dbg) std::fprintf(stderr, "cand %.3f s: peak/level %.1f dB dead %.2f\n", k * kB / 44100.0, 20 * std::log10(peak / level), blocks.LowLevel(k + kDeadFrom, k + kDeadTo) / peak);
-        if (blocks.LowLevel(k + kDeadFrom, k + kDeadTo) > 0.25f * peak) {
+        float peak = 0;
+        for (int64_t j = k; j < k + kPeakBlocks; ++j) {
+            peak = std::max(peak, std::abs(blocks.Low(j)));
+        }
+        const float lowBefore = blocks.LowLevel(k - kOnsetSearch - kLevelBlocks, k - kOnsetSearch);
+        const float lowAfter = blocks.LowLevel(k + kAfterFrom, k + kAfterFrom + kLevelBlocks);
+        if (blocks.LowLevel(k + kDeadFrom, k + kDeadTo) > std::max(0.3f * peak, 2 * lowBefore)) {
             continue;
         }
         int64_t start = k;
-        while (start > k - kOnsetSearch && std::abs(blocks.Low(start - 1)) > 0.2f * peak) {
+        const float rise = std::abs(blocks.Low(k));
+        while (start > k - kOnsetSearch && std::abs(blocks.Low(start - 1)) > 0.2f * rise) {
             --start;
         }
-        const int64_t onset = RefineOnset(view, start * kB);
-        const float lowBefore = blocks.LowLevel(k - kOnsetSearch - kLevelBlocks, k - kOnsetSearch);
-        const float lowAfter = blocks.LowLevel(k + kAfterFrom, k + kAfterFrom + kLevelBlocks);
+        double sharpness = 0;
+        const int64_t onset = RefineOnset(view, start * kB, sharpness);
+        if (sharpness < kSharp) {
+            continue;
+        }
         ChannelClick found{};
         if (Judge(blocks, onset, level, std::max({lowBefore, lowAfter, 1.0f}), found)) {
             raw.push_back(found);

@@ -23,7 +23,9 @@ constexpr double kLongestDecay = 1100;
 
 }  // namespace
 
-int64_t ThumpContext(int32_t count) { return std::max<int64_t>(kContext, count); }
+int64_t ThumpContext(int32_t count) {
+    return std::max<int64_t>(kContext, count);
+}
 
 void RemoveThump(double* samples, size_t length, size_t first, size_t count) {
     if (count == 0) {
