@@ -109,7 +109,8 @@ TEST(Thump, APulseInTonalMusicIsFoundWholeAndTakenOutWithTheMusicUnderItKept) {
         10 * std::log10(ErrorEnergy(removed, clean, kThump.onset, kThump.length) / before);
     const double interpolation =
         10 * std::log10(ErrorEnergy(bridged, clean, kThump.onset, kThump.length) / before);
-    EXPECT_LT(removal, -25);
+    // 36 dB down; the onset's samples estimated with the wrong sign would leave 34 dB.
+    EXPECT_LT(removal, -35);
     // The interpolation takes the pulse out with the music: 10 dB more error at least.
     EXPECT_LT(removal, interpolation - 10);
 }
