@@ -1,0 +1,208 @@
+// Thumps in generated music: a damped low-frequency pulse with a click at its onset found whole and
+// taken out with the music under it kept, where interpolating its span loses that music; a kick
+// drum and a plosive left alone; the same findings however the range is split; and the removal
+// writing its span alone.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "detect/ar_interpolation.h"
+#include "detect/thump_finder.h"
+#include "detect/thump_removal.h"
+#include "support/seeded_random.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRate = 44100;
+
+// A chord whose partials sway in pitch (5 Hz vibrato) over a faint noise, at about 1,500 RMS:
+// music that no model carries across 30 ms.
+std::vector<double> Music(size_t length, uint64_t seed) {
+    SeededRandom random(seed);
+    struct Partial {
+        double hertz, amplitude, phase;
+    };
+    const Partial partials[] = {{220, 1200, 0.1}, {277.2, 900, 1.3}, {329.6, 800, 2.2},
+                                {440, 500, 0.7},  {1318, 250, 1.9},  {2637, 120, 0.4}};
+    std::vector<double> x(length);
+    for (size_t n = 0; n < length; ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        double sum = 10 * random.Normal();
+        for (const Partial& p : partials) {
+            const double sway = 0.01 * p.hertz / 5 * std::sin(2 * kPi * 5 * t + p.phase);
+            sum += p.amplitude * std::sin(2 * kPi * p.hertz * t + 2 * kPi * sway + p.phase);
+        }
+        x[n] = sum;
+    }
+    return x;
+}
+
+struct Thump {
+    int64_t onset;
+    int32_t length;  // to where its envelope has fallen to 1 %
+    double hertz;
+    double amplitude;
+};
+
+// A damped oscillation with a click of six samples at its onset.
+void AddThump(std::vector<double>& x, const Thump& thump) {
+    const double decay = thump.length / std::log(100.0);
+    for (int64_t t = 0; t < thump.length; ++t) {
+        const double s = static_cast<double>(t);
+        double v = std::exp(-s / decay) * std::sin(2 * kPi * thump.hertz * s / kRate + 0.8);
+        if (t < 6) {
+            v += (t % 2 == 0 ? 0.6 : -0.4) * std::exp(-s / 3);
+        }
+        x[static_cast<size_t>(thump.onset + t)] += thump.amplitude * v;
+    }
+}
+
+std::vector<float> Rounded(const std::vector<double>& x) {
+    std::vector<float> out(x.size());
+    for (size_t n = 0; n < x.size(); ++n) {
+        out[n] = static_cast<float>(std::round(x[n]));
+    }
+    return out;
+}
+
+std::vector<detect::ChannelClick> Find(const std::vector<float>& x, int64_t from, int64_t to) {
+    const detect::SampleView view{x.data(), 0, 0, static_cast<int64_t>(x.size())};
+    return detect::FindThumps(view, from, to);
+}
+
+double ErrorEnergy(const std::vector<double>& a, const std::vector<double>& b, int64_t from,
+                   int64_t count) {
+    double sum = 0;
+    for (int64_t n = from; n < from + count; ++n) {
+        sum += (a[static_cast<size_t>(n)] - b[static_cast<size_t>(n)]) *
+               (a[static_cast<size_t>(n)] - b[static_cast<size_t>(n)]);
+    }
+    return sum;
+}
+
+// 26 dB over the music's RMS at its peak: 30 ms of 50 Hz.
+const Thump kThump{30000, 1323, 50, 30000};
+
+TEST(Thump, APulseInTonalMusicIsFoundWholeAndTakenOutWithTheMusicUnderItKept) {
+    const std::vector<double> clean = Music(60000, 1);
+    std::vector<double> thumped = clean;
+    AddThump(thumped, kThump);
+
+    const std::vector<detect::ChannelClick> found = Find(Rounded(thumped), 0, 60000);
+    ASSERT_EQ(found.size(), 1u);
+    // Within 3 ms of the onset and 5 ms of the end.
+    EXPECT_NEAR(found[0].first, kThump.onset, 132);
+    EXPECT_NEAR(found[0].first + found[0].frames, kThump.onset + kThump.length, 220);
+    EXPECT_GT(found[0].strength, 15);
+
+    const double before = ErrorEnergy(thumped, clean, kThump.onset, kThump.length);
+    std::vector<double> removed = thumped;
+    detect::RemoveThump(removed.data(), removed.size(), kThump.onset, kThump.length);
+    std::vector<double> bridged = thumped;
+    detect::InterpolateGap(bridged.data(), bridged.size(), kThump.onset, kThump.length,
+                           detect::kMendingOrder);
+    const double removal =
+        10 * std::log10(ErrorEnergy(removed, clean, kThump.onset, kThump.length) / before);
+    const double interpolation =
+        10 * std::log10(ErrorEnergy(bridged, clean, kThump.onset, kThump.length) / before);
+    // 36 dB down; the onset's samples estimated with the wrong sign would leave 34 dB.
+    EXPECT_LT(removal, -35);
+    // The interpolation takes the pulse out with the music: 10 dB more error at least.
+    EXPECT_LT(removal, interpolation - 10);
+}
+
+TEST(Thump, AKickDrumAndAPlosiveAreLeftAlone) {
+    // A kick every half second: a beater's click and a 60 Hz body falling to 45 Hz over 150 ms.
+    std::vector<double> kicks = Music(88200, 2);
+    for (int64_t at = 11025; at + 8000 < 88200; at += 22050) {
+        double phase = 0;
+        for (int64_t t = 0; t < 8000; ++t) {
+            const double s = static_cast<double>(t);
+            phase += 2 * kPi * (45 + 15 * std::exp(-s / 2000)) / kRate;
+            double v = 9000 * std::exp(-s / 3000) * std::sin(phase);
+            if (t < 8) {
+                v += (t % 2 == 0 ? 3000 : -2000);
+            }
+            kicks[static_cast<size_t>(at + t)] += v;
+        }
+    }
+    // A /p/: silence, a burst of noise with a low-frequency puff, and the vowel after it.
+    SeededRandom random(3);
+    std::vector<double> plosive(88200);
+    for (int64_t n = 0; n < 88200; ++n) {
+        plosive[static_cast<size_t>(n)] = 5 * random.Normal();
+    }
+    for (int64_t at = 22050; at + 12000 < 88200; at += 33075) {
+        for (int64_t t = 0; t < 12000; ++t) {
+            const double s = static_cast<double>(t);
+            double v = 0;
+            if (t < 900) {
+                v += 2500 * random.Normal() * std::exp(-s / 300) +
+                     4000 * std::exp(-s / 200) * std::sin(2 * kPi * 90 * s / kRate);
+            }
+            if (t >= 700) {
+                const double onset = std::min(1.0, (s - 700) / 800);
+                for (int h = 1; h <= 12; ++h) {
+                    v += onset * 3000 / h * std::sin(2 * kPi * 120 * h * s / kRate + h);
+                }
+            }
+            plosive[static_cast<size_t>(at + t)] += v;
+        }
+    }
+    EXPECT_TRUE(Find(Rounded(kicks), 0, 88200).empty());
+    EXPECT_TRUE(Find(Rounded(plosive), 0, 88200).empty());
+}
+
+TEST(Thump, TheFindingsAreTheSameHoweverTheRangeIsSplit) {
+    std::vector<double> x = Music(120000, 4);
+    const Thump thumps[] = {
+        {20000, 900, 35, 25000}, {50000, 1500, 70, 20000}, {80000, 1200, 25, 30000}};
+    for (const Thump& t : thumps) {
+        AddThump(x, t);
+    }
+    const std::vector<float> samples = Rounded(x);
+    const std::vector<detect::ChannelClick> whole = Find(samples, 0, 120000);
+    ASSERT_EQ(whole.size(), 3u);
+    // Before everything, just before and at an onset, inside a thump's span, just after it.
+    for (const int64_t split : {int64_t{10}, int64_t{19999}, int64_t{20000}, int64_t{50700},
+                                int64_t{51501}, int64_t{90000}}) {
+        std::vector<detect::ChannelClick> parts = Find(samples, 0, split);
+        for (const detect::ChannelClick& c : Find(samples, split, 120000)) {
+            parts.push_back(c);
+        }
+        ASSERT_EQ(parts.size(), whole.size()) << "split at " << split;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(parts[i].first, whole[i].first) << "split at " << split;
+            EXPECT_EQ(parts[i].frames, whole[i].frames) << "split at " << split;
+            EXPECT_EQ(parts[i].strength, whole[i].strength) << "split at " << split;
+        }
+    }
+}
+
+TEST(Thump, TheRemovalWritesItsSpanAlone) {
+    struct SpanCase {
+        size_t length;
+        size_t first;
+        size_t count;
+    };
+    // Enough context on both sides, and too little before the span.
+    const SpanCase cases[] = {{12000, 5000, 1000}, {12000, 100, 700}};
+    for (const SpanCase& c : cases) {
+        std::vector<double> x = Music(c.length, 5);
+        AddThump(x, {static_cast<int64_t>(c.first), static_cast<int32_t>(c.count), 40, 20000});
+        std::vector<double> removed = x;
+        detect::RemoveThump(removed.data(), removed.size(), c.first, c.count);
+        for (size_t n = 0; n < c.length; ++n) {
+            if (n < c.first || n >= c.first + c.count) {
+                ASSERT_EQ(removed[n], x[n]) << "sample " << n << " of the span at " << c.first;
+            }
+        }
+        EXPECT_NE(removed[c.first + c.count / 2], x[c.first + c.count / 2]);
+    }
+}
+
+}  // namespace
