@@ -4,6 +4,7 @@
 
 #include "detect/cross_channel_interpolation.h"
 #include "detect/long_gap_interpolation.h"
+#include "detect/thump_removal.h"
 
 #include <gtest/gtest.h>
 
@@ -127,20 +128,31 @@ std::vector<double> Channel(const std::vector<int16_t>& frames, int c) {
 TEST(CrossChannelInterpolation, AClickIsMendedWithTheOtherChannelOnlyWhereThatIsClean) {
     const Pair pair = TonesUnderNoise();
     const int64_t first = 3000;
-    // A click, and one long enough for the long model.
-    for (const int32_t count : {20, 300}) {
+    // A click, one long enough for the long model, and a thump.
+    const struct {
+        int32_t count;
+        detect::Defect kind;
+    } defects[] = {
+        {20, detect::Defect::Click}, {300, detect::Defect::Click}, {1000, detect::Defect::Thump}};
+    for (const auto [count, kind] : defects) {
         const bool isLong = count >= detect::kLongGapFrom;
         for (const detect::ChannelSet channels : {detect::kLeft, detect::kRight, detect::kBoth}) {
             SCOPED_TRACE(std::to_string(count) + " frames, channels " +
                          std::to_string(static_cast<int>(channels)));
             const std::vector<int16_t> damaged = DamagedFrames(pair, first, count, channels);
             std::vector<int16_t> mended = damaged;
-            InterpolateClick(mended.data(), 0, kLength, detect::Click{first, count, channels, 20});
+            InterpolateClick(mended.data(), 0, kLength,
+                             detect::Click{first, count, channels, 20, kind});
             for (int c = 0; c < 2; ++c) {
                 std::vector<double> expected = Channel(damaged, c);
                 const auto at = static_cast<size_t>(first);
                 const auto n = static_cast<size_t>(count);
-                if (channels == detect::kBoth) {
+                if (kind == detect::Defect::Thump) {
+                    // Each channel it is in on its own, whatever the other shows.
+                    if (channels & (c == 0 ? detect::kLeft : detect::kRight)) {
+                        detect::RemoveThump(expected.data(), kLength, at, n);
+                    }
+                } else if (channels == detect::kBoth) {
                     // The other channel is damaged too: each channel alone.
                     if (isLong) {
                         detect::InterpolateLongGap(expected.data(), kLength, at, n);

@@ -6,6 +6,7 @@
 #include "detect/ar_interpolation.h"
 #include "detect/cross_channel_interpolation.h"
 #include "detect/long_gap_interpolation.h"
+#include "detect/thump_removal.h"
 #include "platform/file.h"
 
 namespace {
@@ -37,6 +38,21 @@ bool GuidedBy(double* channel, const double* other, size_t length, size_t first,
                                                            detect::kMendingOrder);
 }
 
+// A click in one channel leaves the other clean over its frames, a guide to what it hid: the
+// gap of channel c estimated with its help, where it helps.
+bool GuidedByCleanOther(const int16_t* window, const detect::Click& click, int c,
+                        std::vector<double>& channel, std::vector<double>& other, size_t first,
+                        size_t count) {
+    if ((click.channels & ChannelBit(1 - c)) != 0) {
+        return false;
+    }
+    other.resize(channel.size());
+    for (size_t i = 0; i < other.size(); ++i) {
+        other[i] = window[2 * i + 1 - static_cast<size_t>(c)];
+    }
+    return GuidedBy(channel.data(), other.data(), channel.size(), first, count, Long(click));
+}
+
 }  // namespace
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
@@ -53,16 +69,10 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
         for (size_t i = 0; i < length; ++i) {
             channel[i] = window[2 * i + c];
         }
-        // A click in one channel leaves the other clean over its frames, a guide to what it hid.
-        bool guided = false;
-        if ((click.channels & ChannelBit(1 - c)) == 0) {
-            other.resize(length);
-            for (size_t i = 0; i < length; ++i) {
-                other[i] = window[2 * i + 1 - c];
-            }
-            guided = GuidedBy(channel.data(), other.data(), length, first, count, Long(click));
-        }
-        if (!guided) {
+        if (click.kind == detect::Defect::Thump) {
+            // A pulse on top of the music, which stays once the pulse is taken out.
+            detect::RemoveThump(channel.data(), length, first, count);
+        } else if (!GuidedByCleanOther(window, click, c, channel, other, first, count)) {
             FromItself(channel.data(), length, first, count, Long(click));
         }
         for (size_t i = first; i < first + count; ++i) {
@@ -73,7 +83,8 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
 }
 
 FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames) {
-    const int64_t context = Long(click)
+    const int64_t context = click.kind == detect::Defect::Thump ? detect::ThumpContext(click.frames)
+                            : Long(click)
                                 ? detect::LongGapContext(click.frames)
                                 : detect::InterpolationContext(click.frames, detect::kMendingOrder);
     return FrameRange{std::max<int64_t>(0, click.firstFrame - context),

@@ -14,8 +14,9 @@ struct AudioSpan {
     int64_t frames;      // whole frames of audio
 };
 
-// The frames a click's interpolation reads: the click and the context that InterpolationContext
-// asks on either side under the mending's order, cut to the audio.
+// The frames a defect's mending reads: the defect and the context its mending asks on either
+// side (InterpolationContext under the mending's order, LongGapContext, ThumpContext), cut to
+// the audio.
 struct FrameRange {
     int64_t from;
     int64_t to;
@@ -34,11 +35,13 @@ std::vector<int16_t> ReadAudioFrames(const platform::File& file, const AudioSpan
 void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
                       const int16_t* samples, int32_t frames);
 
-// Mends one click in a window of frames (interleaved 16-bit samples, from frame windowFirst):
-// in each of the click's channels its samples are replaced by their estimate under the mending's
-// order (detect::kMendingOrder) from the window's other samples, rounded and held within 16 bits:
-// a click in one channel by detect::InterpolateGapWithOtherChannel, guided by the other channel,
-// where that helps; otherwise, and in a click in both, by detect::InterpolateGap from the
+// Mends one defect in a window of frames (interleaved 16-bit samples, from frame windowFirst),
+// in each of its channels, rounded and held within 16 bits. A thump's pulse is taken out of the
+// music under it (detect::RemoveThump). Any other defect's samples are replaced by their estimate
+// from the window's other samples, under the mending's order (detect::kMendingOrder) or, from
+// detect::kLongGapFrom frames on, under the long model: in one channel guided by the other
+// channel where that helps (detect::InterpolateGapWithOtherChannel,
+// detect::InterpolateLongGapWithOtherChannel); otherwise, and in a defect in both, from the
 // channel alone. Nothing else is written.
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click);
