@@ -10,7 +10,9 @@
 //   exact span and on the span found, beside the whole span interpolated (dB of change, median and
 //   overall), and the share lowered by 20 dB;
 // - the CPU time of FindThumps per channel-hour, and of RemoveThump per thump.
-// THUMP_BENCH_SEED sets the seed of the thumps (1); THUMP_BENCH_LIST=1 prints each thump.
+// THUMP_BENCH_SEED sets the seed of the thumps (1); THUMP_BENCH_LIST=1 prints each thump;
+// THUMP_BENCH_BRIDGE=1 adds the interpolated span; THUMP_BENCH_CLEAN=1 only counts the findings
+// on the files as clean ones, with the worst files.
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +22,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "detect/ar_interpolation.h"
@@ -235,6 +239,11 @@ struct Changes {
         before += beforeEnergy;
         after += afterEnergy;
     }
+    void Join(const Changes& other) {
+        db.insert(db.end(), other.db.begin(), other.db.end());
+        before += other.before;
+        after += other.after;
+    }
     void Print(const char* name) const {
         if (db.empty()) {
             std::printf("  %-34s none\n", name);
@@ -260,14 +269,10 @@ const detect::ChannelClick* Match(const std::vector<detect::ChannelClick>& found
     return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* seedText = std::getenv("THUMP_BENCH_SEED");
-    const char* listText = std::getenv("THUMP_BENCH_LIST");
-    const bool list = listText != nullptr && std::string(listText) == "1";
-    SeededRandom random(seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 1);
-    double cleanSamples = 0;
+// What one file gives.
+struct FileResult {
+    std::string name;
+    double samples = 0;
     double findSeconds = 0;
     double removeSeconds = 0;
     int removals = 0;
@@ -281,104 +286,226 @@ int main(int argc, char** argv) {
     Changes exact;
     Changes interpolated;
     Changes atFound;
-    for (int i = 1; i < argc; ++i) {
-        const Stereo clean = ReadWave(argv[i]);
-        if (clean.channel[0].empty()) {
-            std::fprintf(stderr, "%s: not a 16-bit stereo WAV file\n", argv[i]);
-            return 1;
+    std::string listing;
+
+    void Join(const FileResult& other) {
+        samples += other.samples;
+        findSeconds += other.findSeconds;
+        removeSeconds += other.removeSeconds;
+        removals += other.removals;
+        cleanFalse += other.cleanFalse;
+        thumpedFalse += other.thumpedFalse;
+        total += other.total;
+        found += other.found;
+        whole += other.whole;
+        for (int s = 0; s < 5; ++s) {
+            foundByShape[s] += other.foundByShape[s];
+            byShape[s] += other.byShape[s];
         }
-        Stereo thumped = clean;
-        const std::vector<Thump> thumps = AddThumps(thumped, random);
-        int64_t fileFalse = 0;
-        int fileFound = 0;
-        for (int c = 0; c < 2; ++c) {
-            cleanSamples += static_cast<double>(clean.channel[c].size());
-            for (const detect::ChannelClick& f : Find(clean.channel[c], findSeconds)) {
-                ++fileFalse;
-                if (list) {
-                    std::printf("    false %d %.3f s %d frames %.1f dB\n", c, f.first / kRate,
-                                f.frames, f.strength);
-                }
+        exact.Join(other.exact);
+        interpolated.Join(other.interpolated);
+        atFound.Join(other.atFound);
+    }
+    double Minutes() const { return samples / 2 / kRate / 60; }
+};
+
+struct Options {
+    bool list = false;
+    bool bridge = false;
+};
+
+template <typename... Args>
+void Append(std::string& out, const char* format, Args... args) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, args...);
+    out += line;
+}
+
+// The findings on a clean file's two channels.
+void ScanClean(const Stereo& clean, const Options& options, FileResult& r) {
+    for (int c = 0; c < 2; ++c) {
+        r.samples += static_cast<double>(clean.channel[c].size());
+        for (const detect::ChannelClick& f : Find(clean.channel[c], r.findSeconds)) {
+            ++r.cleanFalse;
+            if (options.list) {
+                Append(r.listing, "    false %s %d %.3f s %d frames %.1f dB\n", r.name.c_str(), c,
+                       f.first / kRate, f.frames, f.strength);
             }
-            double ignored = 0;
-            const std::vector<detect::ChannelClick> findings = Find(thumped.channel[c], ignored);
-            for (const detect::ChannelClick& f : findings) {
-                const bool near = std::any_of(thumps.begin(), thumps.end(), [&](const Thump& t) {
-                    return t.channel == c && f.first < t.onset + t.length + kEndSlack &&
-                           t.onset < f.first + f.frames + kEndSlack;
-                });
-                thumpedFalse += near ? 0 : 1;
+        }
+    }
+}
+
+void Measure(const Stereo& clean, const Stereo& thumped, const std::vector<Thump>& thumps,
+             const Options& options, FileResult& r) {
+    ScanClean(clean, options, r);
+    for (int c = 0; c < 2; ++c) {
+        double ignored = 0;
+        const std::vector<detect::ChannelClick> findings = Find(thumped.channel[c], ignored);
+        for (const detect::ChannelClick& f : findings) {
+            const bool near = std::any_of(thumps.begin(), thumps.end(), [&](const Thump& t) {
+                return t.channel == c && f.first < t.onset + t.length + kEndSlack &&
+                       t.onset < f.first + f.frames + kEndSlack;
+            });
+            r.thumpedFalse += near ? 0 : 1;
+        }
+        const std::vector<double> signal(thumped.channel[c].begin(), thumped.channel[c].end());
+        for (const Thump& t : thumps) {
+            if (t.channel != c) {
+                continue;
             }
-            const std::vector<double> signal(thumped.channel[c].begin(), thumped.channel[c].end());
-            for (const Thump& t : thumps) {
-                if (t.channel != c) {
-                    continue;
-                }
-                ++total;
-                ++byShape[t.shape];
-                const double before = ErrorEnergy(signal, clean.channel[c], t.onset, t.length);
-                std::vector<double> mended = signal;
-                const auto start = std::chrono::steady_clock::now();
-                detect::RemoveThump(mended.data(), mended.size(), static_cast<size_t>(t.onset),
-                                    static_cast<size_t>(t.length));
-                removeSeconds +=
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                ++removals;
-                exact.Add(before, ErrorEnergy(mended, clean.channel[c], t.onset, t.length));
+            ++r.total;
+            ++r.byShape[t.shape];
+            const double before = ErrorEnergy(signal, clean.channel[c], t.onset, t.length);
+            std::vector<double> mended = signal;
+            const auto start = std::chrono::steady_clock::now();
+            detect::RemoveThump(mended.data(), mended.size(), static_cast<size_t>(t.onset),
+                                static_cast<size_t>(t.length));
+            r.removeSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++r.removals;
+            r.exact.Add(before, ErrorEnergy(mended, clean.channel[c], t.onset, t.length));
+            if (options.bridge) {
                 std::vector<double> bridged = signal;
                 detect::InterpolateGap(bridged.data(), bridged.size(), static_cast<size_t>(t.onset),
                                        static_cast<size_t>(t.length), detect::kMendingOrder);
-                interpolated.Add(before, ErrorEnergy(bridged, clean.channel[c], t.onset, t.length));
-                const detect::ChannelClick* f = Match(findings, t);
-                if (list) {
-                    std::printf(
-                        "    %s %d %.3f s %d frames %-11s %4.1f dB: %6.1f dB, bridged %6.1f"
-                        " dB%s",
-                        argv[i], c, t.onset / kRate, t.length, kShapeNames[t.shape], t.levelDb,
-                        exact.db.back(), interpolated.db.back(), f ? "" : "  MISSED\n");
-                }
-                if (f == nullptr) {
-                    continue;
-                }
-                ++found;
-                ++fileFound;
-                ++foundByShape[t.shape];
-                const int64_t end = f->first + f->frames;
-                whole += std::abs(end - (t.onset + t.length)) <= kEndSlack ? 1 : 0;
-                std::vector<double> repaired = signal;
-                detect::RemoveThump(repaired.data(), repaired.size(), static_cast<size_t>(f->first),
-                                    static_cast<size_t>(f->frames));
-                const int64_t from = std::min(f->first, t.onset);
-                const int64_t to = std::max(end, t.onset + t.length);
-                atFound.Add(ErrorEnergy(signal, clean.channel[c], from, to - from),
-                            ErrorEnergy(repaired, clean.channel[c], from, to - from));
-                if (list) {
-                    std::printf("  found %+lld..%+lld %.1f dB\n",
-                                static_cast<long long>(f->first - t.onset),
-                                static_cast<long long>(end - t.onset - t.length), f->strength);
-                }
+                r.interpolated.Add(before,
+                                   ErrorEnergy(bridged, clean.channel[c], t.onset, t.length));
+            }
+            const detect::ChannelClick* f = Match(findings, t);
+            if (options.list) {
+                Append(r.listing, "    %s %d %.3f s %d frames %-11s %4.1f dB: %6.1f dB%s",
+                       r.name.c_str(), c, t.onset / kRate, t.length, kShapeNames[t.shape],
+                       t.levelDb, r.exact.db.back(), f ? "" : "  MISSED\n");
+            }
+            if (f == nullptr) {
+                continue;
+            }
+            ++r.found;
+            ++r.foundByShape[t.shape];
+            const int64_t end = f->first + f->frames;
+            r.whole += std::abs(end - (t.onset + t.length)) <= kEndSlack ? 1 : 0;
+            std::vector<double> repaired = signal;
+            detect::RemoveThump(repaired.data(), repaired.size(), static_cast<size_t>(f->first),
+                                static_cast<size_t>(f->frames));
+            const int64_t from = std::min(f->first, t.onset);
+            const int64_t to = std::max(end, t.onset + t.length);
+            r.atFound.Add(ErrorEnergy(signal, clean.channel[c], from, to - from),
+                          ErrorEnergy(repaired, clean.channel[c], from, to - from));
+            if (options.list) {
+                Append(r.listing, "  found %+lld..%+lld %.1f dB: %6.1f dB\n",
+                       static_cast<long long>(f->first - t.onset),
+                       static_cast<long long>(end - t.onset - t.length), f->strength,
+                       r.atFound.db.back());
             }
         }
-        cleanFalse += fileFalse;
-        std::printf("%s: %d of %zu thumps found, %.2f false findings a minute on the clean file\n",
-                    argv[i], fileFound, thumps.size(),
-                    static_cast<double>(fileFalse) / (clean.channel[0].size() / kRate / 60));
     }
-    const double cleanMinutes = cleanSamples / 2 / kRate / 60;
-    std::printf("found %d of %d (%.1f %%), spans whole %d\n", found, total, 100.0 * found / total,
-                whole);
+}
+
+void PrintFile(const FileResult& r) {
+    const auto lowered = [](const Changes& c) {
+        return 100.0 *
+               static_cast<double>(
+                   std::count_if(c.db.begin(), c.db.end(), [](double d) { return d <= -20; })) /
+               static_cast<double>(std::max<size_t>(c.db.size(), 1));
+    };
+    const auto overall = [](const Changes& c) {
+        return c.before > 0 ? 10 * std::log10(c.after / c.before) : 0.0;
+    };
+    std::printf(
+        "%-28s found %3d of %3d, false %.2f/min; exact: lowered %5.1f %%, overall %6.1f dB; "
+        "found spans: overall %6.1f dB\n",
+        r.name.c_str(), r.found, r.total, static_cast<double>(r.cleanFalse) / r.Minutes(),
+        lowered(r.exact), overall(r.exact), overall(r.atFound));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto flag = [](const char* name) {
+        const char* text = std::getenv(name);
+        return text != nullptr && std::string(text) == "1";
+    };
+    Options options;
+    options.list = flag("THUMP_BENCH_LIST");
+    options.bridge = flag("THUMP_BENCH_BRIDGE");
+    const bool cleanOnly = flag("THUMP_BENCH_CLEAN");
+    const char* seedText = std::getenv("THUMP_BENCH_SEED");
+    SeededRandom random(seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 1);
+    const auto files = static_cast<size_t>(argc - 1);
+    std::vector<FileResult> results(files);
+    std::vector<std::thread> threads;
+    size_t next = 0;
+    const size_t width = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    // The thumps are drawn in the files' order, so that they do not depend on the threads.
+    while (next < files || !threads.empty()) {
+        while (next < files && threads.size() < width) {
+            const size_t i = next++;
+            results[i].name = argv[i + 1];
+            auto clean = std::make_shared<Stereo>(ReadWave(argv[i + 1]));
+            if (clean->channel[0].empty()) {
+                std::fprintf(stderr, "%s: not a 16-bit stereo WAV file\n", argv[i + 1]);
+                return 1;
+            }
+            auto thumped = std::make_shared<Stereo>(*clean);
+            auto thumps = std::make_shared<std::vector<Thump>>();
+            if (!cleanOnly) {
+                *thumps = AddThumps(*thumped, random);
+            }
+            threads.emplace_back([=, &results] {
+                if (cleanOnly) {
+                    ScanClean(*clean, options, results[i]);
+                } else {
+                    Measure(*clean, *thumped, *thumps, options, results[i]);
+                }
+            });
+        }
+        threads.front().join();
+        threads.erase(threads.begin());
+    }
+    FileResult all;
+    for (const FileResult& r : results) {
+        std::fputs(r.listing.c_str(), stdout);
+        all.Join(r);
+    }
+    if (cleanOnly) {
+        std::vector<const FileResult*> worst;
+        for (const FileResult& r : results) {
+            worst.push_back(&r);
+        }
+        std::stable_sort(worst.begin(), worst.end(), [](const FileResult* a, const FileResult* b) {
+            return a->cleanFalse * b->Minutes() > b->cleanFalse * a->Minutes();
+        });
+        for (size_t i = 0; i < std::min<size_t>(worst.size(), 8); ++i) {
+            std::printf("%-40s %lld findings, %.2f a minute\n", worst[i]->name.c_str(),
+                        static_cast<long long>(worst[i]->cleanFalse),
+                        static_cast<double>(worst[i]->cleanFalse) / worst[i]->Minutes());
+        }
+        std::printf("%zu files, %.1f minutes: %lld findings, %.3f a minute\n", files, all.Minutes(),
+                    static_cast<long long>(all.cleanFalse),
+                    static_cast<double>(all.cleanFalse) / all.Minutes());
+        std::printf("FindThumps: %.0f ms a channel-hour\n",
+                    all.findSeconds / (all.samples / kRate / 3600) * 1000);
+        return 0;
+    }
+    for (const FileResult& r : results) {
+        PrintFile(r);
+    }
+    std::printf("found %d of %d (%.1f %%), spans whole %d\n", all.found, all.total,
+                100.0 * all.found / all.total, all.whole);
     for (int s = 0; s < 5; ++s) {
-        std::printf("  %-11s %d of %d\n", kShapeNames[s], foundByShape[s], byShape[s]);
+        std::printf("  %-11s %d of %d\n", kShapeNames[s], all.foundByShape[s], all.byShape[s]);
     }
     std::printf("false findings a minute (stereo): clean %.2f, thumped away from thumps %.2f\n",
-                static_cast<double>(cleanFalse) / cleanMinutes,
-                static_cast<double>(thumpedFalse) / cleanMinutes);
+                static_cast<double>(all.cleanFalse) / all.Minutes(),
+                static_cast<double>(all.thumpedFalse) / all.Minutes());
     std::printf("error energy over the span against the clean signal:\n");
-    exact.Print("removal on the exact span");
-    interpolated.Print("span interpolated (InterpolateGap)");
-    atFound.Print("removal on the span found");
+    all.exact.Print("removal on the exact span");
+    if (options.bridge) {
+        all.interpolated.Print("span interpolated (InterpolateGap)");
+    }
+    all.atFound.Print("removal on the span found");
     std::printf("FindThumps: %.0f ms a channel-hour; RemoveThump: %.2f ms a thump\n",
-                findSeconds / (cleanSamples / kRate / 3600) * 1000,
-                removeSeconds / std::max(removals, 1) * 1000);
+                all.findSeconds / (all.samples / kRate / 3600) * 1000,
+                all.removeSeconds / std::max(all.removals, 1) * 1000);
     return 0;
 }
