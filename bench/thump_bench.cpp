@@ -442,9 +442,11 @@ int main(int argc, char** argv) {
             const size_t i = next++;
             results[i].name = argv[i + 1];
             auto clean = std::make_shared<Stereo>(ReadWave(argv[i + 1]));
-            if (clean->channel[0].empty()) {
-                std::fprintf(stderr, "%s: not a 16-bit stereo WAV file\n", argv[i + 1]);
-                return 1;
+            // Thumps want 6 s at least, a scan 0.5 s.
+            if (clean->channel[0].size() < static_cast<size_t>(cleanOnly ? 22050 : 4 * kSlot)) {
+                std::fprintf(stderr, "%s: skipped, not a 16-bit stereo WAV file long enough\n",
+                             argv[i + 1]);
+                continue;
             }
             auto thumped = std::make_shared<Stereo>(*clean);
             auto thumps = std::make_shared<std::vector<Thump>>();
@@ -459,10 +461,15 @@ int main(int argc, char** argv) {
                 }
             });
         }
-        threads.front().join();
-        threads.erase(threads.begin());
+        if (!threads.empty()) {
+            threads.front().join();
+            threads.erase(threads.begin());
+        }
     }
     FileResult all;
+    results.erase(std::remove_if(results.begin(), results.end(),
+                                 [](const FileResult& r) { return r.samples == 0; }),
+                  results.end());
     for (const FileResult& r : results) {
         std::fputs(r.listing.c_str(), stdout);
         all.Join(r);
@@ -480,8 +487,8 @@ int main(int argc, char** argv) {
                         static_cast<long long>(worst[i]->cleanFalse),
                         static_cast<double>(worst[i]->cleanFalse) / worst[i]->Minutes());
         }
-        std::printf("%zu files, %.1f minutes: %lld findings, %.3f a minute\n", files, all.Minutes(),
-                    static_cast<long long>(all.cleanFalse),
+        std::printf("%zu files, %.1f minutes: %lld findings, %.3f a minute\n", results.size(),
+                    all.Minutes(), static_cast<long long>(all.cleanFalse),
                     static_cast<double>(all.cleanFalse) / all.Minutes());
         std::printf("FindThumps: %.0f ms a channel-hour\n",
                     all.findSeconds / (all.samples / kRate / 3600) * 1000);
