@@ -1,24 +1,14 @@
 #include "detect/low_band.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace detect {
-
-namespace {
-int Tune(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text != nullptr ? std::atoi(text) : fallback;
-}
-}  // namespace
-const int64_t kLowBandStep = Tune("T_STEP", 32);
-const int64_t kLowBandHalf = Tune("T_HALF", 256);
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 // The windowed sinc's cut-off, in cycles a sample: 400 Hz, half-way through the transition.
-const double kCutOff = Tune("T_CUT", 400) / 44100.0;
+constexpr double kCutOff = 400.0 / 44100;
 
 std::vector<double> MakeTaps() {
     std::vector<double> taps(2 * kLowBandHalf + 1);

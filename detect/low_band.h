@@ -9,10 +9,10 @@
 namespace detect {
 
 // One low-band sample every 32 samples (1,378 a second), from a low-pass filter of 2 x 256 + 1
-// taps that passes up to about 200 Hz and stops from about 600 Hz, under the decimated rate's
+// taps that passes up to about 170 Hz and stops from about 630 Hz, under the decimated rate's
 // half (689 Hz).
-extern const int64_t kLowBandStep;
-extern const int64_t kLowBandHalf;
+constexpr int64_t kLowBandStep = 32;
+constexpr int64_t kLowBandHalf = 256;
 
 // The low-pass filter's taps, 2 kLowBandHalf + 1 of them, summing to 1.
 const std::vector<double>& LowBandTaps();

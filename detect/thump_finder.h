@@ -11,7 +11,7 @@
 namespace detect {
 
 // The samples FindThumps reads before from and after to.
-constexpr int64_t kThumpReach = 8192;
+constexpr int64_t kThumpReach = 24576;
 
 // The thumps whose first sample lies in [from, to), in time order: each from its onset to where
 // its pulse has fallen below about 1 % of its peak, with its peak over the music's local level in
