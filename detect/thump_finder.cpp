@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "detect/block_pulse.h"
 #include "detect/low_band_blocks.h"
@@ -42,7 +44,8 @@ constexpr PulseSearch kFinderSearch{9, 3, 1.4, 40};
 constexpr int64_t kWeighSpan = 1150;
 constexpr int64_t kWeighContext = 4096;
 constexpr double kExplained = 6;
-constexpr double kShare = 8;
+const double kShare = std::getenv("T_SHARE") ? std::atof(std::getenv("T_SHARE")) : 16;
+constexpr double kHighestHz = 108;
 // The spans given: the pulse's fall to 1 %, within 6.8 and 50 ms.
 constexpr int64_t kShortest = 300;
 constexpr int64_t kLongest = 2205;
@@ -127,7 +130,9 @@ struct Scan {
             --start;
         }
         const float peak = Peak(start);
+        static const bool why = std::getenv("T_WHY") != nullptr;
         if (!(blocks.LowLevel(start + kDeadFrom, start + kDeadTo) < kDead * peak)) {
+            if (why) std::fprintf(stderr, "W %lld dead\n", (long long)(start * kB));
             return false;
         }
         const int64_t onset = RefineOnset(view, start * kB);
@@ -138,6 +143,7 @@ struct Scan {
         const float spread = blocks.Spread(o - kLevelGap - kLevelBlocks, o - kLevelGap);
         const BlockEvidence quick = WeighBlocks(blocks, onset, spread);
         if (!(quick.explained > kBlockShare * quick.left)) {
+            if (why) std::fprintf(stderr, "W %lld quick\n", (long long)onset);
             return false;
         }
         const int64_t from = std::max(readFrom, onset - kWeighContext);
@@ -151,17 +157,27 @@ struct Scan {
             FitLowBandPulse(around.data(), around.size(), static_cast<size_t>(onset - from),
                             static_cast<size_t>(kWeighSpan), kFinderSearch);
         if (!pulse.fitted || !(pulse.explained > kExplained) ||
-            !(pulse.explained > kShare * pulse.left)) {
+            !(pulse.explained > kShare * pulse.left) || pulse.hz > kHighestHz) {
+            if (why) std::fprintf(stderr, "W %lld full %.1f %.2f\n", (long long)onset, pulse.explained, pulse.explained / pulse.left);
             return false;
         }
+        if (why) std::fprintf(stderr, "W %lld ok\n", (long long)onset);
         const auto frames = static_cast<int32_t>(
             std::clamp<double>(std::ceil(pulse.decay * std::log(kDeadShare)), kShortest, kLongest));
         double pulsePeak = 0;
         for (int64_t t = 0; t < frames; t += 4) {
             pulsePeak = std::max(pulsePeak, std::abs(pulse.At(t)));
         }
-        out.first = onset;
-        out.frames = frames;
+        if (std::getenv("T_FEAT")) {
+            double hb = 0, ha = 0, he = 0;
+            for (int64_t j = o - 76; j < o - 12; ++j) hb += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
+            for (int64_t j = o + 4; j < o + 40; ++j) ha += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
+            for (int64_t j = o; j < o + 2; ++j) he += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
+            std::fprintf(stderr, "J %lld %.2f %.2f %.1f %.1f %.2f %.2f %.2f %.0f %.0f %.2f %.2f\n", (long long)onset, quick.explained / quick.left, pulse.explained / pulse.left, pulse.explained, pulse.hz, std::sqrt(ha / 36 / (hb / 64 + 1)), std::sqrt(he / 2 / (hb / 64 + 1)), peak / Before(o), pulse.decay, (double)frames, blocks.LowLevel(start + kDeadFrom, start + kDeadTo) / peak, blocks.LowLevel(o + 64, o + 128) / (blocks.LowLevel(o - 76, o - 12) + 1));
+        }
+        static const int lead = std::getenv("T_LEAD") ? std::atoi(std::getenv("T_LEAD")) : 8;
+        out.first = onset - lead;
+        out.frames = frames + lead;
         out.strength = static_cast<float>(std::max(0.1, 20 * std::log10(pulsePeak / Before(o))));
         return true;
     }
