@@ -280,7 +280,17 @@ struct FileResult {
     int64_t thumpedFalse = 0;
     int total = 0;
     int found = 0;
+    int meeting = 0;
     int whole = 0;
+    // ThumpIn on the other channel at each finding: where the thump is there too, where not.
+    int otherThere = 0;
+    int otherSaid = 0;
+    int otherClean = 0;
+    int otherFalse = 0;
+    // And on the other channel made clean, and clean with this channel's pulse at 0.3 of it.
+    int checked = 0;
+    int cleanSaid = 0;
+    int weakSaid = 0;
     int foundByShape[5] = {};
     int byShape[5] = {};
     Changes exact;
@@ -297,7 +307,15 @@ struct FileResult {
         thumpedFalse += other.thumpedFalse;
         total += other.total;
         found += other.found;
+        meeting += other.meeting;
         whole += other.whole;
+        otherThere += other.otherThere;
+        otherSaid += other.otherSaid;
+        otherClean += other.otherClean;
+        otherFalse += other.otherFalse;
+        checked += other.checked;
+        cleanSaid += other.cleanSaid;
+        weakSaid += other.weakSaid;
         for (int s = 0; s < 5; ++s) {
             foundByShape[s] += other.foundByShape[s];
             byShape[s] += other.byShape[s];
@@ -348,6 +366,33 @@ void Measure(const Stereo& clean, const Stereo& thumped, const std::vector<Thump
             });
             r.thumpedFalse += near ? 0 : 1;
         }
+        const std::vector<float>& other = thumped.channel[1 - c];
+        const detect::SampleView otherView{other.data(), 0, 0, static_cast<int64_t>(other.size())};
+        for (const detect::ChannelClick& f : findings) {
+            const auto thump = std::find_if(thumps.begin(), thumps.end(), [&](const Thump& t) {
+                return t.channel == c && std::abs(f.first - t.onset) <= kOnsetSlack;
+            });
+            if (thump == thumps.end()) {
+                continue;
+            }
+            const bool there = std::any_of(thumps.begin(), thumps.end(), [&](const Thump& t) {
+                return t.channel == 1 - c && t.onset == thump->onset;
+            });
+            const bool said = detect::ThumpIn(otherView, f.first, f.frames);
+            std::vector<float> weak = clean.channel[1 - c];
+            for (int64_t n = thump->onset; n < thump->onset + thump->length; ++n) {
+                const auto i = static_cast<size_t>(n);
+                weak[i] += 0.3f * (thumped.channel[c][i] - clean.channel[c][i]);
+            }
+            const detect::SampleView cleanView{clean.channel[1 - c].data(), 0, 0,
+                                               static_cast<int64_t>(weak.size())};
+            const detect::SampleView weakView{weak.data(), 0, 0, static_cast<int64_t>(weak.size())};
+            ++r.checked;
+            r.cleanSaid += detect::ThumpIn(cleanView, f.first, f.frames) ? 1 : 0;
+            r.weakSaid += detect::ThumpIn(weakView, f.first, f.frames) ? 1 : 0;
+            (there ? r.otherThere : r.otherClean) += 1;
+            (there ? r.otherSaid : r.otherFalse) += said ? 1 : 0;
+        }
         const std::vector<double> signal(thumped.channel[c].begin(), thumped.channel[c].end());
         for (const Thump& t : thumps) {
             if (t.channel != c) {
@@ -372,6 +417,13 @@ void Measure(const Stereo& clean, const Stereo& thumped, const std::vector<Thump
                                    ErrorEnergy(bridged, clean.channel[c], t.onset, t.length));
             }
             const detect::ChannelClick* f = Match(findings, t);
+            r.meeting +=
+                std::any_of(findings.begin(), findings.end(),
+                            [&](const detect::ChannelClick& g) {
+                                return g.first < t.onset + t.length && t.onset < g.first + g.frames;
+                            })
+                    ? 1
+                    : 0;
             if (options.list) {
                 Append(r.listing, "    %s %d %.3f s %d frames %-11s %4.1f dB: %6.1f dB%s",
                        r.name.c_str(), c, t.onset / kRate, t.length, kShapeNames[t.shape],
@@ -412,10 +464,11 @@ void PrintFile(const FileResult& r) {
         return c.before > 0 ? 10 * std::log10(c.after / c.before) : 0.0;
     };
     std::printf(
-        "%-28s found %3d of %3d, false %.2f/min; exact: lowered %5.1f %%, overall %6.1f dB; "
-        "found spans: overall %6.1f dB\n",
-        r.name.c_str(), r.found, r.total, static_cast<double>(r.cleanFalse) / r.Minutes(),
-        lowered(r.exact), overall(r.exact), overall(r.atFound));
+        "%-28s found %3d of %3d (meeting %3d), false %.2f/min; exact: lowered %5.1f %%, overall "
+        "%6.1f dB; found spans: overall %6.1f dB\n",
+        r.name.c_str(), r.found, r.total, r.meeting,
+        static_cast<double>(r.cleanFalse) / r.Minutes(), lowered(r.exact), overall(r.exact),
+        overall(r.atFound));
 }
 
 }  // namespace
@@ -497,8 +550,16 @@ int main(int argc, char** argv) {
     for (const FileResult& r : results) {
         PrintFile(r);
     }
-    std::printf("found %d of %d (%.1f %%), spans whole %d\n", all.found, all.total,
-                100.0 * all.found / all.total, all.whole);
+    std::printf("found %d of %d (%.1f %%), spans whole %d; a finding meets %d (%.1f %%)\n",
+                all.found, all.total, 100.0 * all.found / all.total, all.whole, all.meeting,
+                100.0 * all.meeting / all.total);
+    std::printf(
+        "ThumpIn on the other channel: %d of %d thumps there, %d of %d clean said to hold one\n",
+        all.otherSaid, all.otherThere, all.otherFalse, all.otherClean);
+    std::printf(
+        "  at each finding: the other channel clean said to hold one %d of %d, with the pulse at "
+        "0.3 of its size %d\n",
+        all.cleanSaid, all.checked, all.weakSaid);
     for (int s = 0; s < 5; ++s) {
         std::printf("  %-11s %d of %d\n", kShapeNames[s], all.foundByShape[s], all.byShape[s]);
     }

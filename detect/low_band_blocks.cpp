@@ -45,7 +45,8 @@ LowBandBlocks MeasureLowBandBlocks(const SampleView& view, int64_t from, int64_t
     blocks.mean.resize(count);
     blocks.square.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const float* x = view.x + ((blocks.first + static_cast<int64_t>(i)) * kLowBlock - view.origin);
+        const float* x =
+            view.x + ((blocks.first + static_cast<int64_t>(i)) * kLowBlock - view.origin);
         float sum = 0;
         float squares = 0;
         for (int64_t n = 0; n < kLowBlock; ++n) {

@@ -21,7 +21,8 @@ constexpr int64_t kSegmentBlocks = 64;
 constexpr int64_t kFitBlocks = 256;
 
 struct LowBandBlocks {
-    int64_t first = 0;  // the first block held, block k being samples [k kLowBlock, (k + 1) kLowBlock)
+    int64_t first =
+        0;  // the first block held, block k being samples [k kLowBlock, (k + 1) kLowBlock)
     std::vector<float> mean;
     std::vector<float> square;
     std::vector<float> low;         // zero at the first and the last block

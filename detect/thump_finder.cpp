@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "detect/block_pulse.h"
 #include "detect/low_band_blocks.h"
@@ -35,21 +35,28 @@ constexpr int64_t kOnsetSearch = 12;
 constexpr int64_t kDeadFrom = 58;
 constexpr int64_t kDeadTo = 90;
 constexpr float kDead = 0.6f;
-// The quick look at the blocks must find a pulse explaining half as much as it leaves.
+// The quick look at the blocks must find a pulse that explains half as much as it leaves.
 constexpr double kBlockShare = 0.5;
 // The finer look: a pulse over 26 ms from the onset, of shapes 9 Hz apart and three decays,
 // under a model of 40 low-band samples, read within 93 ms either side, must take away kExplained
-// times the music's error and kShare times what it leaves.
+// times the music's error and kShare times what it leaves, at 108 Hz at most.
 constexpr PulseSearch kFinderSearch{9, 3, 1.4, 40};
 constexpr int64_t kWeighSpan = 1150;
-constexpr int64_t kWeighContext = 4096;
+constexpr int64_t kWeighContext = kThumpInReach;
 constexpr double kExplained = 6;
-const double kShare = std::getenv("T_SHARE") ? std::atof(std::getenv("T_SHARE")) : 16;
+constexpr double kShare = 16;
 constexpr double kHighestHz = 108;
+// In the other channel, where the finder has found the thump, a sixth of the explained error and
+// a tenth of the share do, which take the same pulse at 0.3 of its size and leave clean music.
+constexpr double kExplainedIn = 1;
+constexpr double kShareIn = 1.6;
 // The spans given: the pulse's fall to 1 %, within 6.8 and 50 ms.
 constexpr int64_t kShortest = 300;
 constexpr int64_t kLongest = 2205;
 constexpr double kDeadShare = 100;
+// A finding starts this many samples before the onset found, which can lie a few samples into
+// a click's noise.
+constexpr int64_t kLead = 8;
 
 // The onset near sample near: the sample within a block either side whose prediction error under
 // a short predictor fitted before it stands out most over the error's spread there; near itself
@@ -130,9 +137,7 @@ struct Scan {
             --start;
         }
         const float peak = Peak(start);
-        static const bool why = std::getenv("T_WHY") != nullptr;
         if (!(blocks.LowLevel(start + kDeadFrom, start + kDeadTo) < kDead * peak)) {
-            if (why) std::fprintf(stderr, "W %lld dead\n", (long long)(start * kB));
             return false;
         }
         const int64_t onset = RefineOnset(view, start * kB);
@@ -143,7 +148,6 @@ struct Scan {
         const float spread = blocks.Spread(o - kLevelGap - kLevelBlocks, o - kLevelGap);
         const BlockEvidence quick = WeighBlocks(blocks, onset, spread);
         if (!(quick.explained > kBlockShare * quick.left)) {
-            if (why) std::fprintf(stderr, "W %lld quick\n", (long long)onset);
             return false;
         }
         const int64_t from = std::max(readFrom, onset - kWeighContext);
@@ -158,26 +162,16 @@ struct Scan {
                             static_cast<size_t>(kWeighSpan), kFinderSearch);
         if (!pulse.fitted || !(pulse.explained > kExplained) ||
             !(pulse.explained > kShare * pulse.left) || pulse.hz > kHighestHz) {
-            if (why) std::fprintf(stderr, "W %lld full %.1f %.2f\n", (long long)onset, pulse.explained, pulse.explained / pulse.left);
             return false;
         }
-        if (why) std::fprintf(stderr, "W %lld ok\n", (long long)onset);
         const auto frames = static_cast<int32_t>(
             std::clamp<double>(std::ceil(pulse.decay * std::log(kDeadShare)), kShortest, kLongest));
         double pulsePeak = 0;
         for (int64_t t = 0; t < frames; t += 4) {
             pulsePeak = std::max(pulsePeak, std::abs(pulse.At(t)));
         }
-        if (std::getenv("T_FEAT")) {
-            double hb = 0, ha = 0, he = 0;
-            for (int64_t j = o - 76; j < o - 12; ++j) hb += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
-            for (int64_t j = o + 4; j < o + 40; ++j) ha += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
-            for (int64_t j = o; j < o + 2; ++j) he += blocks.square[static_cast<size_t>(j - blocks.first)] - blocks.mean[static_cast<size_t>(j - blocks.first)] * blocks.mean[static_cast<size_t>(j - blocks.first)];
-            std::fprintf(stderr, "J %lld %.2f %.2f %.1f %.1f %.2f %.2f %.2f %.0f %.0f %.2f %.2f\n", (long long)onset, quick.explained / quick.left, pulse.explained / pulse.left, pulse.explained, pulse.hz, std::sqrt(ha / 36 / (hb / 64 + 1)), std::sqrt(he / 2 / (hb / 64 + 1)), peak / Before(o), pulse.decay, (double)frames, blocks.LowLevel(start + kDeadFrom, start + kDeadTo) / peak, blocks.LowLevel(o + 64, o + 128) / (blocks.LowLevel(o - 76, o - 12) + 1));
-        }
-        static const int lead = std::getenv("T_LEAD") ? std::atoi(std::getenv("T_LEAD")) : 8;
-        out.first = onset - lead;
-        out.frames = frames + lead;
+        out.first = onset - kLead;
+        out.frames = frames + static_cast<int32_t>(kLead);
         out.strength = static_cast<float>(std::max(0.1, 20 * std::log10(pulsePeak / Before(o))));
         return true;
     }
@@ -234,6 +228,20 @@ std::vector<ChannelClick> FindThumps(const SampleView& view, int64_t from, int64
         }
     }
     return out;
+}
+
+bool ThumpIn(const SampleView& view, int64_t first, int32_t frames) {
+    const int64_t from = std::max(view.begin, first - kThumpInReach);
+    const int64_t to = std::min(view.end, first + frames + kThumpInReach);
+    if (frames <= 0 || first < from || first + frames > to) {
+        return false;
+    }
+    const std::vector<double> around(view.x + (from - view.origin), view.x + (to - view.origin));
+    const LowBandPulse pulse =
+        FitLowBandPulse(around.data(), around.size(), static_cast<size_t>(first - from),
+                        static_cast<size_t>(frames), kFinderSearch);
+    return pulse.fitted && pulse.explained > kExplainedIn &&
+           pulse.explained > kShareIn * pulse.left;
 }
 
 }  // namespace detect

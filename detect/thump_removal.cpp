@@ -1,7 +1,6 @@
 #include "detect/thump_removal.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "detect/ar_interpolation.h"
@@ -14,7 +13,7 @@ namespace {
 // Shapes 3 Hz apart, their decay the span's; a model of 64 low-band samples (46 ms).
 constexpr PulseSearch kRemovalSearch{3, 1, 1.0, 64};
 // The onset's edge: samples estimated as music once the pulse is out.
-const int64_t kOnset = std::getenv("T_ONSET") ? std::atoi(std::getenv("T_ONSET")) : 32;
+constexpr int64_t kOnset = 32;
 
 }  // namespace
 
