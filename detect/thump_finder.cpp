@@ -35,6 +35,10 @@ constexpr int64_t kOnsetSearch = 12;
 constexpr int64_t kDeadFrom = 58;
 constexpr int64_t kDeadTo = 90;
 constexpr float kDead = 0.6f;
+// And under kFallen of it 14 to 26 ms on, where a kick drum's body or a bass note still sounds.
+constexpr int64_t kFallenFrom = 20;
+constexpr int64_t kFallenTo = 36;
+constexpr float kFallen = 0.35f;
 // The quick look at the blocks must find a pulse that explains half as much as it leaves.
 constexpr double kBlockShare = 0.5;
 // The finer look: a pulse over 26 ms from the onset, of shapes 9 Hz apart and three decays,
@@ -137,7 +141,8 @@ struct Scan {
             --start;
         }
         const float peak = Peak(start);
-        if (!(blocks.LowLevel(start + kDeadFrom, start + kDeadTo) < kDead * peak)) {
+        if (!(blocks.LowLevel(start + kDeadFrom, start + kDeadTo) < kDead * peak) ||
+            !(blocks.LowLevel(start + kFallenFrom, start + kFallenTo) < kFallen * peak)) {
             return false;
         }
         const int64_t onset = RefineOnset(view, start * kB);
