@@ -6,11 +6,9 @@
 namespace detect {
 
 float LowBandBlocks::Level(int64_t from, int64_t to) const {
-    double sum = 0;
-    for (int64_t k = from; k < to; ++k) {
-        sum += square[static_cast<size_t>(k - first)];
-    }
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
+    const double sum =
+        squareSum[static_cast<size_t>(to - first)] - squareSum[static_cast<size_t>(from - first)];
+    return static_cast<float>(std::sqrt(std::max(0.0, sum) / static_cast<double>(to - from)));
 }
 
 float LowBandBlocks::LowLevel(int64_t from, int64_t to) const {
@@ -55,6 +53,10 @@ LowBandBlocks MeasureLowBandBlocks(const SampleView& view, int64_t from, int64_t
         }
         blocks.mean[i] = sum * (1.0f / kLowBlock);
         blocks.square[i] = squares * (1.0f / kLowBlock);
+    }
+    blocks.squareSum.assign(count + 1, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        blocks.squareSum[i + 1] = blocks.squareSum[i] + blocks.square[i];
     }
     blocks.low.assign(count, 0.0f);
     for (size_t i = 1; i + 1 < count; ++i) {

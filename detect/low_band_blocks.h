@@ -28,6 +28,7 @@ struct LowBandBlocks {
     std::vector<float> low;         // zero at the first and the last block
     std::vector<float> innovation;  // zero where no predictor could be fitted
     std::vector<double> innovationSum;
+    std::vector<double> squareSum;
     std::vector<int64_t> segmentFirst;  // the first block of each segment with a predictor
     std::vector<Predictor> predictors;
 

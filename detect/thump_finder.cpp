@@ -41,14 +41,14 @@ constexpr int64_t kFallenTo = 36;
 constexpr float kFallen = 0.35f;
 // The quick look at the blocks must find a pulse that explains half as much as it leaves.
 constexpr double kBlockShare = 0.5;
-// The finer look: a pulse over 26 ms from the onset, of shapes 9 Hz apart and three decays,
+// The finer look: a pulse over 26 ms from the onset, of shapes 12 Hz apart and three decays,
 // under a model of 40 low-band samples, read within 93 ms either side, must take away kExplained
 // times the music's error and kShare times what it leaves, at 108 Hz at most.
-constexpr PulseSearch kFinderSearch{9, 3, 1.4, 40};
+constexpr PulseSearch kFinderSearch{12, 3, 1.4, 40};
 constexpr int64_t kWeighSpan = 1150;
 constexpr int64_t kWeighContext = kThumpInReach;
 constexpr double kExplained = 6;
-constexpr double kShare = 16;
+constexpr double kShare = 11;
 constexpr double kHighestHz = 108;
 // In the other channel, where the finder has found the thump, a sixth of the explained error and
 // a tenth of the share do, which take the same pulse at 0.3 of its size and leave clean music.
@@ -123,15 +123,18 @@ struct Scan {
         return peak;
     }
     // How far block k's error stands over the spread before, where the low band rises loud
-    // enough; zero elsewhere.
+    // enough; zero elsewhere, and wherever it stands no more than kSurprise, which no candidate
+    // nor any block that could hide one does.
     float Surprise(int64_t k) const {
-        if (!Holds(k) || !(Peak(k) > kLoud * Before(k))) {
+        if (!Holds(k)) {
             return 0;
         }
         const float spread = blocks.Spread(k - kLevelGap - kLevelBlocks, k - kLevelGap) + 1;
         const float one = std::abs(blocks.innovation[static_cast<size_t>(k - blocks.first)]);
         const float six = blocks.Spread(k + 1 - kSix, k + 1);
-        return std::max(one / kSurprise, six / kSurpriseOverSix) * kSurprise / spread;
+        const float surprise =
+            std::max(one / kSurprise, six / kSurpriseOverSix) * kSurprise / spread;
+        return surprise > kSurprise && Peak(k) > kLoud * Before(k) ? surprise : 0;
     }
     // The thump that the candidate at block k is, if it is one.
     bool Judge(int64_t k, ChannelClick& out) const {
