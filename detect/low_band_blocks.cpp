@@ -19,6 +19,15 @@ float LowBandBlocks::LowLevel(int64_t from, int64_t to) const {
     return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
 }
 
+float LowBandBlocks::High(int64_t from, int64_t to) const {
+    double sum = 0;
+    for (int64_t k = from; k < to; ++k) {
+        const auto i = static_cast<size_t>(k - first);
+        sum += double{square[i]} - double{mean[i]} * mean[i];
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, sum) / static_cast<double>(to - from)));
+}
+
 float LowBandBlocks::Spread(int64_t from, int64_t to) const {
     const double sum = innovationSum[static_cast<size_t>(to - first)] -
                        innovationSum[static_cast<size_t>(from - first)];

@@ -41,6 +41,9 @@ struct LowBandBlocks {
     float Level(int64_t from, int64_t to) const;
     float LowLevel(int64_t from, int64_t to) const;
     float Spread(int64_t from, int64_t to) const;
+    // The root mean square over the blocks [from, to) of the signal less each block's mean: its
+    // band above some 700 Hz.
+    float High(int64_t from, int64_t to) const;
     // The predictor that block k's error was taken under.
     const Predictor& PredictorOf(int64_t k) const;
 };

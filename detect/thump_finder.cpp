@@ -49,6 +49,11 @@ constexpr int64_t kWeighSpan = 1150;
 constexpr int64_t kWeighContext = kThumpInReach;
 constexpr double kExplained = 6;
 constexpr double kShare = 11;
+// Or 16 where the band above the low one, from 3 to 29 ms on, is 2.5 times as loud as before.
+constexpr double kStrongShare = 16;
+constexpr int64_t kHighFrom = 4;
+constexpr int64_t kHighTo = 40;
+constexpr float kHighRise = 2.5f;
 constexpr double kHighestHz = 108;
 // In the other channel, where the finder has found the thump, a sixth of the explained error and
 // a tenth of the share do, which take the same pulse at 0.3 of its size and leave clean music.
@@ -170,6 +175,13 @@ struct Scan {
                             static_cast<size_t>(kWeighSpan), kFinderSearch);
         if (!pulse.fitted || !(pulse.explained > kExplained) ||
             !(pulse.explained > kShare * pulse.left) || pulse.hz > kHighestHz) {
+            return false;
+        }
+        // Where the band above the low one goes on louder than before, as a voice's after a
+        // plosive does, the pulse must stand out more.
+        if (pulse.explained < kStrongShare * pulse.left &&
+            blocks.High(o + kHighFrom, o + kHighTo) >
+                kHighRise * (blocks.High(o - kLevelGap - kLevelBlocks, o - kLevelGap) + 1)) {
             return false;
         }
         const auto frames = static_cast<int32_t>(
