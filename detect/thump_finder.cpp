@@ -67,22 +67,22 @@ constexpr double kDeadShare = 100;
 // a click's noise.
 constexpr int64_t kLead = 8;
 
-// The onset near sample near: the sample within a block either side whose prediction error under
-// a short predictor fitted before it stands out most over the error's spread there; near itself
-// when none stands out by 4.
-int64_t RefineOnset(const SampleView& view, int64_t near) {
-    const int64_t fitFrom = near - kB - 512;
-    if (fitFrom - kPredictorOrder < view.begin || near + 2 * kB >= view.end) {
-        return near;
+// The onset between samples from and to: the sample whose prediction error under a short
+// predictor fitted before from stands out most over the error's spread there; from when none
+// stands out by 4.
+int64_t RefineOnset(const SampleView& view, int64_t from, int64_t to) {
+    const int64_t fitFrom = from - 512;
+    if (fitFrom - kPredictorOrder < view.begin || to >= view.end) {
+        return from;
     }
     const float* x = view.x - view.origin;
     Correlations c{};
-    for (int64_t n = fitFrom; n < near - kB; ++n) {
+    for (int64_t n = fitFrom; n < from; ++n) {
         for (int k = 0; k <= kPredictorOrder; ++k) {
             c[static_cast<size_t>(k)] += double{x[n]} * x[n - k];
         }
     }
-    const Predictor a = FitPredictor(c, x + fitFrom, near - kB - fitFrom);
+    const Predictor a = FitPredictor(c, x + fitFrom, from - fitFrom);
     const auto error = [&](int64_t n) {
         float e = x[n];
         for (int k = 0; k < kPredictorOrder; ++k) {
@@ -91,20 +91,20 @@ int64_t RefineOnset(const SampleView& view, int64_t near) {
         return e;
     };
     double spread = 0;
-    for (int64_t n = near - kB - 256; n < near - kB; ++n) {
+    for (int64_t n = from - 256; n < from; ++n) {
         spread += double{error(n)} * error(n);
     }
     spread = std::sqrt(spread / 256);
-    int64_t best = near;
+    int64_t best = from;
     double bestError = 0;
-    for (int64_t n = near - kB; n < near + 2 * kB; ++n) {
+    for (int64_t n = from; n < to; ++n) {
         const double e = std::abs(error(n));
         if (e > bestError) {
             bestError = e;
             best = n;
         }
     }
-    return bestError > 4 * spread ? best : near;
+    return bestError > 4 * spread ? best : from;
 }
 
 struct Scan {
@@ -153,7 +153,8 @@ struct Scan {
             !(blocks.LowLevel(start + kFallenFrom, start + kFallenTo) < kFallen * peak)) {
             return false;
         }
-        const int64_t onset = RefineOnset(view, start * kB);
+        const int64_t onset =
+            RefineOnset(view, (start - 1) * kB, (std::max(start + 1, k) + 1) * kB);
         const int64_t o = onset / kB;
         if (!Holds(o)) {
             return false;
