@@ -224,32 +224,27 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
             }
         }
     }
-    best.model = band.b;
+    GapEquations equations = GapNormalEquations(band.low.data(), band.gapFirst - band.from,
+                                                band.gapLast + 1 - band.from, band.b);
+    best.estimate = std::move(equations.rhs);
+    SolveSymmetric(equations.normal, best.estimate, best.estimate.size());
     best.explained = (unfitted - bestLeft) / noise;
     best.left = bestLeft / noise;
     return best;
 }
 
-double LowBandError(const double* samples, size_t first, size_t count,
-                    const std::vector<double>& model) {
+double LowBandDeparture(const double* samples, size_t first, size_t count,
+                        const LowBandPulse& pulse) {
     const auto begin = static_cast<int64_t>(first);
     const int64_t gapFirst = -((kLowBandHalf + kLowBandStep - 1) / kLowBandStep);
     const int64_t gapLast = (static_cast<int64_t>(count) - 1 + kLowBandHalf) / kLowBandStep;
-    const auto order = static_cast<int64_t>(model.size()) - 1;
-    std::vector<double> low;
-    for (int64_t k = gapFirst - order; k <= gapLast + order; ++k) {
-        low.push_back(LowBandAt(samples, begin + k * kLowBandStep));
+    double sum = 0;
+    for (int64_t k = gapFirst; k <= gapLast; ++k) {
+        const double d = LowBandAt(samples, begin + k * kLowBandStep) -
+                         pulse.estimate[static_cast<size_t>(k - gapFirst)];
+        sum += d * d;
     }
-    double total = 0;
-    for (int64_t e = gapFirst; e <= gapLast + order; ++e) {
-        double error = 0;
-        for (int64_t q = 0; q <= order; ++q) {
-            error +=
-                model[static_cast<size_t>(q)] * low[static_cast<size_t>(e - q - gapFirst + order)];
-        }
-        total += error * error;
-    }
-    return total;
+    return sum;
 }
 
 }  // namespace detect

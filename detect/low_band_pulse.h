@@ -38,8 +38,9 @@ struct LowBandPulse {
     double left = 0;
     // False where the buffer holds too little context for the model.
     bool fitted = false;
-    // The low band's model: its prediction error filter.
-    std::vector<double> model;
+    // The span's low band as the model estimates it from the context on both sides alone: the
+    // low-band samples whose filter meets the span, from the first.
+    std::vector<double> estimate;
 
     // The pulse t samples after the span's start.
     double At(int64_t t) const;
@@ -53,9 +54,9 @@ int64_t LowBandPulseContext();
 LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first, size_t count,
                              const PulseSearch& search);
 
-// The error of the low band's model over the span of samples: what a fit weighs, for the
-// samples as they are.
-double LowBandError(const double* samples, size_t first, size_t count,
-                    const std::vector<double>& model);
+// How far the low band of samples over the span stands out of the pulse's estimate: the sum of
+// the squared differences. Reads the samples within kLowBandHalf of the span.
+double LowBandDeparture(const double* samples, size_t first, size_t count,
+                        const LowBandPulse& pulse);
 
 }  // namespace detect

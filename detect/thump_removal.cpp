@@ -39,8 +39,8 @@ void RemoveThump(double* samples, size_t length, size_t first, size_t count) {
                    kMendingOrder);
     // A span found off the thump may make the low band stand further out of the music's path
     // than it did: then it is left as it was.
-    if (!(LowBandError(mended.data(), first, count, pulse.model) <
-          LowBandError(samples, first, count, pulse.model))) {
+    if (!(LowBandDeparture(mended.data(), first, count, pulse) <
+          LowBandDeparture(samples, first, count, pulse))) {
         return;
     }
     std::copy(mended.begin() + static_cast<long>(first),

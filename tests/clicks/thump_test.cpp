@@ -1,15 +1,23 @@
 // Thumps in generated music: a damped low-frequency pulse with a click at its onset found whole and
-// taken out with the music under it kept, where interpolating its span loses that music; a kick
-// drum and a plosive left alone; the same findings however the range is split; and the removal
-// writing its span alone.
+// taken out with the music under it kept, where interpolating its span loses that music; pulses
+// on a bass line found and the bass line alone not; a kick drum and a plosive left alone; the same
+// findings however the range is split; the removal writing its span alone and leaving music
+// without a thump as it was; the thump told in the other channel at a third of its size; and the
+// pieces: the low band's filter and the quick look at the blocks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "detect/ar_interpolation.h"
+#include "detect/block_pulse.h"
+#include "detect/low_band.h"
+#include "detect/low_band_blocks.h"
 #include "detect/thump_finder.h"
 #include "detect/thump_removal.h"
 #include "support/seeded_random.h"
@@ -74,6 +82,44 @@ std::vector<detect::ChannelClick> Find(const std::vector<float>& x, int64_t from
     return detect::FindThumps(view, from, to);
 }
 
+// FindThumps given only the samples it may read.
+std::vector<detect::ChannelClick> FindWithin(const std::vector<float>& x, int64_t from,
+                                             int64_t to) {
+    const int64_t begin = std::max<int64_t>(0, from - detect::kThumpReach);
+    const int64_t end = std::min(static_cast<int64_t>(x.size()), to + detect::kThumpReach);
+    const std::vector<float> held(x.begin() + begin, x.begin() + end);
+    const detect::SampleView view{held.data(), begin, begin, end};
+    return detect::FindThumps(view, from, to);
+}
+
+// A bass line over the music: a note of 41 to 73 Hz every quarter second, each with an attack
+// of 10 ms, a slow fall and a release of 20 ms, at about 3,000 RMS.
+std::vector<double> WithBassLine(std::vector<double> x) {
+    const double notes[] = {55, 41.2, 73.4, 49, 61.7, 55, 41.2, 65.4};
+    for (size_t n = 0; n < x.size(); ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        const auto note = static_cast<size_t>(t * 4);
+        const double since = t - static_cast<double>(note) / 4;
+        const double envelope =
+            std::min({1.0, since / 0.01, (0.25 - since) / 0.02}) * std::exp(-since / 0.4);
+        x[n] += 6000 * envelope * std::sin(2 * kPi * notes[note % 8] * since);
+    }
+    return x;
+}
+
+// A step with an exponential return, and a click of six samples at its onset.
+void AddStep(std::vector<double>& x, const Thump& thump) {
+    const double decay = thump.length / std::log(100.0);
+    for (int64_t t = 0; t < thump.length; ++t) {
+        const double s = static_cast<double>(t);
+        double v = std::exp(-s / decay);
+        if (t < 6) {
+            v += (t % 2 == 0 ? 0.6 : -0.4) * std::exp(-s / 3);
+        }
+        x[static_cast<size_t>(thump.onset + t)] += thump.amplitude * v;
+    }
+}
+
 double ErrorEnergy(const std::vector<double>& a, const std::vector<double>& b, int64_t from,
                    int64_t count) {
     double sum = 0;
@@ -109,7 +155,7 @@ TEST(Thump, APulseInTonalMusicIsFoundWholeAndTakenOutWithTheMusicUnderItKept) {
         10 * std::log10(ErrorEnergy(removed, clean, kThump.onset, kThump.length) / before);
     const double interpolation =
         10 * std::log10(ErrorEnergy(bridged, clean, kThump.onset, kThump.length) / before);
-    // 36 dB down; the onset's samples estimated with the wrong sign would leave 34 dB.
+    std::printf("CAL main removal %.2f interpolation %.2f\n", removal, interpolation);
     EXPECT_LT(removal, -35);
     // The interpolation takes the pulse out with the music: 10 dB more error at least.
     EXPECT_LT(removal, interpolation - 10);
@@ -170,8 +216,8 @@ TEST(Thump, TheFindingsAreTheSameHoweverTheRangeIsSplit) {
     // Before everything, just before and at an onset, inside a thump's span, just after it.
     for (const int64_t split : {int64_t{10}, int64_t{19999}, int64_t{20000}, int64_t{50700},
                                 int64_t{51501}, int64_t{90000}}) {
-        std::vector<detect::ChannelClick> parts = Find(samples, 0, split);
-        for (const detect::ChannelClick& c : Find(samples, split, 120000)) {
+        std::vector<detect::ChannelClick> parts = FindWithin(samples, 0, split);
+        for (const detect::ChannelClick& c : FindWithin(samples, split, 120000)) {
             parts.push_back(c);
         }
         ASSERT_EQ(parts.size(), whole.size()) << "split at " << split;
@@ -203,6 +249,129 @@ TEST(Thump, TheRemovalWritesItsSpanAlone) {
         }
         EXPECT_NE(removed[c.first + c.count / 2], x[c.first + c.count / 2]);
     }
+}
+
+TEST(Thump, PulsesOnABassLineAreFoundAndTheBassLineAloneIsNot) {
+    const std::vector<double> clean = WithBassLine(Music(132300, 6));
+    EXPECT_TRUE(Find(Rounded(clean), 0, 132300).empty());
+    // 20 dB over the music's level at their peaks, one on a note's attack.
+    struct PulseCase {
+        Thump thump;
+        bool step;
+    };
+    const PulseCase cases[] = {{{30000, 1200, 40, 40000}, false},
+                               {{66150, 900, 0, 40000}, true},
+                               {{100000, 1500, 80, 40000}, false}};
+    for (const PulseCase& c : cases) {
+        std::vector<double> thumped = clean;
+        if (c.step) {
+            AddStep(thumped, c.thump);
+        } else {
+            AddThump(thumped, c.thump);
+        }
+        const std::vector<detect::ChannelClick> found = Find(Rounded(thumped), 0, 132300);
+        ASSERT_EQ(found.size(), 1u) << "the pulse at " << c.thump.onset;
+        EXPECT_NEAR(found[0].first, c.thump.onset, 132) << "the pulse at " << c.thump.onset;
+        const double before = ErrorEnergy(thumped, clean, c.thump.onset, c.thump.length);
+        std::vector<double> removed = thumped;
+        detect::RemoveThump(removed.data(), removed.size(), static_cast<size_t>(found[0].first),
+                            static_cast<size_t>(found[0].frames));
+        const double removal =
+            10 * std::log10(ErrorEnergy(removed, clean, c.thump.onset, c.thump.length) / before);
+        std::printf("CAL bass %lld removal %.2f\n", (long long)c.thump.onset, removal);
+        EXPECT_LT(removal, -20) << "the pulse at " << c.thump.onset;
+    }
+}
+
+TEST(Thump, OffSpans) {
+    for (uint64_t seed : {11, 12, 13}) {
+    const std::vector<double> clean = Music(60000, seed);
+    std::vector<double> thumped = clean;
+    AddThump(thumped, kThump);
+    const double before = ErrorEnergy(thumped, clean, kThump.onset - 400, kThump.length + 800);
+    for (const auto& [first, count] : {std::pair{kThump.onset + 64, kThump.length - 64}, std::pair{kThump.onset - 64, kThump.length + 64}, std::pair{kThump.onset, kThump.length * 6 / 10}, std::pair{kThump.onset, kThump.length * 3 / 2}, std::pair{kThump.onset + 300, kThump.length - 300}, std::pair{kThump.onset - 300, int32_t{600}}}) {
+        std::vector<double> removed = thumped;
+        detect::RemoveThump(removed.data(), removed.size(), static_cast<size_t>(first), static_cast<size_t>(count));
+        std::printf("CAL off seed %d %lld %d: %.2f\n", (int)seed, (long long)(first - kThump.onset), (int)count, 10 * std::log10(ErrorEnergy(removed, clean, kThump.onset - 400, kThump.length + 800) / before));
+    }
+    }
+}
+
+TEST(Thump, ASpanOfMusicWithoutAThumpIsLeftNearlyAsItWas) {
+    // The finder's span laid on music alone, on the tonal chord and on the bass line's attack.
+    const std::vector<double> chord = Music(60000, 7);
+    const std::vector<double> bass = WithBassLine(Music(60000, 8));
+    for (const auto& [music, first] :
+         {std::pair{&chord, size_t{30000}}, std::pair{&bass, size_t{22050}}}) {
+        std::vector<double> mended = *music;
+        detect::RemoveThump(mended.data(), mended.size(), first, 1200);
+        double music2 = 0;
+        for (size_t n = first; n < first + 1200; ++n) {
+            music2 += (*music)[n] * (*music)[n];
+        }
+        const double change =
+            10 * std::log10((ErrorEnergy(mended, *music, first, 1200) + 1e-9) / music2);
+        std::printf("CAL nothumps %zu change %.2f\n", first, change);
+        EXPECT_LT(change, -20) << "the span at " << first;
+    }
+}
+
+TEST(Thump, TheOtherChannelHoldsTheThumpAtAThirdOfItsSizeAndNotWhenClean) {
+    const std::vector<double> clean = Music(60000, 9);
+    struct OtherCase {
+        double share;
+        bool holds;
+    };
+    const OtherCase cases[] = {{0.0, false}, {0.3, true}, {1.0, true}};
+    for (const OtherCase& c : cases) {
+        std::vector<double> other = clean;
+        AddThump(other, {kThump.onset, kThump.length, kThump.hertz, c.share * kThump.amplitude});
+        const std::vector<float> samples = Rounded(other);
+        const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
+        EXPECT_EQ(detect::ThumpIn(view, kThump.onset - 8, kThump.length + 8), c.holds)
+            << "at " << c.share << " of the thump";
+    }
+}
+
+TEST(LowBand, TheFilterPassesTheBassAndStopsWhatTheDecimatedRateCannotHold) {
+    struct ToneCase {
+        double hertz;
+        double lowest;
+        double highest;
+    };
+    // Within 1 % to 150 Hz; 60 dB down from the decimated rate's half on.
+    const ToneCase cases[] = {{40, 0.99, 1.01}, {150, 0.99, 1.01}, {700, 0, 1e-3}, {3000, 0, 1e-3}};
+    for (const ToneCase& c : cases) {
+        std::vector<double> tone(4096);
+        for (size_t n = 0; n < tone.size(); ++n) {
+            tone[n] = std::sin(2 * kPi * c.hertz * static_cast<double>(n) / kRate);
+        }
+        double peak = 0;
+        for (int64_t n = 1024; n < 3072; ++n) {
+            peak = std::max(peak, std::abs(detect::LowBandAt(tone.data(), n)));
+        }
+        std::printf("CAL tone %.0f %.6f\n", c.hertz, peak);
+        EXPECT_GE(peak, c.lowest) << c.hertz << " Hz";
+        EXPECT_LE(peak, c.highest) << c.hertz << " Hz";
+    }
+}
+
+TEST(BlockPulse, APulseExplainsTheBlocksErrorsWhereItStartsAndNotBefore) {
+    std::vector<double> x = Music(60000, 10);
+    AddThump(x, kThump);
+    const std::vector<float> samples = Rounded(x);
+    const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
+    const detect::LowBandBlocks blocks = detect::MeasureLowBandBlocks(view, 0, 60000);
+    const auto weigh = [&](int64_t onset) {
+        const int64_t o = onset / detect::kLowBlock;
+        return detect::WeighBlocks(blocks, onset, blocks.Spread(o - 76, o - 12));
+    };
+    const detect::BlockEvidence at = weigh(kThump.onset);
+    const detect::BlockEvidence before = weigh(kThump.onset - 4000);
+    std::printf("CAL block at %.2f %.2f before %.2f %.2f\n", at.explained, at.left,
+                before.explained, before.left);
+    EXPECT_GT(at.explained, 10 * at.left);
+    EXPECT_LT(before.explained, before.left);
 }
 
 }  // namespace
