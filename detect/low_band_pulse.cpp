@@ -205,24 +205,44 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
     // A pulse that falls to 1 % over the span, give or take.
     const double typical = static_cast<double>(span) / std::log(100.0);
     double bestLeft = 0;
+    const auto consider = [&](double decay, double hz) {
+        const double r = std::exp(-1 / decay);
+        LowBandPulse pulse;
+        pulse.parts = {{r, false}, {std::exp(-1 / kFastDecay), false}};
+        if (hz > 0) {
+            pulse.parts.push_back({std::polar(r, 2 * kPi * hz / kRate), true});
+        }
+        const double left = FitParts(band, span, pulse, pulsePower);
+        if (!best.fitted || left < bestLeft) {
+            bestLeft = left;
+            best = std::move(pulse);
+            best.fitted = true;
+            best.decay = decay;
+            best.hz = hz;
+        }
+    };
     for (int d = 0; d < search.decays; ++d) {
         const double decay = typical * std::pow(search.decayRatio, d - (search.decays - 1) / 2.0);
-        const double r = std::exp(-1 / decay);
         for (int hz = 0; hz <= kHighestHz; hz += search.hzStep) {
-            LowBandPulse pulse;
-            pulse.parts = {{r, false}, {std::exp(-1 / kFastDecay), false}};
-            if (hz > 0) {
-                pulse.parts.push_back({std::polar(r, 2 * kPi * hz / kRate), true});
-            }
-            const double left = FitParts(band, span, pulse, pulsePower);
-            if (!best.fitted || left < bestLeft) {
-                bestLeft = left;
-                best = std::move(pulse);
-                best.fitted = true;
-                best.decay = decay;
-                best.hz = hz;
+            consider(decay, hz);
+        }
+    }
+    // Then halving steps of frequency and of decay around the best shape.
+    double hzStep = search.hzStep / 2.0;
+    double ratio = std::sqrt(search.decayRatio > 1 ? search.decayRatio : 1.25);
+    for (int round = 0; round < search.refinements; ++round) {
+        const double decay = best.decay;
+        const double hz = best.hz;
+        for (const double h : {hz - hzStep, hz + hzStep}) {
+            if (h > 0) {
+                consider(decay, h);
             }
         }
+        for (const double d : {decay / ratio, decay * ratio}) {
+            consider(d, best.hz);
+        }
+        hzStep /= 2;
+        ratio = std::sqrt(ratio);
     }
     GapEquations equations = GapNormalEquations(band.low.data(), band.gapFirst - band.from,
                                                 band.gapLast + 1 - band.from, band.b);

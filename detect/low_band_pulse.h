@@ -20,6 +20,7 @@ struct PulseSearch {
     int decays;         // decays around the span's length over ln 100, this many
     double decayRatio;  // one decay to the next
     int order;          // the low band's model
+    int refinements;    // rounds of halving steps around the best shape of the grid
 };
 
 struct LowBandPulse {
