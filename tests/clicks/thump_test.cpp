@@ -310,18 +310,23 @@ TEST(Thump, ASpanFoundALittleOffIsNeverMadeWorse) {
 }
 
 TEST(Thump, TheOtherChannelHoldsTheThumpAtAThirdOfItsSizeAndNotWhenClean) {
-    const std::vector<double> clean = Music(60000, 9);
+    // On the bass line, where the finder itself takes the thump at its full size only.
+    const std::vector<double> clean = WithBassLine(Music(60000, 9));
+    const Thump thump{kThump.onset, kThump.length, kThump.hertz, 10000};
     struct OtherCase {
         double share;
+        bool found;
         bool holds;
     };
-    const OtherCase cases[] = {{0.0, false}, {0.3, true}, {1.0, true}};
+    const OtherCase cases[] = {{0.0, false, false}, {0.3, false, true}, {1.0, true, true}};
     for (const OtherCase& c : cases) {
         std::vector<double> other = clean;
-        AddThump(other, {kThump.onset, kThump.length, kThump.hertz, c.share * kThump.amplitude});
+        AddThump(other, {thump.onset, thump.length, thump.hertz, c.share * thump.amplitude});
         const std::vector<float> samples = Rounded(other);
         const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
-        EXPECT_EQ(detect::ThumpIn(view, kThump.onset - 8, kThump.length + 8), c.holds)
+        EXPECT_EQ(!detect::FindThumps(view, 0, 60000).empty(), c.found)
+            << "at " << c.share << " of the thump";
+        EXPECT_EQ(detect::ThumpIn(view, thump.onset - 8, thump.length + 8), c.holds)
             << "at " << c.share << " of the thump";
     }
 }
@@ -348,20 +353,48 @@ TEST(LowBand, TheFilterPassesTheBassAndStopsWhatTheDecimatedRateCannotHold) {
     }
 }
 
+TEST(LowBandBlocks, ASteadyBassIsPredictedAndAPulsesOnsetIsNot) {
+    const std::vector<double> bass = WithBassLine(Music(60000, 9));
+    std::vector<double> thumped = bass;
+    AddThump(thumped, {kThump.onset, kThump.length, kThump.hertz, 20000});
+    const int64_t o = kThump.onset / detect::kLowBlock;
+    for (const std::vector<double>* x :
+         {&bass, static_cast<const std::vector<double>*>(&thumped)}) {
+        const std::vector<float> samples = Rounded(*x);
+        const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
+        const detect::LowBandBlocks blocks = detect::MeasureLowBandBlocks(view, 0, 60000);
+        // The bass's low band is predicted within a sixth of its level.
+        EXPECT_LT(blocks.Spread(400, 900), 0.3 * blocks.LowLevel(400, 900));
+        const float onset = std::abs(blocks.innovation[static_cast<size_t>(o + 1 - blocks.first)]);
+        const float spread = blocks.Spread(o - 76, o - 12);
+        // At the onset's next block: 12 times the spread before with the pulse, under it without.
+        EXPECT_EQ(onset > 5 * spread, x == &thumped);
+    }
+}
+
 TEST(BlockPulse, APulseExplainsTheBlocksErrorsWhereItStartsAndNotBefore) {
+    // In tonal music, and alone over faint noise, where it explains all but a ten-thousandth.
     std::vector<double> x = Music(60000, 10);
     AddThump(x, kThump);
-    const std::vector<float> samples = Rounded(x);
-    const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
-    const detect::LowBandBlocks blocks = detect::MeasureLowBandBlocks(view, 0, 60000);
-    const auto weigh = [&](int64_t onset) {
-        const int64_t o = onset / detect::kLowBlock;
-        return detect::WeighBlocks(blocks, onset, blocks.Spread(o - 76, o - 12));
-    };
-    const detect::BlockEvidence at = weigh(kThump.onset);
-    const detect::BlockEvidence before = weigh(kThump.onset - 4000);
-    EXPECT_GT(at.explained, 10 * at.left);
-    EXPECT_LT(before.explained, before.left);
+    SeededRandom random(3);
+    std::vector<double> alone(60000);
+    for (double& v : alone) {
+        v = 3 * random.Normal();
+    }
+    AddThump(alone, kThump);
+    for (const std::vector<double>* signal : {&x, &alone}) {
+        const std::vector<float> samples = Rounded(*signal);
+        const detect::SampleView view{samples.data(), 0, 0, static_cast<int64_t>(samples.size())};
+        const detect::LowBandBlocks blocks = detect::MeasureLowBandBlocks(view, 0, 60000);
+        const auto weigh = [&](int64_t onset) {
+            const int64_t o = onset / detect::kLowBlock;
+            return detect::WeighBlocks(blocks, onset, blocks.Spread(o - 76, o - 12));
+        };
+        const detect::BlockEvidence at = weigh(kThump.onset);
+        const detect::BlockEvidence before = weigh(kThump.onset - 4000);
+        EXPECT_GT(at.explained, (signal == &alone ? 1000 : 10) * at.left);
+        EXPECT_LT(before.explained, before.left);
+    }
 }
 
 }  // namespace
