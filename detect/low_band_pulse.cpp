@@ -94,76 +94,89 @@ std::vector<std::complex<double>> LowBandOfPower(std::complex<double> z, int64_t
     return out;
 }
 
-// The model's error over the gap with nothing taken out.
-double Unfitted(const LowBand& band) {
-    const auto order = static_cast<int64_t>(band.b.size()) - 1;
-    double total = 0;
-    for (int64_t e = band.gapFirst; e <= band.gapLast + order; ++e) {
-        double error = 0;
-        for (int64_t q = 0; q <= order; ++q) {
-            error += band.b[static_cast<size_t>(q)] * band.At(e - q);
+// The model's errors over the gap, and what parts of a pulse add to them.
+class Weigher {
+  public:
+    Weigher(const LowBand& band, int64_t count) : band_(band), count_(count) {
+        const auto order = static_cast<int64_t>(band.b.size()) - 1;
+        for (int64_t e = band.gapFirst; e <= band.gapLast + order; ++e) {
+            double error = 0;
+            for (int64_t q = 0; q <= order; ++q) {
+                error += band.b[static_cast<size_t>(q)] * band.At(e - q);
+            }
+            errors_.push_back(error);
+            total_ += error * error;
         }
-        total += error * error;
     }
-    return total;
-}
 
-// The amplitudes of the parts that leave the model the smallest error over the gap once the
-// pulse is out, each held near pulsePower by a prior; and the error they leave.
-double FitParts(const LowBand& band, int64_t count, LowBandPulse& pulse, double pulsePower) {
-    std::vector<std::vector<double>> columns;
-    for (const LowBandPulse::Part& part : pulse.parts) {
-        const std::vector<std::complex<double>> low = LowBandOfPower(part.z, count, band);
-        std::vector<double> re(low.size());
-        std::vector<double> im(low.size());
-        for (size_t i = 0; i < low.size(); ++i) {
-            re[i] = low[i].real();
-            im[i] = low[i].imag();
-        }
-        columns.push_back(std::move(re));
-        if (part.complex) {
-            columns.push_back(std::move(im));
-        }
-    }
-    const auto order = static_cast<int64_t>(band.b.size()) - 1;
-    const size_t n = columns.size();
-    std::vector<double> normal(n * n, 0.0);
-    std::vector<double> rhs(n, 0.0);
-    std::vector<double> row(n);
-    double total = 0;
-    for (int64_t e = band.gapFirst; e <= band.gapLast + order; ++e) {
-        double error = 0;
-        std::fill(row.begin(), row.end(), 0.0);
-        for (int64_t q = 0; q <= order; ++q) {
-            const int64_t k = e - q;
-            const double bq = band.b[static_cast<size_t>(q)];
-            error += bq * band.At(k);
-            if (k >= band.gapFirst && k <= band.gapLast) {
-                for (size_t i = 0; i < n; ++i) {
-                    row[i] += bq * columns[i][static_cast<size_t>(k - band.gapFirst)];
-                }
+    // The model's errors of the low band of z^t from the span's start: the real part, and the
+    // imaginary part when asked.
+    void AddPart(std::complex<double> z, bool complex,
+                 std::vector<std::vector<double>>& out) const {
+        const std::vector<std::complex<double>> low = LowBandOfPower(z, count_, band_);
+        const auto order = static_cast<int64_t>(band_.b.size()) - 1;
+        const auto gap = static_cast<int64_t>(low.size());
+        std::vector<double> re(errors_.size());
+        std::vector<double> im(complex ? errors_.size() : 0);
+        for (int64_t i = 0; i < static_cast<int64_t>(errors_.size()); ++i) {
+            std::complex<double> sum = 0;
+            for (int64_t q = std::max<int64_t>(0, i - gap + 1); q <= std::min(order, i); ++q) {
+                sum += band_.b[static_cast<size_t>(q)] * low[static_cast<size_t>(i - q)];
+            }
+            re[static_cast<size_t>(i)] = sum.real();
+            if (complex) {
+                im[static_cast<size_t>(i)] = sum.imag();
             }
         }
-        total += error * error;
+        out.push_back(std::move(re));
+        if (complex) {
+            out.push_back(std::move(im));
+        }
+    }
+
+    // The amplitudes of the columns that leave the model the smallest error over the gap once
+    // the pulse is out, each held near pulsePower by a prior; and the error they leave.
+    double Fit(const std::vector<std::vector<double>>& columns, double pulsePower,
+               std::vector<double>& amplitudes) const {
+        const size_t n = columns.size();
+        std::vector<double> normal(n * n);
+        std::vector<double> rhs(n);
         for (size_t i = 0; i < n; ++i) {
-            rhs[i] += row[i] * error;
-            for (size_t j = 0; j < n; ++j) {
-                normal[i * n + j] += row[i] * row[j];
+            for (size_t j = 0; j <= i; ++j) {
+                double sum = 0;
+                for (size_t t = 0; t < errors_.size(); ++t) {
+                    sum += columns[i][t] * columns[j][t];
+                }
+                normal[i * n + j] = sum;
+                normal[j * n + i] = sum;
             }
+            double sum = 0;
+            for (size_t t = 0; t < errors_.size(); ++t) {
+                sum += columns[i][t] * errors_[t];
+            }
+            rhs[i] = sum;
         }
+        const std::vector<double> projected = rhs;
+        for (size_t i = 0; i < n; ++i) {
+            normal[i * n + i] += kRelativeRidge * normal[i * n + i] + band_.excitation / pulsePower;
+        }
+        SolveSymmetric(normal, rhs, n);
+        double explained = 0;
+        for (size_t i = 0; i < n; ++i) {
+            explained += rhs[i] * projected[i];
+        }
+        amplitudes = std::move(rhs);
+        return total_ - explained;
     }
-    const std::vector<double> projected = rhs;
-    for (size_t i = 0; i < n; ++i) {
-        normal[i * n + i] += kRelativeRidge * normal[i * n + i] + band.excitation / pulsePower;
-    }
-    SolveSymmetric(normal, rhs, n);
-    double explained = 0;
-    for (size_t i = 0; i < n; ++i) {
-        explained += rhs[i] * projected[i];
-    }
-    pulse.amplitudes = std::move(rhs);
-    return total - explained;
-}
+
+    double Total() const { return total_; }
+
+  private:
+    const LowBand& band_;
+    int64_t count_;
+    std::vector<double> errors_;
+    double total_ = 0;
+};
 
 }  // namespace
 
@@ -200,19 +213,31 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
         head += band.At(k) * band.At(k);
     }
     const double pulsePower = head / static_cast<double>(third) + 1;
-    const double unfitted = Unfitted(band);
     const double noise = band.excitation * static_cast<double>(band.Errors()) + 1e-9;
     // A pulse that falls to 1 % over the span, give or take.
     const double typical = static_cast<double>(span) / std::log(100.0);
     double bestLeft = 0;
+    const Weigher weigher(band, span);
+    // The fast part is the same in every shape, and the plain decay's in every frequency.
+    std::vector<std::vector<double>> fast;
+    weigher.AddPart(std::exp(-1 / kFastDecay), false, fast);
+    double plainDecay = 0;
+    std::vector<std::vector<double>> plain;
     const auto consider = [&](double decay, double hz) {
         const double r = std::exp(-1 / decay);
+        if (decay != plainDecay) {
+            plain.clear();
+            weigher.AddPart(r, false, plain);
+            plainDecay = decay;
+        }
+        std::vector<std::vector<double>> columns{plain[0], fast[0]};
         LowBandPulse pulse;
         pulse.parts = {{r, false}, {std::exp(-1 / kFastDecay), false}};
         if (hz > 0) {
             pulse.parts.push_back({std::polar(r, 2 * kPi * hz / kRate), true});
+            weigher.AddPart(pulse.parts.back().z, true, columns);
         }
-        const double left = FitParts(band, span, pulse, pulsePower);
+        const double left = weigher.Fit(columns, pulsePower, pulse.amplitudes);
         if (!best.fitted || left < bestLeft) {
             bestLeft = left;
             best = std::move(pulse);
@@ -248,7 +273,7 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
                                                 band.gapLast + 1 - band.from, band.b);
     best.estimate = std::move(equations.rhs);
     SolveSymmetric(equations.normal, best.estimate, best.estimate.size());
-    best.explained = (unfitted - bestLeft) / noise;
+    best.explained = (weigher.Total() - bestLeft) / noise;
     best.left = bestLeft / noise;
     return best;
 }
