@@ -2,17 +2,19 @@
 // 16-bit stereo) gets thumps added at known places (damped oscillations of 20-100 Hz, steps with an
 // exponential return, pulses with a rounded rise, gliding and two-part pulses, 10-40 ms long, 10-30
 // dB above the local level, most with a click at their onset, in one channel or in both, a third
-// of them at loud onsets of the music). It prints:
-// - found: thumps of which a finding starts within 3 ms of the onset, and spans within 5 ms of the
-//   truth at both ends;
+// of them at loud onsets of the music). It prints, for each file and over all:
+// - found: thumps of which a finding starts within 3 ms of the onset, spans within 5 ms of the
+//   truth at both ends, and thumps that a finding meets at all;
+// - ThumpIn on the other channel at each finding: where the thump is there too, where it is not,
+//   on the other channel made clean, and with the finding's pulse added to it at 0.3 of its size;
 // - false findings a minute on the clean files, and on the thumped ones away from every thump;
 // - the error energy over each thump's span against the clean signal, after the removal on the
-//   exact span and on the span found, beside the whole span interpolated (dB of change, median and
-//   overall), and the share lowered by 20 dB;
+//   exact span and on the span found, and with THUMP_BENCH_BRIDGE=1 the whole span interpolated
+//   (dB of change, median and overall), and the share lowered by 20 dB;
 // - the CPU time of FindThumps per channel-hour, and of RemoveThump per thump.
 // THUMP_BENCH_SEED sets the seed of the thumps (1); THUMP_BENCH_LIST=1 prints each thump;
-// THUMP_BENCH_BRIDGE=1 adds the interpolated span; THUMP_BENCH_CLEAN=1 only counts the findings
-// on the files as clean ones, with the worst files.
+// THUMP_BENCH_CLEAN=1 only counts the findings on the files as clean ones, with the worst files.
+// The files are measured on up to six threads.
 
 #include <algorithm>
 #include <chrono>
