@@ -1,6 +1,7 @@
 #include "detect/block_pulse.h"
 
 #include <algorithm>
+#include <array>
 #include <complex>
 #include <vector>
 
@@ -22,19 +23,21 @@ constexpr double kHzStep = 10;
 constexpr double kFastDecay = 24;
 
 using Complex = std::complex<double>;
+constexpr size_t kHeld = static_cast<size_t>(kWeighed + kPredictorOrder);
+using Column = std::array<double, static_cast<size_t>(kWeighed)>;
 
 // The mean over three blocks, centred on block k, of z^(t - onset) for t >= onset, zero before,
 // for the kPredictorOrder blocks before onset's and the kWeighed from it.
-std::vector<Complex> BlockLow(Complex z, int64_t onset) {
+void BlockLow(Complex z, int64_t onset, std::array<Complex, kHeld>& out) {
     const int64_t o = onset / kLowBlock;
-    const auto size = static_cast<size_t>(kWeighed + kPredictorOrder);
-    std::vector<Complex> out(size, 0.0);
     // z^((k + 2) kLowBlock - onset) for the blocks' ends, each kLowBlock on from the one before.
     const Complex stride = std::pow(z, static_cast<double>(kLowBlock));
-    std::vector<Complex> end(size, 0.0);
-    for (size_t i = 0; i < size; ++i) {
+    const Complex scale = 1.0 / ((1.0 - z) * static_cast<double>(3 * kLowBlock));
+    std::array<Complex, kHeld> end{};
+    for (size_t i = 0; i < kHeld; ++i) {
         const int64_t k = o - kPredictorOrder + static_cast<int64_t>(i);
         const int64_t b = (k + 2) * kLowBlock - onset;
+        out[i] = 0.0;
         if (b <= 0) {
             continue;
         }
@@ -42,24 +45,30 @@ std::vector<Complex> BlockLow(Complex z, int64_t onset) {
             i > 0 && end[i - 1] != 0.0 ? end[i - 1] * stride : std::pow(z, static_cast<double>(b));
         const int64_t a = (k - 1) * kLowBlock - onset;
         const Complex start = a <= 0 ? Complex(1.0) : end[i - 3];
-        out[i] = (start - end[i]) / (1.0 - z) / static_cast<double>(3 * kLowBlock);
+        out[i] = (start - end[i]) * scale;
     }
-    return out;
 }
 
-// The predictor's errors of a part, its real or its imaginary values.
-std::vector<double> Filtered(const std::vector<Complex>& part, bool imaginary, const Predictor& a) {
-    std::vector<double> out(kWeighed);
-    const auto value = [&](size_t i) { return imaginary ? part[i].imag() : part[i].real(); };
+// The predictor's errors of a part, its real and its imaginary values.
+void Filtered(const std::array<Complex, kHeld>& part, const Predictor& a, Column& re, Column& im) {
     for (int64_t t = 0; t < kWeighed; ++t) {
         const auto i = static_cast<size_t>(t + kPredictorOrder);
-        double e = value(i);
+        Complex e = part[i];
         for (int j = 0; j < kPredictorOrder; ++j) {
-            e -= a[static_cast<size_t>(j)] * value(i - 1 - static_cast<size_t>(j));
+            e -= static_cast<double>(a[static_cast<size_t>(j)]) *
+                 part[i - 1 - static_cast<size_t>(j)];
         }
-        out[static_cast<size_t>(t)] = e;
+        re[static_cast<size_t>(t)] = e.real();
+        im[static_cast<size_t>(t)] = e.imag();
     }
-    return out;
+}
+
+double Dot(const Column& x, const Column& y) {
+    double sum = 0;
+    for (size_t t = 0; t < x.size(); ++t) {
+        sum += x[t] * y[t];
+    }
+    return sum;
 }
 
 }  // namespace
@@ -67,7 +76,7 @@ std::vector<double> Filtered(const std::vector<Complex>& part, bool imaginary, c
 BlockEvidence WeighBlocks(const LowBandBlocks& blocks, int64_t onset, double spread) {
     const int64_t o = onset / kLowBlock;
     const Predictor& a = blocks.PredictorOf(o);
-    std::vector<double> errors(kWeighed);
+    Column errors{};
     double total = 0;
     for (int64_t t = 0; t < kWeighed; ++t) {
         const int64_t k = o + t;
@@ -80,43 +89,35 @@ BlockEvidence WeighBlocks(const LowBandBlocks& blocks, int64_t onset, double spr
     }
     const double noise = spread * spread * static_cast<double>(kWeighed) + 1;
     BlockEvidence best{0, total / noise};
-    const std::vector<double> fast = Filtered(BlockLow(std::exp(-1 / kFastDecay), onset), false, a);
-    std::vector<std::vector<double>> columns;
+    std::array<Complex, kHeld> part{};
+    std::vector<Column> columns(4);
+    Column unused{};
+    BlockLow(std::exp(-1 / kFastDecay), onset, part);
+    Filtered(part, a, columns[1], unused);
     for (const double decay : kDecays) {
         const double r = std::exp(-1 / decay);
-        const std::vector<double> plain = Filtered(BlockLow(r, onset), false, a);
+        BlockLow(r, onset, part);
+        Filtered(part, a, columns[0], unused);
         for (double hz = 0; hz <= kHighestHz; hz += kHzStep) {
-            columns = {plain, fast};
+            size_t n = 2;
             if (hz > 0) {
-                const std::vector<Complex> part =
-                    BlockLow(std::polar(r, 2 * kPi * hz / kRate), onset);
-                columns.push_back(Filtered(part, false, a));
-                columns.push_back(Filtered(part, true, a));
+                BlockLow(std::polar(r, 2 * kPi * hz / kRate), onset, part);
+                Filtered(part, a, columns[2], columns[3]);
+                n = 4;
             }
-            const size_t n = columns.size();
-            std::vector<double> normal(n * n);
+            std::vector<double> m(n * n);
             std::vector<double> rhs(n);
             for (size_t i = 0; i < n; ++i) {
                 for (size_t j = 0; j <= i; ++j) {
-                    double sum = 0;
-                    for (int64_t t = 0; t < kWeighed; ++t) {
-                        sum +=
-                            columns[i][static_cast<size_t>(t)] * columns[j][static_cast<size_t>(t)];
-                    }
-                    normal[i * n + j] = sum;
-                    normal[j * n + i] = sum;
+                    m[i * n + j] = m[j * n + i] = Dot(columns[i], columns[j]);
                 }
-                double sum = 0;
-                for (int64_t t = 0; t < kWeighed; ++t) {
-                    sum += columns[i][static_cast<size_t>(t)] * errors[static_cast<size_t>(t)];
-                }
-                rhs[i] = sum;
+                rhs[i] = Dot(columns[i], errors);
             }
             const std::vector<double> projected = rhs;
             for (size_t i = 0; i < n; ++i) {
-                normal[i * n + i] += kRelativeRidge * normal[i * n + i] + 1e-12;
+                m[i * n + i] += kRelativeRidge * m[i * n + i] + 1e-12;
             }
-            SolveSymmetric(normal, rhs, n);
+            SolveSymmetric(m, rhs, n);
             double explained = 0;
             for (size_t i = 0; i < n; ++i) {
                 explained += rhs[i] * projected[i];
