@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kRate = 44100;
 constexpr double kPi = 3.141592653589793;
-// The errors weighed: 64 blocks, 46 ms.
-constexpr int64_t kWeighed = 64;
+constexpr int64_t kWeighed = kBlocksWeighed;
 // The shapes: 0 to 110 Hz every 10 Hz, falling by e in 2.2 to 9.5 ms, with the fast part of a
 // step's edge or a rounded rise.
 constexpr double kDecays[] = {96, 140, 200, 290, 420};

@@ -18,7 +18,10 @@ struct BlockEvidence {
     double left;
 };
 
-// Reads the blocks from kPredictorOrder before onset's to 64 blocks after it.
+// The blocks weighed from onset's on: 46 ms.
+constexpr int64_t kBlocksWeighed = 64;
+
+// Reads the blocks from kPredictorOrder before onset's to kBlocksWeighed after it.
 BlockEvidence WeighBlocks(const LowBandBlocks& blocks, int64_t onset, double spread);
 
 }  // namespace detect

@@ -54,7 +54,7 @@ constexpr int64_t kHighTo = 40;
 constexpr float kHighRise = 2.5f;
 constexpr double kHighestHz = 108;
 // In the other channel, where the finder has found the thump, a sixth of the explained error and
-// a tenth of the share do, which take the same pulse at 0.3 of its size and leave clean music.
+// a seventh of the share do, which take the same pulse at 0.3 of its size and leave clean music.
 constexpr double kExplainedIn = 1;
 constexpr double kShareIn = 1.6;
 // The spans given: the pulse's fall to 1 %, within 6.8 and 50 ms.
@@ -113,7 +113,7 @@ struct Scan {
 
     bool Holds(int64_t k) const {
         return blocks.Has(k - kLevelBlocks - kLevelGap - kOnsetSearch - kPredictorOrder) &&
-               blocks.Has(k + kDeadTo + 1) && blocks.Has(k + 64 + 1);
+               blocks.Has(k + kDeadTo + 1) && blocks.Has(k + kBlocksWeighed + 1);
     }
     float Before(int64_t k) const {
         return std::max(1.0f, blocks.Level(k - kLevelGap - kLevelBlocks, k - kLevelGap));
