@@ -269,10 +269,12 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
         hzStep /= 2;
         ratio = std::sqrt(ratio);
     }
-    GapEquations equations = GapNormalEquations(band.low.data(), band.gapFirst - band.from,
-                                                band.gapLast + 1 - band.from, band.b);
-    best.estimate = std::move(equations.rhs);
-    SolveSymmetric(equations.normal, best.estimate, best.estimate.size());
+    if (search.estimate) {
+        GapEquations equations = GapNormalEquations(band.low.data(), band.gapFirst - band.from,
+                                                    band.gapLast + 1 - band.from, band.b);
+        best.estimate = std::move(equations.rhs);
+        SolveSymmetric(equations.normal, best.estimate, best.estimate.size());
+    }
     best.explained = (weigher.Total() - bestLeft) / noise;
     best.left = bestLeft / noise;
     return best;

@@ -21,6 +21,7 @@ struct PulseSearch {
     double decayRatio;  // one decay to the next
     int order;          // the low band's model
     int refinements;    // rounds of halving steps around the best shape of the grid
+    bool estimate;      // whether the span's low band is also estimated from the context
 };
 
 struct LowBandPulse {
@@ -39,8 +40,8 @@ struct LowBandPulse {
     double left = 0;
     // False where the buffer holds too little context for the model.
     bool fitted = false;
-    // The span's low band as the model estimates it from the context on both sides alone: the
-    // low-band samples whose filter meets the span, from the first.
+    // The span's low band as the model estimates it from the context on both sides alone, where
+    // the search asks for it: the low-band samples whose filter meets the span, from the first.
     std::vector<double> estimate;
 
     // The pulse t samples after the span's start.

@@ -42,7 +42,7 @@ constexpr double kBlockShare = 0.5;
 // The finer look: a pulse over 26 ms from the onset, of shapes 12 Hz apart and three decays,
 // under a model of 40 low-band samples, read within 93 ms either side, must take away kExplained
 // times the music's error and kShare times what it leaves, at 108 Hz at most.
-constexpr PulseSearch kFinderSearch{12, 3, 1.4, 40, 0};
+constexpr PulseSearch kFinderSearch{12, 3, 1.4, 40, 0, false};
 constexpr int64_t kWeighSpan = 1150;
 constexpr int64_t kWeighContext = kThumpInReach;
 constexpr double kExplained = 6;

@@ -11,8 +11,8 @@ namespace detect {
 namespace {
 
 // Shapes 3 Hz apart, their decay the span's, refined four times; a model of 64 low-band
-// samples (46 ms).
-constexpr PulseSearch kRemovalSearch{3, 1, 1.0, 64, 4};
+// samples (46 ms), and the span's low band estimated for the guard.
+constexpr PulseSearch kRemovalSearch{3, 1, 1.0, 64, 4, true};
 // The onset's edge: samples estimated as music once the pulse is out.
 constexpr int64_t kOnset = 32;
 
