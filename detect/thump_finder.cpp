@@ -47,6 +47,11 @@ constexpr int64_t kWeighSpan = 1150;
 constexpr int64_t kWeighContext = kThumpInReach;
 constexpr double kExplained = 6;
 constexpr double kShare = 11;
+// Or a half of that and a quarter of the share where the onset's edge is sharp: its sample's error
+// under a short predictor 80 times the spread before.
+constexpr double kSharpEdge = 80;
+constexpr double kEdgeExplained = 3;
+constexpr double kEdgeShare = 3;
 // Or 16 where the band above the low one, from 3 to 29 ms on, is 2.5 times as loud as before.
 constexpr double kStrongShare = 16;
 constexpr int64_t kHighFrom = 4;
@@ -67,11 +72,15 @@ constexpr int64_t kLead = 8;
 
 // The onset between samples from and to: the sample whose prediction error under a short
 // predictor fitted before from stands out most over the error's spread there; from when none
-// stands out by 4.
-int64_t RefineOnset(const SampleView& view, int64_t from, int64_t to) {
+// stands out by 4. How far it stands out is its sharpness.
+struct Onset {
+    int64_t at;
+    double sharpness;
+};
+Onset RefineOnset(const SampleView& view, int64_t from, int64_t to) {
     const int64_t fitFrom = from - 512;
     if (fitFrom - kPredictorOrder < view.begin || to >= view.end) {
-        return from;
+        return {from, 0};
     }
     const float* x = view.x - view.origin;
     Correlations c{};
@@ -102,7 +111,7 @@ int64_t RefineOnset(const SampleView& view, int64_t from, int64_t to) {
             best = n;
         }
     }
-    return bestError > 4 * spread ? best : from;
+    return {bestError > 4 * spread ? best : from, bestError / (spread + 1)};
 }
 
 struct Scan {
@@ -151,8 +160,8 @@ struct Scan {
             !(blocks.LowLevel(start + kFallenFrom, start + kFallenTo) < kFallen * peak)) {
             return false;
         }
-        const int64_t onset =
-            RefineOnset(view, (start - 1) * kB, (std::max(start + 1, k) + 1) * kB);
+        const Onset edge = RefineOnset(view, (start - 1) * kB, (std::max(start + 1, k) + 1) * kB);
+        const int64_t onset = edge.at;
         const int64_t o = onset / kB;
         if (!Holds(o)) {
             return false;
@@ -172,8 +181,10 @@ struct Scan {
         const LowBandPulse pulse =
             FitLowBandPulse(around.data(), around.size(), static_cast<size_t>(onset - from),
                             static_cast<size_t>(kWeighSpan), kFinderSearch);
-        if (!pulse.fitted || !(pulse.explained > kExplained) ||
-            !(pulse.explained > kShare * pulse.left) || pulse.hz > kHighestHz) {
+        const bool stands = pulse.explained > kExplained && pulse.explained > kShare * pulse.left;
+        const bool sharp = edge.sharpness > kSharpEdge && pulse.explained > kEdgeExplained &&
+                           pulse.explained > kEdgeShare * pulse.left;
+        if (!pulse.fitted || !(stands || sharp) || pulse.hz > kHighestHz) {
             return false;
         }
         // Where the band above the low one goes on louder than before, as a voice's after a
