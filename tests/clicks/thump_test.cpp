@@ -106,6 +106,20 @@ std::vector<double> WithBassLine(std::vector<double> x) {
     return x;
 }
 
+// A rumble under the music: white noise through two leaky integrators, about 500 RMS below
+// 200 Hz, which no model predicts.
+std::vector<double> WithRumble(std::vector<double> x, uint64_t seed) {
+    SeededRandom random(seed);
+    double once = 0;
+    double twice = 0;
+    for (double& v : x) {
+        once = 0.97 * once + random.Normal();
+        twice = 0.97 * twice + once;
+        v += 5 * twice;
+    }
+    return x;
+}
+
 // A step with an exponential return, and a click of six samples at its onset.
 void AddStep(std::vector<double>& x, const Thump& thump) {
     const double decay = thump.length / std::log(100.0);
@@ -280,6 +294,20 @@ TEST(Thump, PulsesOnABassLineAreFoundAndTakenOutAndTheBassLineAloneIsNotFound) {
             10 * std::log10(ErrorEnergy(removed, clean, c.thump.onset, c.thump.length) / before);
         // 12 to 23 dB down.
         EXPECT_LT(removal, -9) << "the pulse at " << c.thump.onset;
+    }
+}
+
+TEST(Thump, APulseWithASharpEdgeIsFoundOverARumbleThatHidesItsShape) {
+    // Over the rumble the pulse's shape explains less of the low band than the finder asks of a
+    // pulse alone, but its onset's click stands out of the music.
+    const std::vector<double> clean = WithRumble(WithBassLine(Music(132300, 6)), 21);
+    EXPECT_TRUE(Find(Rounded(clean), 0, 132300).empty());
+    for (const Thump& thump : {Thump{30000, 1500, 50, 10000}, Thump{50000, 1500, 70, 10000}}) {
+        std::vector<double> thumped = clean;
+        AddThump(thumped, thump);
+        const std::vector<detect::ChannelClick> found = Find(Rounded(thumped), 0, 132300);
+        ASSERT_EQ(found.size(), 1u) << "the pulse at " << thump.onset;
+        EXPECT_NEAR(found[0].first, thump.onset, 132) << "the pulse at " << thump.onset;
     }
 }
 
