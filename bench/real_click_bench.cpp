@@ -17,7 +17,8 @@
 // TAVRIN_CLICKS_BENCH_REAL_MINUTES sets the minutes of each material (1); TAVRIN_CLICKS_BENCH_SEED
 // offsets the seeds of the damage (0); TAVRIN_CLICKS_BENCH_PEERS=0 leaves out all but
 // tavrin-clicks and the ideal menders; TAVRIN_CLICKS_BENCH_DUMP names a file for a TSV line of
-// every defect and mender; TAVRIN_CLICKS_BIN another tavrin-clicks to measure. GWC needs an X
+// every defect and mender; TAVRIN_CLICKS_BENCH_KEEP a folder to keep the clean and damaged copies
+// in; TAVRIN_CLICKS_BIN another tavrin-clicks to measure. GWC needs an X
 // display (scripts/bench-clicks starts Xvfb).
 
 #include <algorithm>
@@ -245,7 +246,9 @@ int main() {
     }
     menders.insert(menders.end(), ExactMenders().begin(), ExactMenders().end());
 
-    TempFolder folder;
+    const char* keep = std::getenv("TAVRIN_CLICKS_BENCH_KEEP");
+    const TempFolder folder(keep != nullptr && *keep != '\0' ? std::optional<std::string>(keep)
+                                                             : std::nullopt);
     std::vector<Material> materials;
     for (RealMaterial& real : DecodeRealMaterials(60 * minutes, folder.Path())) {
         Material m;
