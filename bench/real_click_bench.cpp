@@ -59,7 +59,7 @@ struct Material {
     std::vector<ExactSpan> spans;
     std::string cleanPath;
     std::string damagedPath;
-    int64_t dataOffset = 0;  // where the damaged file's audio starts, for tavrin-clicks' list
+    int64_t dataOffset = 0;  // where the audio of both copies starts, for tavrin-clicks' list
     double minutes = 0;
 };
 
@@ -267,8 +267,9 @@ int main() {
         m.minutes = static_cast<double>(m.clean.size() / 2) / (60 * 44100.0);
         const auto onsets = std::count_if(m.defects.begin(), m.defects.end(),
                                           [](const Defect& d) { return d.atOnset; });
-        std::printf("  %-11s %.2f minutes of %s: %zu defects, %td at loud onsets\n", m.name.c_str(),
-                    m.minutes, real.source.c_str(), m.defects.size(), onsets);
+        std::printf("  %-11s %.2f minutes%s of %s, %zu loud onsets: %zu defects, %td at onsets\n",
+                    m.name.c_str(), m.minutes, m.minutes < minutes - 0.01 ? " (all it holds)" : "",
+                    real.source.c_str(), LoudOnsets(m.clean).size(), m.defects.size(), onsets);
         materials.push_back(std::move(m));
     }
     std::fflush(stdout);
