@@ -114,10 +114,10 @@ Shape ScratchShape(SeededRandom& random) {
 }
 
 // The music falls to 0 to 10 % of itself over 2 to 10 ms, over edges of 2 to 8 frames.
-Shape DropOutShape(SeededRandom& random, double& residual) {
+Shape DropOutShape(SeededRandom& random) {
     const auto frames = static_cast<int32_t>(random.Between(88, 441));
     const auto edge = static_cast<double>(random.Between(2, 8));
-    residual = random.Uniform(0, 0.1);
+    const double residual = random.Uniform(0, 0.1);
     std::vector<double> depth(static_cast<size_t>(frames));
     for (int32_t i = 0; i < frames; ++i) {
         depth[i] =
@@ -177,7 +177,7 @@ Size SizeOf(DefectKind kind) {
     }
 }
 
-Shape ShapeOf(DefectKind kind, SeededRandom& random, double& residual) {
+Shape ShapeOf(DefectKind kind, SeededRandom& random) {
     switch (kind) {
         case DefectKind::Click:
             return ClickShape(static_cast<int32_t>(random.Between(1, 66)), random);
@@ -186,7 +186,7 @@ Shape ShapeOf(DefectKind kind, SeededRandom& random, double& residual) {
         case DefectKind::Scratch:
             return ScratchShape(random);
         case DefectKind::DropOut:
-            return DropOutShape(random, residual);
+            return DropOutShape(random);
         case DefectKind::Thump:
             return ThumpShape(random);
         case DefectKind::Crackle:
@@ -206,6 +206,25 @@ const Onset* StrongestOnset(const std::vector<Onset>& onsets, int64_t from, int6
         }
     }
     return strongest;
+}
+
+// The level a drop-out falls to, in dB, -60 at the lowest.
+double DropOutDb(const Shape& shape) {
+    const double deepest = *std::max_element(shape.wave.begin(), shape.wave.end());
+    return 20 * std::log10(std::max(1 - deepest, 1e-3));
+}
+
+// Adds the defect, its peak peak, into its channels at their gains, or for a drop-out scales the
+// music down; sums clipped to 16 bits.
+void Apply(const Defect& defect, const Shape& shape, double peak, std::vector<int16_t>& frames) {
+    for (int c = 0; c < 2; ++c) {
+        for (size_t i = 0; i < shape.wave.size() && defect.gain[c] > 0; ++i) {
+            int16_t& sample = frames[2 * (defect.span.frame + static_cast<int64_t>(i)) + c];
+            const double change = defect.gain[c] * shape.wave[i];
+            sample = Clipped(defect.kind == DefectKind::DropOut ? sample * (1 - change)
+                                                                : sample + peak * change);
+        }
+    }
 }
 
 }  // namespace
@@ -286,8 +305,7 @@ std::vector<Defect> PutDefects(std::vector<int16_t>& frames, uint64_t seed) {
         }
         const DefectKind kind = turns[turn++];
         const auto k = static_cast<size_t>(kind);
-        double residual = 0;
-        const Shape shape = ShapeOf(kind, random, residual);
+        const Shape shape = ShapeOf(kind, random);
         const auto length = static_cast<int32_t>(shape.wave.size());
         // Each slot holds its defect 50 ms from either end, so that defects stand 100 ms apart.
         const int64_t from = slot + apart;
@@ -311,16 +329,9 @@ std::vector<Defect> PutDefects(std::vector<int16_t>& frames, uint64_t seed) {
         const Size size = SizeOf(kind);
         const double peak = std::min(
             level * std::pow(10.0, random.Uniform(size.lowDb, size.highDb) / 20), size.most);
-        defect.aboveDb = kind == DefectKind::DropOut ? 20 * std::log10(std::max(residual, 1e-3))
-                                                     : 20 * std::log10(peak / level);
-        for (int c = 0; c < 2; ++c) {
-            for (int32_t i = 0; i < length && defect.gain[c] > 0; ++i) {
-                int16_t& sample = frames[2 * (defect.span.frame + i) + c];
-                const double change = defect.gain[c] * shape.wave[i];
-                sample = Clipped(kind == DefectKind::DropOut ? sample * (1 - change)
-                                                             : sample + peak * change);
-            }
-        }
+        defect.aboveDb =
+            kind == DefectKind::DropOut ? DropOutDb(shape) : 20 * std::log10(peak / level);
+        Apply(defect, shape, peak, frames);
         placed[k] += 1;
         atOnsets[k] += defect.atOnset;
         defects.push_back(defect);
