@@ -4,6 +4,7 @@
 
 #include "detect/burst_judge.h"
 #include "detect/burst_scan.h"
+#include "detect/hole_judge.h"
 
 namespace detect {
 
@@ -14,7 +15,8 @@ constexpr int64_t kLongestEvent =
     std::max(kLongestBurstMinis, kLongestHoleMinis) * kScanMini + kJudgeTail;
 static_assert(kLongestEvent + kJudgePad + kScanReach <= kBurstReach,
               "the first pass of every event that may start a span in range is within reach");
-static_assert(kLongestEvent + kJudgePad + kJudgeContext <= kBurstReach,
+static_assert(kLongestEvent + kJudgePad + kJudgeContext <= kBurstReach &&
+                  kLongestEvent + kJudgePad + kHoleReach <= kBurstReach,
               "and so is its second look");
 
 }  // namespace

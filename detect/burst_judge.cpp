@@ -231,45 +231,4 @@ std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t
     return found;
 }
 
-std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t hi,
-                                    const BurstEvent& event) {
-    const Zone z = Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgePad);
-    const int64_t coreFirst = event.first - z.origin;
-    const int64_t coreEnd = event.end - z.origin;
-    if (coreFirst <= z.first || coreEnd >= z.end) {
-        return {};
-    }
-    const double own = Rms(z.x, coreFirst, coreEnd);
-    const double edge = std::max(kHoleEdge * own, kHoleFloor);
-    const auto quiet = [&](int64_t i) { return std::abs(z.x[static_cast<size_t>(i)]) <= edge; };
-    int64_t first = coreFirst;
-    while (first > z.first && quiet(first - 1)) {
-        --first;
-    }
-    int64_t end = coreEnd;
-    while (end < z.end && quiet(end)) {
-        ++end;
-    }
-    // A hole that fades into the music around it is no drop-out.
-    if (first == z.first || end == z.end || end - first < kShortestHole ||
-        end - first > kLongestHole) {
-        return {};
-    }
-    const double before = Rms(z.x, first - kSideLevel, first);
-    const double after = Rms(z.x, end, end + kSideLevel);
-    const double least = std::min(before, after);
-    if (least < std::max(kHoleContrast * own, kLeastHoleLevel) ||
-        std::max(before, after) > kHoleBalance * least) {
-        return {};
-    }
-    const double fall = Peak(z.x, first - kEdgeReach, first);
-    const double rise = Peak(z.x, end, end + kEdgeReach);
-    if (fall < kEdgeLevel * before || rise < kEdgeLevel * after) {
-        return {};
-    }
-    // How far the hole falls under the music around it.
-    const float strength = Strength(std::max(before, after), std::max(own, kHoleFloor));
-    return {ChannelClick{z.origin + first, static_cast<int32_t>(end - first), strength}};
-}
-
 }  // namespace detect

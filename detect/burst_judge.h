@@ -31,10 +31,4 @@ static_assert(kJudgePad + kJudgeTail < (kJoinMinis + 1) * kScanMini,
 std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t hi,
                                      const BurstEvent& event);
 
-// The drop-out that a hole is, or none: the stretch of samples far under the music's level,
-// followed out to its edges, with music of about the same level on both sides that falls into the
-// hole and comes out of it at once.
-std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t hi,
-                                    const BurstEvent& event);
-
 }  // namespace detect

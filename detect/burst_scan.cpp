@@ -34,9 +34,12 @@ constexpr float kFlagPower = 10;
 constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
-// A mini is a hole when its mean square is 20 dB under the level's, in music no fainter than
-// -50 dBFS: digital silence and the music's own near silence have no level to fall from.
+// A mini is a hole when its mean square is 26 dB under the level's and the mean square of its
+// change from sample to sample 15 dB under the change's (a drop-out takes every frequency, the
+// slow zero crossing of a loud bass leaves the music above it), in music no fainter than -50 dBFS:
+// digital silence and the music's own near silence have no level to fall from.
 constexpr float kHoleDepth = 0.0025f;
+constexpr float kHoleChangeDepth = 0.0316f;
 constexpr float kLeastHoleLevel = 100;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
@@ -56,6 +59,7 @@ struct Mini {
     float error = 0;
     float peak = 0;
     float signal = 0;
+    float change = 0;
     bool valid = false;
 };
 
@@ -78,6 +82,19 @@ std::pair<float, float> SumAndPeak(const float* v) {
         peak = std::max(peak, peaks[l]);
     }
     return {sum, peak};
+}
+
+// The sum of the squares of a mini's changes from the sample before each.
+float ChangeSum(const float* v) {
+    float sums[8] = {};
+    for (int64_t n = 0; n < kScanMini; n += 8) {
+        for (int l = 0; l < 8; ++l) {
+            const float d = v[n + l] - v[n + l - 1];
+            sums[l] += d * d;
+        }
+    }
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) +
+           ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
 // The value of rank count * share (counting from 0) of the valid minis' values (read by value)
@@ -231,6 +248,7 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 }
             }
             mini.signal = SumAndPeak(x + m * kScanMini).first / kScanMini;
+            mini.change = ChangeSum(x + m * kScanMini) / kScanMini;
         }
     }
 
@@ -243,9 +261,11 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     const auto error = [](const Mini& m) { return m.error; };
     const auto signal = [](const Mini& m) { return m.signal; };
     const auto peak = [](const Mini& m) { return m.peak; };
+    const auto change = [](const Mini& m) { return m.change; };
     std::vector<std::optional<float>> errorMedians;
     std::vector<std::optional<float>> signalMedians;
     std::vector<std::optional<float>> loudPeaks;
+    std::vector<std::optional<float>> changeMedians;
     for (int64_t b = flagFirst - kFarBlocks; b <= flagLast + kMeasuredBlocks; ++b) {
         const int64_t own = (b - measureFirst) * kMinis;
         const int64_t first = own - kMedianBlocks * kMinis;
@@ -253,6 +273,7 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
         errorMedians.push_back(RankOver(minis, first, last, 0.5f, error));
         signalMedians.push_back(RankOver(minis, first, last, 0.5f, signal));
         loudPeaks.push_back(RankOver(minis, first, last, 0.9f, peak));
+        changeMedians.push_back(RankOver(minis, first, last, 0.5f, change));
     }
     for (int64_t b = flagFirst; b <= flagLast; ++b) {
         const int64_t own = (b - measureFirst) * kMinis;
@@ -267,6 +288,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
         const float spread =
             std::max({spreads[0].value_or(0), spreads[1].value_or(0), kSpreadFloor * kSpreadFloor});
         const float level = std::max(levels[0].value_or(0), levels[1].value_or(0));
+        const float changeLevel =
+            std::max(changeMedians[i].value_or(0), changeMedians[i + kMedianBlocks].value_or(0));
         for (int64_t m = 0; m < kMinis; ++m) {
             const Mini& mini = minis[static_cast<size_t>(own + m)];
             if (!mini.valid) {
@@ -277,8 +300,9 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 mini.peak > kOverLoud * loud &&
                 ((mini.error > kFlagPower * spread && mini.error > kFlagLevelPower * level) ||
                  (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level));
-            holes[at] =
-                level > kLeastHoleLevel * kLeastHoleLevel && mini.signal < kHoleDepth * level;
+            holes[at] = level > kLeastHoleLevel * kLeastHoleLevel &&
+                        mini.signal < kHoleDepth * level &&
+                        mini.change < kHoleChangeDepth * changeLevel;
         }
     }
 
