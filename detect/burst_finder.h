@@ -33,7 +33,7 @@ namespace detect {
 
 // How far before from and after to FindBursts reads: an event's first pass and its second look,
 // for an event whose spans may start in [from, to).
-constexpr int64_t kBurstReach = 6400;
+constexpr int64_t kBurstReach = 7680;
 
 // The defects of one channel whose first sample lies in [from, to), in time order, as spans of
 // the channel with their strength: the largest miss over the music's level, in dB, above 0. Reads

@@ -4,231 +4,281 @@
 #include <cmath>
 
 #include "detect/ar_interpolation.h"
+#include "detect/burst_zone.h"
 
 namespace detect {
 
 namespace {
 
-// The model that predicts the zone: long enough for the few strongest partials of the music.
+// The model that predicts the zone: long enough for the few strongest partials of the music,
+// fitted over 23 ms either side.
 constexpr int kModelOrder = 24;
+constexpr int64_t kFitContext = 1024;
 constexpr double kSpreadFloor = 2;
-// A sample stands out of a prediction by four times the model's excitation, and within 30 dB of
-// the defect's largest miss.
+// A sample stands out of a prediction by four times the model's excitation; a span reaches on
+// through the samples that both predictions miss by twice the excitation. Misses this many
+// samples apart are separate spans.
 constexpr double kMark = 4;
-constexpr double kShare = 0.0316;
-// Missed samples this few apart are one span; a defect whose spans cover this share of the
-// stretch from its first to its last is one span.
-constexpr int64_t kJoinMarks = 2;
-constexpr double kDense = 0.6;
-// A span's edges are followed on through up to kEdgeSteps samples that both predictions miss by
-// kEdgeMiss times the excitation, and kMargin frames beyond.
-constexpr int64_t kEdgeSteps = 8;
 constexpr double kEdgeMiss = 2;
+// Of the samples both miss, those within 30 dB of the largest miss are the defect's; the others
+// are the music's own misses beside it, where it changes at an onset.
+constexpr double kShare = 0.0316;
+constexpr int64_t kApart = 3;
+// And a span takes a sample more either side, where the defect's first and last values may be
+// small.
 constexpr int64_t kMargin = 1;
-// The music either side of a defect whose level is compared: a defect between levels more than
-// kRise apart is an onset or an end, unless its miss is kOnsetExcess times the louder level.
+// The models around what both predictions miss are fitted from this far outside it.
+constexpr int64_t kHullMargin = 4;
+// The music either side whose level is measured, and the stretch whose excitation is the tail.
 constexpr int64_t kSideLevel = 512;
-constexpr double kRise = 2;
-constexpr double kOnsetExcess = 31.6;
+constexpr int64_t kTailWindow = 256;
+constexpr int64_t kEdgeWindow = 8;
+constexpr int64_t kNearWindow = 64;
+static_assert(kHullMargin + kFitContext + kModelOrder <= kJudgeContext &&
+                  kHullMargin + kModelOrder + std::max(kFitContext, kTailWindow + kModelOrder) <=
+                      kJudgeContext,
+              "every model and every measure reads within the context");
 
-// Hole: its samples under kHoleEdge times the hole's own RMS, or a rounding's worth, belong to it;
-// it is 0.7 to 12 ms long; the music on both sides is kHoleContrast times louder than the hole,
-// no more than kHoleBalance apart, and near the hole's edges reaches half its level.
-constexpr double kHoleEdge = 3;
-constexpr double kHoleFloor = 1.5;
-constexpr int64_t kShortestHole = 66;
-constexpr int64_t kLongestHole = 530;
-constexpr double kHoleContrast = 20;
-constexpr double kLeastHoleLevel = 100;
-constexpr double kHoleBalance = 4;
-constexpr int64_t kEdgeReach = 64;
-constexpr double kEdgeLevel = 0.5;
+// The decision (ShowsDefect): the largest miss 6 dB over the music's level and 36 dB over both
+// sides' excitation, a start or an end of the burst within 5 dB of its RMS, and its tails 13 dB
+// under it. Then either the music goes on as it was, within 2.5 dB of the excitation just after
+// and just before, and the burst stands 69 dB out of the sum of those in dB; or it stands 46 dB
+// out of both excitations and the music on its quieter side goes on as the louder side's within
+// 8 dB.
+constexpr float kLeastStrength = 6;
+constexpr float kLeastAbrupt = -5;
+constexpr float kLeastOver = 36;
+constexpr float kMostTail = -13;
+constexpr float kMostNear = 2.5f;
+constexpr float kLeastContrast = 69;
+constexpr float kLeastFarOver = 46;
+constexpr float kMostQuietNear = 8;
 
-// The known samples around a zone, as doubles: x[i] is sample origin + i, and the zone is
-// [first, end) of x.
-struct Zone {
-    std::vector<double> x;
-    int64_t origin;
-    int64_t first;
-    int64_t end;
+struct Model {
+    std::vector<double> b;
+    double sigma;
 };
 
-Zone Gather(const SampleView& view, int64_t lo, int64_t hi, int64_t zoneFirst, int64_t zoneEnd) {
-    lo = std::max(lo, view.begin);
-    hi = std::min(hi, view.end);
-    const int64_t start = std::max(lo, zoneFirst - kJudgeContext);
-    const int64_t stop = std::min(hi, zoneEnd + kJudgeContext);
-    Zone z{{},
-           start,
-           std::clamp(zoneFirst, start, stop) - start,
-           std::clamp(zoneEnd, start, stop) - start};
-    z.x.resize(static_cast<size_t>(std::max<int64_t>(0, stop - start)));
-    for (int64_t n = start; n < stop; ++n) {
-        z.x[static_cast<size_t>(n - start)] = view.x[n - view.origin];
-    }
-    return z;
+// The model fitted to the known samples [leftFrom, gapFirst) and [gapEnd, rightTo) of the zone.
+Model Fit(const Zone& z, int64_t leftFrom, int64_t gapFirst, int64_t gapEnd, int64_t rightTo) {
+    leftFrom = std::max<int64_t>(0, leftFrom);
+    rightTo = std::min(static_cast<int64_t>(z.x.size()), rightTo);
+    Model m{FitErrorFilter(z.x.data(), leftFrom, gapFirst, gapEnd, rightTo, kModelOrder), 0};
+    m.sigma =
+        std::max(std::sqrt(ExcitationPower(z.x.data(), leftFrom, gapFirst, gapEnd, rightTo, m.b)),
+                 kSpreadFloor);
+    return m;
 }
 
-double Rms(const std::vector<double>& x, int64_t from, int64_t to) {
-    from = std::max<int64_t>(0, from);
-    to = std::min(static_cast<int64_t>(x.size()), to);
-    double sum = 0;
-    for (int64_t n = from; n < to; ++n) {
-        sum += x[static_cast<size_t>(n)] * x[static_cast<size_t>(n)];
+// The misses of one prediction through [first, end) of the zone under the error filter b,
+// forwards from the music before (step 1) or backwards from the music after (step -1), going on
+// from its own estimate over the samples that it misses by more than limit, but for the last
+// settled samples it reaches, which it predicts from the samples as they are.
+std::vector<double> PredictOneWay(const Zone& z, int64_t first, int64_t end,
+                                  const std::vector<double>& b, double limit, int step,
+                                  int64_t settled = 0) {
+    const auto order = static_cast<int64_t>(b.size()) - 1;
+    std::vector<double> miss(static_cast<size_t>(end - first), 0.0);
+    std::vector<double> y(z.x.begin() + (first - order), z.x.begin() + (end + order));
+    const auto at = [&](int64_t n) -> double& { return y[static_cast<size_t>(n - first + order)]; };
+    for (int64_t i = 0; i < end - first; ++i) {
+        const int64_t n = step > 0 ? first + i : end - 1 - i;
+        double predicted = 0;
+        for (int64_t k = 1; k <= order; ++k) {
+            predicted -= b[static_cast<size_t>(k)] * at(n - step * k);
+        }
+        const double d = std::abs(z.x[static_cast<size_t>(n)] - predicted);
+        miss[static_cast<size_t>(n - first)] = d;
+        if (d > limit && i < end - first - settled) {
+            at(n) = predicted;
+        }
     }
-    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+    return miss;
 }
 
-// The misses of a prediction through the zone, run forwards (step 1) or backwards (step -1)
-// with the error filter b, at every sample; each sample that misses by more than limit is taken
-// as predicted for the samples after it, and marked.
+// Both predictions through [first, end): the smaller of the two misses of each sample, and
+// whether both missed it by more than the limit.
 struct Misses {
     std::vector<double> miss;
     std::vector<char> marked;
 };
 
-Misses Predict(const Zone& z, const std::vector<double>& b, double limit, int step) {
-    const auto order = static_cast<int64_t>(b.size()) - 1;
-    std::vector<double> y = z.x;
-    const auto count = static_cast<size_t>(z.end - z.first);
-    Misses out{std::vector<double>(count, 0.0), std::vector<char>(count, 0)};
-    for (int64_t i = 0; i < z.end - z.first; ++i) {
-        const int64_t n = step > 0 ? z.first + i : z.end - 1 - i;
-        double predicted = 0;
-        for (int64_t k = 1; k <= order; ++k) {
-            predicted -= b[static_cast<size_t>(k)] * y[static_cast<size_t>(n - step * k)];
-        }
-        const double d = std::abs(z.x[static_cast<size_t>(n)] - predicted);
-        out.miss[static_cast<size_t>(n - z.first)] = d;
-        if (d > limit) {
-            out.marked[static_cast<size_t>(n - z.first)] = 1;
-            y[static_cast<size_t>(n)] = predicted;
-        }
+Misses PredictBoth(const Zone& z, int64_t first, int64_t end, const std::vector<double>& b,
+                   double limit) {
+    const std::vector<double> forward = PredictOneWay(z, first, end, b, limit, 1);
+    const std::vector<double> backward = PredictOneWay(z, first, end, b, limit, -1);
+    Misses out{std::vector<double>(forward.size()), std::vector<char>(forward.size())};
+    for (size_t i = 0; i < forward.size(); ++i) {
+        out.miss[i] = std::min(forward[i], backward[i]);
+        out.marked[i] = forward[i] > limit && backward[i] > limit;
     }
     return out;
 }
 
-double Peak(const std::vector<double>& x, int64_t from, int64_t to) {
+// Keeps the marks of the samples missed within kShare of the largest miss; the largest miss.
+double KeepCore(Misses& m) {
     double peak = 0;
-    for (int64_t n = std::max<int64_t>(0, from); n < std::min(static_cast<int64_t>(x.size()), to);
-         ++n) {
-        peak = std::max(peak, std::abs(x[static_cast<size_t>(n)]));
+    for (size_t i = 0; i < m.miss.size(); ++i) {
+        if (m.marked[i]) {
+            peak = std::max(peak, m.miss[i]);
+        }
+    }
+    for (size_t i = 0; i < m.miss.size(); ++i) {
+        m.marked[i] = m.marked[i] && m.miss[i] >= kShare * peak;
     }
     return peak;
 }
 
-float Strength(double peak, double level) {
-    return static_cast<float>(20 * std::log10(peak / level));
+// The groups of samples that both predictions miss by more than weak, joined over fewer than
+// kApart samples, that hold a sample both marked: [first, end) of the misses.
+std::vector<std::pair<int64_t, int64_t>> Groups(const Misses& m, double weak) {
+    std::vector<std::pair<int64_t, int64_t>> groups;
+    const auto count = static_cast<int64_t>(m.miss.size());
+    bool holdsMark = false;
+    int64_t first = -1;
+    int64_t last = -1;
+    for (int64_t i = 0; i <= count; ++i) {
+        const bool missed = i < count && m.miss[static_cast<size_t>(i)] > weak;
+        if (first >= 0 &&
+            (i == count || (missed && i - last > kApart) || (!missed && i - last >= kApart))) {
+            if (holdsMark) {
+                groups.emplace_back(first, last + 1);
+            }
+            first = -1;
+            holdsMark = false;
+        }
+        if (missed) {
+            first = first < 0 ? i : first;
+            last = i;
+            holdsMark = holdsMark || m.marked[static_cast<size_t>(i)];
+        }
+    }
+    return groups;
 }
 
 }  // namespace
 
+BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const BurstEvent& event) {
+    const Zone z =
+        Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgeTail, kJudgeContext);
+    BurstLook look;
+    const auto length = static_cast<int64_t>(z.x.size());
+    if (z.first < kHullMargin + kFitContext + kModelOrder ||
+        length - z.end < kHullMargin + kFitContext + kModelOrder || z.end <= z.first) {
+        return look;
+    }
+    // What both predictions miss, with the model of the music around the zone.
+    const Model around = Fit(z, z.first - kFitContext, z.first, z.end, z.end + kFitContext);
+    Misses first = PredictBoth(z, z.first, z.end, around.b, kMark * around.sigma);
+    KeepCore(first);
+    const auto marked = std::find(first.marked.begin(), first.marked.end(), 1);
+    if (marked == first.marked.end()) {
+        return look;
+    }
+    const int64_t hullFirst = z.first + (marked - first.marked.begin());
+    const int64_t hullEnd =
+        z.first + static_cast<int64_t>(first.marked.rend() -
+                                       std::find(first.marked.rbegin(), first.marked.rend(), 1));
+
+    // The same around what they miss, and the models of each side alone.
+    const int64_t a = hullFirst - kHullMargin;
+    const int64_t e = hullEnd + kHullMargin;
+    const Model both = Fit(z, a - kFitContext, a, e, e + kFitContext);
+    const Model before = Fit(z, a - kFitContext, a, a, a);
+    const Model after = Fit(z, e, e, e, e + kFitContext);
+    Misses m = PredictBoth(z, a, e, both.b, kMark * both.sigma);
+    const double peak = KeepCore(m);
+    double energy = 0;
+    int64_t count = 0;
+    for (size_t i = 0; i < m.miss.size(); ++i) {
+        if (m.marked[i]) {
+            energy += m.miss[i] * m.miss[i];
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return look;
+    }
+    const double missRms = std::sqrt(energy / static_cast<double>(count));
+    const double levelBefore = Rms(z.x, a - kSideLevel, a);
+    const double levelAfter = Rms(z.x, e, e + kSideLevel);
+    const double level = std::max({levelBefore, levelAfter, both.sigma});
+    look.strength = Decibels(peak / level);
+    look.overBefore = Decibels(peak / before.sigma);
+    look.overAfter = Decibels(peak / after.sigma);
+    const int64_t order = kModelOrder;
+    look.tailAfter = Decibels(
+        std::max(ErrorRms(z.x, before.b, e + order, e + order + kTailWindow, 1), kSpreadFloor) /
+        missRms);
+    look.tailBefore = Decibels(
+        std::max(ErrorRms(z.x, after.b, a - order - kTailWindow, a - order, -1), kSpreadFloor) /
+        missRms);
+    look.crossAfter =
+        Decibels(std::max(ErrorRms(z.x, before.b, e + order, e + kFitContext, 1), kSpreadFloor) /
+                 after.sigma);
+    look.crossBefore =
+        Decibels(std::max(ErrorRms(z.x, after.b, a - kFitContext, a - order, -1), kSpreadFloor) /
+                 before.sigma);
+    look.nearAfter = Decibels(
+        std::max(ErrorRms(z.x, before.b, e + kModelOrder, e + kModelOrder + kNearWindow, 1),
+                 kSpreadFloor) /
+        std::max(before.sigma, after.sigma));
+    look.nearBefore = Decibels(
+        std::max(ErrorRms(z.x, after.b, a - kModelOrder - kNearWindow, a - kModelOrder, -1),
+                 kSpreadFloor) /
+        std::max(before.sigma, after.sigma));
+    look.rise = Decibels(std::max(levelAfter, kSpreadFloor) / std::max(levelBefore, kSpreadFloor));
+    // The RMS of the first and of the last few samples both mark.
+    std::vector<double> core;
+    for (size_t i = 0; i < m.miss.size(); ++i) {
+        if (m.marked[i]) {
+            core.push_back(m.miss[i]);
+        }
+    }
+    const auto rmsOf = [](auto begin, auto end) {
+        double sum = 0;
+        for (auto i = begin; i != end; ++i) {
+            sum += *i * *i;
+        }
+        return std::sqrt(sum / static_cast<double>(end - begin));
+    };
+    const auto edge = std::min<ptrdiff_t>(kEdgeWindow, static_cast<ptrdiff_t>(core.size()));
+    look.onset = Decibels(rmsOf(core.begin(), core.begin() + edge) / missRms);
+    look.ending = Decibels(rmsOf(core.end() - edge, core.end()) / missRms);
+
+    for (const auto& [from, to] : Groups(m, kEdgeMiss * both.sigma)) {
+        double spanPeak = 0;
+        for (int64_t i = from; i < to; ++i) {
+            spanPeak = std::max(spanPeak, m.miss[static_cast<size_t>(i)]);
+        }
+        const float strength = Decibels(spanPeak / level);
+        if (strength > 0) {
+            look.spans.push_back({z.origin + a + from - kMargin,
+                                  static_cast<int32_t>(to - from + 2 * kMargin), strength});
+        }
+    }
+    return look;
+}
+
+bool ShowsDefect(const BurstLook& look) {
+    const float over = std::min(look.overBefore, look.overAfter);
+    const float tail = std::max(look.tailAfter, look.tailBefore);
+    if (look.spans.empty() || look.strength <= kLeastStrength ||
+        std::max(look.onset, look.ending) <= kLeastAbrupt || over <= kLeastOver ||
+        tail >= kMostTail) {
+        return false;
+    }
+    if (std::max(look.nearAfter, look.nearBefore) < kMostNear && over - tail > kLeastContrast) {
+        return true;
+    }
+    return over > kLeastFarOver &&
+           (look.rise > 0 ? look.nearBefore : look.nearAfter) < kMostQuietNear;
+}
+
 std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t hi,
                                      const BurstEvent& event) {
-    const Zone z = Gather(view, lo, hi, event.first - kJudgePad, event.end + kJudgeTail);
-    const auto length = static_cast<int64_t>(z.x.size());
-    const int order =
-        static_cast<int>(std::min<int64_t>(kModelOrder, std::min(z.first, length - z.end) / 2));
-    if (order < 2 || z.end <= z.first) {
-        return {};
-    }
-    const std::vector<double> b = FitErrorFilter(z.x.data(), 0, z.first, z.end, length, order);
-    const double sigma = std::max(
-        std::sqrt(ExcitationPower(z.x.data(), 0, z.first, z.end, length, b)), kSpreadFloor);
-    const Misses forward = Predict(z, b, kMark * sigma, 1);
-    const Misses backward = Predict(z, b, kMark * sigma, -1);
-    // How far both predictions miss each sample, and the same where both mark it.
-    std::vector<double> both(forward.miss.size());
-    std::vector<double> miss(forward.miss.size());
-    double peak = 0;
-    for (size_t i = 0; i < miss.size(); ++i) {
-        both[i] = std::min(forward.miss[i], backward.miss[i]);
-        miss[i] = forward.marked[i] && backward.marked[i] ? both[i] : 0.0;
-        peak = std::max(peak, miss[i]);
-    }
-    if (peak == 0) {
-        return {};
-    }
-    const double before = Rms(z.x, z.first - kSideLevel, z.first);
-    const double after = Rms(z.x, z.end, z.end + kSideLevel);
-    const double level = std::max({before, after, sigma});
-    const double rise = std::max(after, kSpreadFloor) / std::max(before, kSpreadFloor);
-    if ((rise > kRise || rise < 1 / kRise) && peak < kOnsetExcess * level) {
-        return {};
-    }
-
-    // The spans: misses within 30 dB of the largest, joined over a few samples.
-    std::vector<ChannelClick> spans;
-    double spanPeak = 0;
-    int64_t last = -1;
-    const auto count = static_cast<int64_t>(miss.size());
-    for (int64_t i = 0; i < count; ++i) {
-        const double m = miss[static_cast<size_t>(i)];
-        if (m <= kShare * peak) {
-            continue;
-        }
-        if (last >= 0 && i - last <= kJoinMarks + 1) {
-            spans.back().frames = static_cast<int32_t>(i - (spans.back().first) + 1);
-            spanPeak = std::max(spanPeak, m);
-            spans.back().strength = Strength(spanPeak, level);
-        } else {
-            spans.push_back({i, 1, Strength(m, level)});
-            spanPeak = m;
-        }
-        last = i;
-    }
-    int64_t covered = 0;
-    for (const ChannelClick& s : spans) {
-        covered += s.frames;
-    }
-    const int64_t hull = spans.back().first + spans.back().frames - spans.front().first;
-    if (spans.size() > 1 && static_cast<double>(covered) >= kDense * static_cast<double>(hull)) {
-        spans = {
-            ChannelClick{spans.front().first, static_cast<int32_t>(hull), Strength(peak, level)}};
-    }
-    // Each span followed out through the samples that both predictions still miss by a little,
-    // a few at most, where a burst's quieter samples or a tail's last fall under the marks; and a
-    // frame more either side. Spans that then meet are one.
-    for (size_t k = 0; k < spans.size(); ++k) {
-        ChannelClick& s = spans[k];
-        int64_t first = s.first;
-        int64_t end = s.first + s.frames;
-        const int64_t floor = k > 0 ? spans[k - 1].first + spans[k - 1].frames : 0;
-        const int64_t ceiling = k + 1 < spans.size() ? spans[k + 1].first : count;
-        for (int64_t steps = 0; steps < kEdgeSteps && first > floor &&
-                                both[static_cast<size_t>(first - 1)] > kEdgeMiss * sigma;
-             ++steps) {
-            --first;
-        }
-        for (int64_t steps = 0; steps < kEdgeSteps && end < ceiling &&
-                                both[static_cast<size_t>(end)] > kEdgeMiss * sigma;
-             ++steps) {
-            ++end;
-        }
-        first = std::max(floor, first - kMargin);
-        end = std::min(ceiling, end + kMargin);
-        s.first = first;
-        s.frames = static_cast<int32_t>(end - first);
-    }
-    std::vector<ChannelClick> joined;
-    for (const ChannelClick& s : spans) {
-        if (!joined.empty() && joined.back().first + joined.back().frames >= s.first) {
-            joined.back().frames = static_cast<int32_t>(s.first + s.frames - joined.back().first);
-            joined.back().strength = std::max(joined.back().strength, s.strength);
-        } else {
-            joined.push_back(s);
-        }
-    }
-    spans = joined;
-    const int64_t offset = z.origin + z.first;
-    std::vector<ChannelClick> found;
-    for (ChannelClick s : spans) {
-        if (s.strength > 0) {
-            s.first += offset;
-            found.push_back(s);
-        }
-    }
-    return found;
+    BurstLook look = LookAtBurst(view, lo, hi, event);
+    return ShowsDefect(look) ? std::move(look.spans) : std::vector<ChannelClick>{};
 }
 
 }  // namespace detect

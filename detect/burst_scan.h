@@ -15,14 +15,14 @@ constexpr int64_t kScanBlock = 256;
 constexpr int64_t kScanMini = 32;
 // The longest stretch of outstanding minis that a burst may make (17 ms): a scratch of 12 ms,
 // the predictor's memory of it and the minis it straddles; longer ones are the music's own.
-constexpr int64_t kLongestBurstMinis = 24;
+constexpr int64_t kLongestBurstMinis = 36;
 // The longest hole (12 ms): minis whose signal is far under the level around them.
 constexpr int64_t kLongestHoleMinis = 17;
 // Outstanding minis this few apart are one burst; separate events lie further apart.
-constexpr int64_t kJoinMinis = 4;
+constexpr int64_t kJoinMinis = 8;
 // How far before an event's first sample, and after its end, the pass reads: the fits of the
 // predictors and the medians of the spread.
-constexpr int64_t kScanReach = 20 * kScanBlock;
+constexpr int64_t kScanReach = 24 * kScanBlock;
 
 // A stretch of samples [first, end) to be judged: a burst of outstanding error or a hole.
 struct BurstEvent {
