@@ -5,7 +5,6 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/burst_zone.h"
-#include "detect/least_squares.h"
 
 namespace detect {
 
@@ -23,16 +22,19 @@ constexpr int64_t kFollowed = 64;
 constexpr int64_t kSideLevel = 512;
 constexpr double kHoleContrast = 20;
 constexpr double kLeastHoleLevel = 100;
-constexpr double kHoleBalance = 4;
+constexpr double kHoleBalance = 10;
 constexpr int64_t kEdgeReach = 64;
 constexpr double kEdgeLevel = 0.35;
 // The hole's RMS change from sample to sample, away from its edges, is under kChangeFall times
-// the smaller side's; the music's path across it is kPathOver times the hole's RMS.
+// the smaller side's. The music's path is taken out of it: the error of the model of the music
+// either side through the hole's samples is kPathOver times its excitation, where the music's
+// own quiet moment keeps to the path.
 constexpr int64_t kChangeInset = 4;
 constexpr double kChangeFall = 0.18;
-constexpr int kPathOrder = 32;
+constexpr int kPathOrder = 24;
 constexpr int64_t kPathContext = 1024;
-constexpr double kPathOver = 5.6;
+constexpr double kPathOver = 1.41;
+constexpr double kSpreadFloor = 1;
 static_assert(kFollowed + kPathContext + kPathOrder <= kHoleReach,
               "the path's context lies within the samples read");
 
@@ -44,65 +46,6 @@ double ChangeRms(const std::vector<double>& x, int64_t from, int64_t to) {
         sum += d * d;
     }
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
-}
-
-// The RMS of the least-squares estimate of x[first, end) under the error filter b, from the
-// known samples around it: the normal equations are banded, of the filter's length.
-double PathRms(const std::vector<double>& x, int64_t first, int64_t end,
-               const std::vector<double>& b) {
-    const auto p = static_cast<int64_t>(b.size()) - 1;
-    const int64_t count = end - first;
-    std::vector<double> rb(static_cast<size_t>(p) + 1, 0.0);
-    for (int64_t d = 0; d <= p; ++d) {
-        for (int64_t k = 0; k + d <= p; ++k) {
-            rb[static_cast<size_t>(d)] += b[static_cast<size_t>(k)] * b[static_cast<size_t>(k + d)];
-        }
-    }
-    // band[i * (p + 1) + (i - j)] holds row i, column j of the factor, for j in [i - p, i].
-    const auto width = static_cast<size_t>(p) + 1;
-    std::vector<double> band(static_cast<size_t>(count) * width, 0.0);
-    std::vector<double> y(static_cast<size_t>(count), 0.0);
-    const auto at = [&](int64_t i, int64_t j) -> double& {
-        return band[static_cast<size_t>(i) * width + static_cast<size_t>(i - j)];
-    };
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t u = first + i;
-        double sum = 0;
-        for (int64_t n = u - p; n <= u + p; ++n) {
-            if (n < first || n >= end) {
-                sum += rb[static_cast<size_t>(std::abs(n - u))] * x[static_cast<size_t>(n)];
-            }
-        }
-        y[static_cast<size_t>(i)] = -sum;
-        for (int64_t j = std::max<int64_t>(0, i - p); j <= i; ++j) {
-            double value = rb[static_cast<size_t>(i - j)];
-            for (int64_t k = std::max<int64_t>(0, i - p); k < j; ++k) {
-                value -= at(i, k) * at(j, k);
-            }
-            if (j < i) {
-                at(i, j) = value / at(j, j);
-            } else {
-                at(i, i) = value > 0 ? std::sqrt(value) : 1.0;
-            }
-        }
-    }
-    for (int64_t i = 0; i < count; ++i) {
-        double value = y[static_cast<size_t>(i)];
-        for (int64_t k = std::max<int64_t>(0, i - p); k < i; ++k) {
-            value -= at(i, k) * y[static_cast<size_t>(k)];
-        }
-        y[static_cast<size_t>(i)] = value / at(i, i);
-    }
-    double sum = 0;
-    for (int64_t i = count; i-- > 0;) {
-        double value = y[static_cast<size_t>(i)];
-        for (int64_t k = i + 1; k <= std::min(count - 1, i + p); ++k) {
-            value -= at(k, i) * y[static_cast<size_t>(k)];
-        }
-        y[static_cast<size_t>(i)] = value / at(i, i);
-        sum += y[static_cast<size_t>(i)] * y[static_cast<size_t>(i)];
-    }
-    return std::sqrt(sum / static_cast<double>(count));
 }
 
 }  // namespace
@@ -151,9 +94,16 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
     if (change > kChangeFall * std::max(sideChange, kHoleFloor)) {
         return {};
     }
-    const std::vector<double> b = FitErrorFilter(z.x.data(), first - kPathContext, first, end,
-                                                 end + kPathContext, kPathOrder);
-    if (PathRms(z.x, first, end, b) < kPathOver * own) {
+    // The error of the music's path through the hole: what the model of the music around it
+    // must be driven with to go through the hole's samples, forwards and backwards.
+    const double* x = z.x.data();
+    const std::vector<double> b =
+        FitErrorFilter(x, first - kPathContext, first, end, end + kPathContext, kPathOrder);
+    const double sigma = std::max(
+        std::sqrt(ExcitationPower(x, first - kPathContext, first, end, end + kPathContext, b)),
+        kSpreadFloor);
+    if (std::min(ErrorRms(z.x, b, first, end + kPathOrder, 1),
+                 ErrorRms(z.x, b, first - kPathOrder, end, -1)) < kPathOver * sigma) {
         return {};
     }
     // How far the hole falls under the music around it.
