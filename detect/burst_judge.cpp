@@ -39,20 +39,18 @@ static_assert(kHullMargin + kFitContext + kModelOrder <= kJudgeContext &&
                       kJudgeContext,
               "every model and every measure reads within the context");
 
-// The decision (ShowsDefect): the largest miss 6 dB over the music's level and 36 dB over both
-// sides' excitation, a start or an end of the burst within 5 dB of its RMS, and its tails 13 dB
-// under it. Then either the music goes on as it was, within 2.5 dB of the excitation just after
-// and just before, and the burst stands 69 dB out of the sum of those in dB; or it stands 46 dB
-// out of both excitations and the music on its quieter side goes on as the louder side's within
-// 8 dB.
-constexpr float kLeastStrength = 6;
-constexpr float kLeastAbrupt = -5;
-constexpr float kLeastOver = 36;
-constexpr float kMostTail = -13;
-constexpr float kMostNear = 2.5f;
-constexpr float kLeastContrast = 69;
-constexpr float kLeastFarOver = 46;
-constexpr float kMostQuietNear = 8;
+// The decision (ShowsDefect): the burst's sharpest error 32 dB over the music's sharpest within
+// the fits either side; its largest miss 3 dB over the music's level and 26 dB over both sides'
+// excitation; a start or an end within 8 dB of its RMS; its tails 14 dB under it. And the music
+// goes on as it was, within 5 dB of the larger excitation just after and just before it, unless
+// the burst stands 45 dB out of both excitations.
+constexpr float kLeastSharpness = 32;
+constexpr float kLeastStrength = 3;
+constexpr float kLeastAbrupt = -8;
+constexpr float kLeastOver = 26;
+constexpr float kMostTail = -14;
+constexpr float kMostNear = 5;
+constexpr float kLeastFarOver = 45;
 
 struct Model {
     std::vector<double> b;
@@ -219,6 +217,21 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
     look.crossBefore =
         Decibels(std::max(ErrorRms(z.x, after.b, a - kFitContext, a - order, -1), kSpreadFloor) /
                  before.sigma);
+    const auto errorPeak = [&](const std::vector<double>& b, int64_t from, int64_t to, int step) {
+        double top = 0;
+        for (int64_t n = from; n < to; ++n) {
+            double error = 0;
+            for (int64_t k = 0; k <= kModelOrder; ++k) {
+                error += b[static_cast<size_t>(k)] * z.x[static_cast<size_t>(n - step * k)];
+            }
+            top = std::max(top, std::abs(error));
+        }
+        return top;
+    };
+    look.sharpness = Decibels(
+        std::max(errorPeak(both.b, a, e, 1), kSpreadFloor) /
+        std::max({errorPeak(before.b, a - kFitContext + kModelOrder, a, 1),
+                  errorPeak(after.b, e, e + kFitContext - kModelOrder, -1), kSpreadFloor}));
     look.nearAfter = Decibels(
         std::max(ErrorRms(z.x, before.b, e + kModelOrder, e + kModelOrder + kNearWindow, 1),
                  kSpreadFloor) /
@@ -262,17 +275,10 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
 
 bool ShowsDefect(const BurstLook& look) {
     const float over = std::min(look.overBefore, look.overAfter);
-    const float tail = std::max(look.tailAfter, look.tailBefore);
-    if (look.spans.empty() || look.strength <= kLeastStrength ||
-        std::max(look.onset, look.ending) <= kLeastAbrupt || over <= kLeastOver ||
-        tail >= kMostTail) {
-        return false;
-    }
-    if (std::max(look.nearAfter, look.nearBefore) < kMostNear && over - tail > kLeastContrast) {
-        return true;
-    }
-    return over > kLeastFarOver &&
-           (look.rise > 0 ? look.nearBefore : look.nearAfter) < kMostQuietNear;
+    return !look.spans.empty() && look.sharpness > kLeastSharpness &&
+           look.strength > kLeastStrength && std::max(look.onset, look.ending) > kLeastAbrupt &&
+           over > kLeastOver && std::max(look.tailAfter, look.tailBefore) < kMostTail &&
+           (std::max(look.nearAfter, look.nearBefore) < kMostNear || over > kLeastFarOver);
 }
 
 std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t hi,

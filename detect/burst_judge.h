@@ -44,6 +44,10 @@ struct BurstLook {
     float ending = 0;
     // The misses of the music just after the burst predicted on from the music before it, and
     // just before it predicted back from the music after it, over the larger excitation.
+    // The largest error of a one-step prediction of the burst's samples over the largest of the
+    // music within the fits either side: a defect breaks the music's path more sharply than
+    // anything the music does nearby.
+    float sharpness = 0;
     float nearAfter = 0;
     float nearBefore = 0;
 };
@@ -58,9 +62,10 @@ struct BurstLook {
 // nothing is missed.
 BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const BurstEvent& event);
 
-// Whether a look shows a defect: a burst that stands well out of the music's level and of the
-// excitation on both sides, after which the music goes on as it was; at an onset, where the music
-// after is new, only one that stands far out of the music after it.
+// Whether a look shows a defect: a burst that breaks the music's path far more sharply than the
+// music does around it, stands out of the music's level and of the excitation on both sides,
+// starts or stops at once, and after which the music goes on as it was, unless it stands far out
+// of both sides.
 bool ShowsDefect(const BurstLook& look);
 
 // The spans of the defect that a burst is, in time order, or none.
