@@ -15,6 +15,7 @@ namespace {
 constexpr int kModelOrder = 24;
 constexpr int64_t kFitContext = 1024;
 constexpr double kSpreadFloor = 2;
+constexpr double kFullScale = 32768;
 // A sample stands out of a prediction by four times the model's excitation; a span reaches on
 // through the samples that both predictions miss by twice the excitation. Misses this many
 // samples apart are separate spans.
@@ -85,6 +86,8 @@ std::vector<double> PredictOneWay(const Zone& z, int64_t first, int64_t end,
         for (int64_t k = 1; k <= order; ++k) {
             predicted -= b[static_cast<size_t>(k)] * at(n - step * k);
         }
+        // No music goes beyond the samples' full scale.
+        predicted = std::clamp(predicted, -kFullScale, kFullScale);
         const double d = std::abs(z.x[static_cast<size_t>(n)] - predicted);
         miss[static_cast<size_t>(n - first)] = d;
         if (d > limit && i < end - first - settled) {

@@ -319,13 +319,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     }
     for (const auto& [first, last] :
          Runs(outstanding, fromMini, toMini, kJoinMinis, kLongestBurstMinis)) {
-        const bool edgeOfHole = std::any_of(holeRuns.begin(), holeRuns.end(), [&](const auto& h) {
-            return first <= h.second + kJoinMinis + 1 && last >= h.first - kJoinMinis - 1;
-        });
-        if (!edgeOfHole) {
-            events.push_back(
-                {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, false});
-        }
+        events.push_back(
+            {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, false});
     }
     std::sort(events.begin(), events.end(),
               [](const BurstEvent& a, const BurstEvent& b) { return a.first < b.first; });

@@ -33,7 +33,7 @@ struct BurstEvent {
 
 // The events that start in [from, to), in time order, from the samples in [lo, hi) of the view
 // (unknown outside it); each event is decided by the samples within kScanReach of it and its own
-// length. A burst that meets a hole is the hole's edge and left to it.
+// length.
 std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t hi, int64_t from,
                                    int64_t to);
 
