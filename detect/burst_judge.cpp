@@ -5,6 +5,7 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/burst_zone.h"
+#include "detect/sparse_interpolation.h"
 
 namespace detect {
 
@@ -25,6 +26,12 @@ constexpr double kEdgeMiss = 2;
 // are the music's own misses beside it, where it changes at an onset.
 constexpr double kShare = 0.0316;
 constexpr int64_t kApart = 3;
+constexpr int64_t kHold = 4;
+constexpr int kRefinePasses = 3;
+constexpr double kStrong = 0.3;
+constexpr double kDenseSeeds = 0.4;
+constexpr int64_t kEdgeSteps = 2;
+constexpr double kDense = 0.6;
 // And a span takes a sample more either side, where the defect's first and last values may be
 // small.
 constexpr int64_t kMargin = 1;
@@ -71,15 +78,16 @@ Model Fit(const Zone& z, int64_t leftFrom, int64_t gapFirst, int64_t gapEnd, int
 
 // The misses of one prediction through [first, end) of the zone under the error filter b,
 // forwards from the music before (step 1) or backwards from the music after (step -1), going on
-// from its own estimate over the samples that it misses by more than limit, but for the last
-// settled samples it reaches, which it predicts from the samples as they are.
+// from its own estimate over the samples that it misses by more than limit, and over those a few
+// samples after one that it misses by half as much: a click's smaller values, left in what the
+// prediction goes on from, would ring on through the samples after it.
 std::vector<double> PredictOneWay(const Zone& z, int64_t first, int64_t end,
-                                  const std::vector<double>& b, double limit, int step,
-                                  int64_t settled = 0) {
+                                  const std::vector<double>& b, double limit, int step) {
     const auto order = static_cast<int64_t>(b.size()) - 1;
     std::vector<double> miss(static_cast<size_t>(end - first), 0.0);
     std::vector<double> y(z.x.begin() + (first - order), z.x.begin() + (end + order));
     const auto at = [&](int64_t n) -> double& { return y[static_cast<size_t>(n - first + order)]; };
+    int64_t sinceTaken = kHold;
     for (int64_t i = 0; i < end - first; ++i) {
         const int64_t n = step > 0 ? first + i : end - 1 - i;
         double predicted = 0;
@@ -90,8 +98,10 @@ std::vector<double> PredictOneWay(const Zone& z, int64_t first, int64_t end,
         predicted = std::clamp(predicted, -kFullScale, kFullScale);
         const double d = std::abs(z.x[static_cast<size_t>(n)] - predicted);
         miss[static_cast<size_t>(n - first)] = d;
-        if (d > limit && i < end - first - settled) {
+        ++sinceTaken;
+        if (d > limit || (sinceTaken <= kHold && d > limit / 2)) {
             at(n) = predicted;
+            sinceTaken = d > limit ? 0 : sinceTaken;
         }
     }
     return miss;
@@ -130,31 +140,94 @@ double KeepCore(Misses& m) {
     return peak;
 }
 
-// The groups of samples that both predictions miss by more than weak, joined over fewer than
-// kApart samples, that hold a sample both marked: [first, end) of the misses.
-std::vector<std::pair<int64_t, int64_t>> Groups(const Misses& m, double weak) {
+// The groups of the samples both predictions mark, joined over fewer than kApart samples, each
+// reaching on through up to kEdgeSteps samples that both miss by more than weak; groups that
+// then come within kApart are one, and all are one where the marks cover kDense of them.
+std::vector<std::pair<int64_t, int64_t>> Groups(const std::vector<char>& marked,
+                                                const std::vector<double>& miss, double weak) {
     std::vector<std::pair<int64_t, int64_t>> groups;
-    const auto count = static_cast<int64_t>(m.miss.size());
-    bool holdsMark = false;
-    int64_t first = -1;
-    int64_t last = -1;
-    for (int64_t i = 0; i <= count; ++i) {
-        const bool missed = i < count && m.miss[static_cast<size_t>(i)] > weak;
-        if (first >= 0 &&
-            (i == count || (missed && i - last > kApart) || (!missed && i - last >= kApart))) {
-            if (holdsMark) {
-                groups.emplace_back(first, last + 1);
-            }
-            first = -1;
-            holdsMark = false;
+    const auto count = static_cast<int64_t>(miss.size());
+    int64_t marks = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        if (!marked[static_cast<size_t>(i)]) {
+            continue;
         }
-        if (missed) {
-            first = first < 0 ? i : first;
-            last = i;
-            holdsMark = holdsMark || m.marked[static_cast<size_t>(i)];
+        ++marks;
+        if (!groups.empty() && i - groups.back().second < kApart) {
+            groups.back().second = i + 1;
+        } else {
+            groups.emplace_back(i, i + 1);
         }
     }
-    return groups;
+    const auto missed = [&](int64_t i) { return miss[static_cast<size_t>(i)] > weak; };
+    std::vector<std::pair<int64_t, int64_t>> joined;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        auto [first, end] = groups[g];
+        const int64_t floor = joined.empty() ? 0 : joined.back().second;
+        const int64_t ceiling = g + 1 < groups.size() ? groups[g + 1].first : count;
+        for (int64_t steps = 0; steps < kEdgeSteps && first > floor && missed(first - 1); ++steps) {
+            --first;
+        }
+        for (int64_t steps = 0; steps < kEdgeSteps && end < ceiling && missed(end); ++steps) {
+            ++end;
+        }
+        if (!joined.empty() && first - joined.back().second < kApart) {
+            joined.back().second = end;
+        } else {
+            joined.emplace_back(first, end);
+        }
+    }
+    if (joined.size() > 1 &&
+        static_cast<double>(marks) >=
+            kDense * static_cast<double>(joined.back().second - joined.front().first)) {
+        joined = {{joined.front().first, joined.back().second}};
+    }
+    return joined;
+}
+
+// The marks of [first, end) of the zone made good. The marked samples are interpolated under the
+// error filter b from the music around and between them; a mark is taken off a sample that its
+// estimate comes within limit of (the music between crackle's clicks, where both predictions ran
+// off the music's path), and put on one that the one-step prediction of the mended music misses
+// by more than limit both ways (a click's smaller values).
+void Refine(const Zone& z, int64_t first, int64_t end, const std::vector<double>& b, double limit,
+            std::vector<char>& marked) {
+    const auto order = static_cast<int64_t>(b.size()) - 1;
+    const int64_t from = first - 2 * order;
+    const int64_t to = end + 2 * order;
+    std::vector<char> missing(static_cast<size_t>(to - from), 0);
+    std::vector<double> y;
+    const auto mend = [&] {
+        y.assign(z.x.begin() + from, z.x.begin() + to);
+        for (int64_t n = first; n < end; ++n) {
+            missing[static_cast<size_t>(n - from)] = marked[static_cast<size_t>(n - first)];
+        }
+        InterpolateMissing(y, missing, b);
+    };
+    const auto keepOff = [&](int64_t n) {
+        char& mark = marked[static_cast<size_t>(n - first)];
+        mark = mark &&
+               std::abs(z.x[static_cast<size_t>(n)] - y[static_cast<size_t>(n - from)]) > limit;
+    };
+    const auto error = [&](int64_t i, int step) {
+        double e = 0;
+        for (int64_t k = 0; k <= order; ++k) {
+            e += b[static_cast<size_t>(k)] * y[static_cast<size_t>(i - step * k)];
+        }
+        return std::abs(e);
+    };
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+        mend();
+        for (int64_t n = first; n < end; ++n) {
+            const auto i = n - from;
+            if (marked[static_cast<size_t>(n - first)]) {
+                keepOff(n);
+            } else {
+                marked[static_cast<size_t>(n - first)] =
+                    std::min(error(i, 1), error(i, -1)) > limit;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -172,11 +245,11 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
     const Model around = Fit(z, z.first - kFitContext, z.first, z.end, z.end + kFitContext);
     Misses first = PredictBoth(z, z.first, z.end, around.b, kMark * around.sigma);
     KeepCore(first);
-    const auto marked = std::find(first.marked.begin(), first.marked.end(), 1);
-    if (marked == first.marked.end()) {
+    const auto firstMark = std::find(first.marked.begin(), first.marked.end(), 1);
+    if (firstMark == first.marked.end()) {
         return look;
     }
-    const int64_t hullFirst = z.first + (marked - first.marked.begin());
+    const int64_t hullFirst = z.first + (firstMark - first.marked.begin());
     const int64_t hullEnd =
         z.first + static_cast<int64_t>(first.marked.rend() -
                                        std::find(first.marked.rbegin(), first.marked.rend(), 1));
@@ -262,7 +335,23 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
     look.onset = Decibels(rmsOf(core.begin(), core.begin() + edge) / missRms);
     look.ending = Decibels(rmsOf(core.end() - edge, core.end()) / missRms);
 
-    for (const auto& [from, to] : Groups(m, kEdgeMiss * both.sigma)) {
+    // The spans grow from the strongest marks, so that the estimates between them are good.
+    std::vector<char> marked(m.marked.size());
+    for (size_t i = 0; i < marked.size(); ++i) {
+        marked[i] = m.marked[i] && m.miss[i] >= kStrong * peak;
+    }
+    // Where the strongest marks lie close together the defect is one (a long click, whose smooth
+    // tail the made-good marks would leave out, or a burst of noise), whose extent the first marks
+    // tell; where they lie apart, they are crackle's clicks, made good one by one.
+    const auto seedFirst = std::find(marked.begin(), marked.end(), 1);
+    const auto seedEnd = std::find(marked.rbegin(), marked.rend(), 1).base();
+    if (seedFirst < seedEnd && static_cast<double>(std::count(seedFirst, seedEnd, 1)) >=
+                                   kDenseSeeds * static_cast<double>(seedEnd - seedFirst)) {
+        marked = m.marked;
+    } else {
+        Refine(z, a, e, both.b, kMark * both.sigma, marked);
+    }
+    for (const auto& [from, to] : Groups(marked, m.miss, kEdgeMiss * both.sigma)) {
         double spanPeak = 0;
         for (int64_t i = from; i < to; ++i) {
             spanPeak = std::max(spanPeak, m.miss[static_cast<size_t>(i)]);
