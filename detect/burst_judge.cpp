@@ -29,12 +29,17 @@ constexpr int64_t kApart = 3;
 constexpr int64_t kHold = 4;
 constexpr int kRefinePasses = 3;
 constexpr double kStrong = 0.3;
-constexpr double kDenseSeeds = 0.4;
-constexpr int64_t kEdgeSteps = 2;
+constexpr double kDenseSeeds = 0.5;
+constexpr double kLoud = 0.1;
+// Spans reach on through up to this many samples that both predictions still miss by a little:
+// a crackle's click fewer, so that the music between its clicks is kept.
+constexpr int64_t kEdgeSteps = 4;
+constexpr int64_t kClickEdgeSteps = 2;
 constexpr double kDense = 0.6;
 // And a span takes a sample more either side, where the defect's first and last values may be
 // small.
-constexpr int64_t kMargin = 1;
+constexpr int64_t kMargin = 2;
+constexpr int64_t kClickMargin = 1;
 // The models around what both predictions miss are fitted from this far outside it.
 constexpr int64_t kHullMargin = 4;
 // The music either side whose level is measured, and the stretch whose excitation is the tail.
@@ -141,10 +146,11 @@ double KeepCore(Misses& m) {
 }
 
 // The groups of the samples both predictions mark, joined over fewer than kApart samples, each
-// reaching on through up to kEdgeSteps samples that both miss by more than weak; groups that
+// reaching on through up to steps samples that both miss by more than weak; groups that
 // then come within kApart are one, and all are one where the marks cover kDense of them.
 std::vector<std::pair<int64_t, int64_t>> Groups(const std::vector<char>& marked,
-                                                const std::vector<double>& miss, double weak) {
+                                                const std::vector<double>& miss, double weak,
+                                                int64_t steps) {
     std::vector<std::pair<int64_t, int64_t>> groups;
     const auto count = static_cast<int64_t>(miss.size());
     int64_t marks = 0;
@@ -165,10 +171,10 @@ std::vector<std::pair<int64_t, int64_t>> Groups(const std::vector<char>& marked,
         auto [first, end] = groups[g];
         const int64_t floor = joined.empty() ? 0 : joined.back().second;
         const int64_t ceiling = g + 1 < groups.size() ? groups[g + 1].first : count;
-        for (int64_t steps = 0; steps < kEdgeSteps && first > floor && missed(first - 1); ++steps) {
+        for (int64_t k = 0; k < steps && first > floor && missed(first - 1); ++k) {
             --first;
         }
-        for (int64_t steps = 0; steps < kEdgeSteps && end < ceiling && missed(end); ++steps) {
+        for (int64_t k = 0; k < steps && end < ceiling && missed(end); ++k) {
             ++end;
         }
         if (!joined.empty() && first - joined.back().second < kApart) {
@@ -188,8 +194,8 @@ std::vector<std::pair<int64_t, int64_t>> Groups(const std::vector<char>& marked,
 // The marks of [first, end) of the zone made good. The marked samples are interpolated under the
 // error filter b from the music around and between them; a mark is taken off a sample that its
 // estimate comes within limit of (the music between crackle's clicks, where both predictions ran
-// off the music's path), and put on one that the one-step prediction of the mended music misses
-// by more than limit both ways (a click's smaller values).
+// off the music's path), and put on one next to a mark that the one-step prediction of the
+// mended music misses by more than limit both ways (a click's smaller values).
 void Refine(const Zone& z, int64_t first, int64_t end, const std::vector<double>& b, double limit,
             std::vector<char>& marked) {
     const auto order = static_cast<int64_t>(b.size()) - 1;
@@ -218,11 +224,20 @@ void Refine(const Zone& z, int64_t first, int64_t end, const std::vector<double>
     };
     for (int pass = 0; pass < kRefinePasses; ++pass) {
         mend();
+        const std::vector<char> before = marked;
+        const auto nearMark = [&](int64_t n) {
+            for (int64_t k = std::max(first, n - kApart); k < std::min(end, n + kApart + 1); ++k) {
+                if (before[static_cast<size_t>(k - first)]) {
+                    return true;
+                }
+            }
+            return false;
+        };
         for (int64_t n = first; n < end; ++n) {
             const auto i = n - from;
             if (marked[static_cast<size_t>(n - first)]) {
                 keepOff(n);
-            } else {
+            } else if (nearMark(n)) {
                 marked[static_cast<size_t>(n - first)] =
                     std::min(error(i, 1), error(i, -1)) > limit;
             }
@@ -343,23 +358,31 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
     // Where the strongest marks lie close together the defect is one (a long click, whose smooth
     // tail the made-good marks would leave out, or a burst of noise), whose extent the first marks
     // tell; where they lie apart, they are crackle's clicks, made good one by one.
-    const auto seedFirst = std::find(marked.begin(), marked.end(), 1);
-    const auto seedEnd = std::find(marked.rbegin(), marked.rend(), 1).base();
-    if (seedFirst < seedEnd && static_cast<double>(std::count(seedFirst, seedEnd, 1)) >=
-                                   kDenseSeeds * static_cast<double>(seedEnd - seedFirst)) {
+    std::vector<char> loud(m.marked.size());
+    for (size_t i = 0; i < loud.size(); ++i) {
+        loud[i] = m.marked[i] && m.miss[i] >= kLoud * peak;
+    }
+    int64_t steps = kEdgeSteps;
+    int64_t margin = kMargin;
+    const auto loudFirst = std::find(loud.begin(), loud.end(), 1);
+    const auto loudEnd = std::find(loud.rbegin(), loud.rend(), 1).base();
+    if (loudFirst < loudEnd && static_cast<double>(std::count(loudFirst, loudEnd, 1)) >=
+                                   kDenseSeeds * static_cast<double>(loudEnd - loudFirst)) {
         marked = m.marked;
     } else {
         Refine(z, a, e, both.b, kMark * both.sigma, marked);
+        steps = kClickEdgeSteps;
+        margin = kClickMargin;
     }
-    for (const auto& [from, to] : Groups(marked, m.miss, kEdgeMiss * both.sigma)) {
+    for (const auto& [from, to] : Groups(marked, m.miss, kEdgeMiss * both.sigma, steps)) {
         double spanPeak = 0;
         for (int64_t i = from; i < to; ++i) {
             spanPeak = std::max(spanPeak, m.miss[static_cast<size_t>(i)]);
         }
         const float strength = Decibels(spanPeak / level);
         if (strength > 0) {
-            look.spans.push_back({z.origin + a + from - kMargin,
-                                  static_cast<int32_t>(to - from + 2 * kMargin), strength});
+            look.spans.push_back({z.origin + a + from - margin,
+                                  static_cast<int32_t>(to - from + 2 * margin), strength});
         }
     }
     return look;
