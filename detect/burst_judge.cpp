@@ -64,6 +64,10 @@ constexpr float kLeastOver = 26;
 constexpr float kMostTail = -14;
 constexpr float kMostNear = 5;
 constexpr float kLeastFarOver = 45;
+// No span is longer than 13.6 ms (a scratch of 10 ms and what the predictions miss about it), nor
+// the spans of one defect together than 16 ms (crackle): longer ones are the music's own noises.
+constexpr int64_t kLongestSpan = 600;
+constexpr int64_t kLongestDefect = 700;
 
 struct Model {
     std::vector<double> b;
@@ -389,10 +393,17 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
 }
 
 bool ShowsDefect(const BurstLook& look) {
+    if (look.spans.empty() ||
+        look.spans.back().first + look.spans.back().frames - look.spans.front().first >
+            kLongestDefect ||
+        std::any_of(look.spans.begin(), look.spans.end(),
+                    [](const ChannelClick& s) { return s.frames > kLongestSpan; })) {
+        return false;
+    }
     const float over = std::min(look.overBefore, look.overAfter);
-    return !look.spans.empty() && look.sharpness > kLeastSharpness &&
-           look.strength > kLeastStrength && std::max(look.onset, look.ending) > kLeastAbrupt &&
-           over > kLeastOver && std::max(look.tailAfter, look.tailBefore) < kMostTail &&
+    return look.sharpness > kLeastSharpness && look.strength > kLeastStrength &&
+           std::max(look.onset, look.ending) > kLeastAbrupt && over > kLeastOver &&
+           std::max(look.tailAfter, look.tailBefore) < kMostTail &&
            (std::max(look.nearAfter, look.nearBefore) < kMostNear || over > kLeastFarOver);
 }
 
