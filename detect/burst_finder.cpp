@@ -1,6 +1,7 @@
 #include "detect/burst_finder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "detect/burst_judge.h"
 #include "detect/burst_scan.h"
@@ -28,33 +29,35 @@ std::vector<ChannelClick> FindBursts(const SampleView& view, int64_t from, int64
     const int64_t hi = to + kBurstReach;
     std::vector<ChannelClick> holes;
     std::vector<ChannelClick> bursts;
-    // The stretches that are a hole's, drop-out or not.
-    std::vector<std::pair<int64_t, int64_t>> quiet;
+    std::vector<BurstEvent> quiet;
     for (const BurstEvent& event :
          ScanEvents(view, lo, hi, from - kLongestEvent - kJudgePad, to + kJudgePad)) {
         if (event.hole) {
-            quiet.emplace_back(event.first, event.end);
+            quiet.push_back(event);
         }
         for (const ChannelClick& span :
              event.hole ? JudgeHole(view, lo, hi, event) : JudgeBurst(view, lo, hi, event)) {
             (event.hole ? holes : bursts).push_back(span);
-            if (event.hole) {
-                quiet.emplace_back(span.first, span.first + span.frames);
-            }
         }
     }
-    // The abrupt edges of a hole, and a sound that stops dead before one, are bursts too: the
-    // hole's look takes those that meet it.
+    // The abrupt edges of a drop-out are bursts too, and so is a hole between a sound that stops
+    // dead and another that starts: the hole's look takes the bursts that meet a drop-out or
+    // cover most of a hole.
+    const auto takenByHole = [&](const ChannelClick& span) {
+        const int64_t end = span.first + span.frames;
+        return std::any_of(holes.begin(), holes.end(),
+                           [&](const ChannelClick& h) {
+                               return span.first < h.first + h.frames + kEdgeOfHole &&
+                                      end + kEdgeOfHole > h.first;
+                           }) ||
+               std::any_of(quiet.begin(), quiet.end(), [&](const BurstEvent& h) {
+                   return 2 * (std::min(end, h.end) - std::max(span.first, h.first)) >
+                          h.end - h.first;
+               });
+    };
     std::vector<ChannelClick> found;
-    for (const ChannelClick& span : bursts) {
-        const bool edge = std::any_of(quiet.begin(), quiet.end(), [&](const auto& h) {
-            return span.first < h.second + kEdgeOfHole &&
-                   span.first + span.frames + kEdgeOfHole > h.first;
-        });
-        if (!edge) {
-            found.push_back(span);
-        }
-    }
+    std::copy_if(bursts.begin(), bursts.end(), std::back_inserter(found),
+                 [&](const ChannelClick& span) { return !takenByHole(span); });
     found.insert(found.end(), holes.begin(), holes.end());
     found.erase(
         std::remove_if(found.begin(), found.end(),
