@@ -129,8 +129,9 @@ Misses PredictBoth(const Zone& z, int64_t first, int64_t end, const std::vector<
     const std::vector<double> backward = PredictOneWay(z, first, end, b, limit, -1);
     Misses out{std::vector<double>(forward.size()), std::vector<char>(forward.size())};
     for (size_t i = 0; i < forward.size(); ++i) {
+        // Both miss a sample by what the better of the two misses it by.
         out.miss[i] = std::min(forward[i], backward[i]);
-        out.marked[i] = forward[i] > limit && backward[i] > limit;
+        out.marked[i] = out.miss[i] > limit;
     }
     return out;
 }

@@ -35,12 +35,10 @@ constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
 // A mini is a hole when its mean square is 26 dB under the level's and the mean square of its
-// change from sample to sample 15 dB under the change's (a drop-out takes every frequency, the
-// slow zero crossing of a loud bass leaves the music above it), in music no fainter than -50 dBFS:
-// digital silence and the music's own near silence have no level to fall from.
+// change from sample to sample 15 dB under the change's: a drop-out takes every frequency, the
+// slow zero crossing of a loud bass leaves the music above it.
 constexpr float kHoleDepth = 0.0025f;
 constexpr float kHoleChangeDepth = 0.0316f;
-constexpr float kLeastHoleLevel = 100;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
@@ -300,9 +298,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 mini.peak > kOverLoud * loud &&
                 ((mini.error > kFlagPower * spread && mini.error > kFlagLevelPower * level) ||
                  (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level));
-            holes[at] = level > kLeastHoleLevel * kLeastHoleLevel &&
-                        mini.signal < kHoleDepth * level &&
-                        mini.change < kHoleChangeDepth * changeLevel;
+            holes[at] =
+                mini.signal < kHoleDepth * level && mini.change < kHoleChangeDepth * changeLevel;
         }
     }
 

@@ -25,28 +25,15 @@ constexpr double kLeastHoleLevel = 100;
 constexpr double kHoleBalance = 10;
 constexpr int64_t kEdgeReach = 64;
 constexpr double kEdgeLevel = 0.35;
-// The hole's RMS change from sample to sample, away from its edges, is under kChangeFall times
-// the smaller side's. The music's path is taken out of it: the error of the model of the music
-// either side through the hole's samples is kPathOver times its excitation, where the music's
-// own quiet moment keeps to the path.
-constexpr int64_t kChangeInset = 4;
-constexpr double kChangeFall = 0.18;
+// The music's path is taken out of it: the error of the model of the music either side through
+// the hole's samples is kPathOver times its excitation, where the music's own quiet moment keeps
+// to the path.
 constexpr int kPathOrder = 24;
 constexpr int64_t kPathContext = 1024;
 constexpr double kPathOver = 1.41;
 constexpr double kSpreadFloor = 1;
 static_assert(kFollowed + kPathContext + kPathOrder <= kHoleReach,
               "the path's context lies within the samples read");
-
-double ChangeRms(const std::vector<double>& x, int64_t from, int64_t to) {
-    from = std::max<int64_t>(1, from);
-    double sum = 0;
-    for (int64_t n = from; n < to; ++n) {
-        const double d = x[static_cast<size_t>(n)] - x[static_cast<size_t>(n - 1)];
-        sum += d * d;
-    }
-    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
-}
 
 }  // namespace
 
@@ -86,12 +73,6 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
     }
     if (Peak(z.x, first - kEdgeReach, first) < kEdgeLevel * before ||
         Peak(z.x, end, end + kEdgeReach) < kEdgeLevel * after) {
-        return {};
-    }
-    const double change = ChangeRms(z.x, first + kChangeInset, end - kChangeInset);
-    const double sideChange = std::min(ChangeRms(z.x, first - kSideLevel, first),
-                                       ChangeRms(z.x, end + 1, end + kSideLevel));
-    if (change > kChangeFall * std::max(sideChange, kHoleFloor)) {
         return {};
     }
     // The error of the music's path through the hole: what the model of the music around it
