@@ -95,24 +95,66 @@ float ChangeSum(const float* v) {
            ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
-// The value of rank count * share (counting from 0) of the valid minis' values (read by value)
-// over [firstMini, lastMini].
-template <typename Value>
-std::optional<float> RankOver(const std::vector<Mini>& minis, int64_t firstMini, int64_t lastMini,
-                              float share, Value value) {
-    std::array<float, (kMedianBlocks + 1) * kMinis> values;
+// The values of one block's minis, each kind sorted.
+struct BlockValues {
+    std::array<float, kMinis> error{};
+    std::array<float, kMinis> signal{};
+    std::array<float, kMinis> change{};
+    std::array<float, kMinis> peak{};
+    bool valid = false;
+};
+
+// The upper median of the block medians of one kind over the valid blocks of [first, last]: as
+// robust as the median over all their minis, at a fraction of its cost.
+template <typename Kind>
+std::optional<float> MedianOver(const std::vector<BlockValues>& blocks, int64_t first, int64_t last,
+                                Kind kind) {
+    std::array<float, kMedianBlocks + 1> medians;
     size_t count = 0;
-    for (int64_t m = firstMini; m <= lastMini; ++m) {
-        if (minis[static_cast<size_t>(m)].valid) {
-            values[count++] = value(minis[static_cast<size_t>(m)]);
+    for (int64_t b = first; b <= last; ++b) {
+        const BlockValues& v = blocks[static_cast<size_t>(b)];
+        if (v.valid) {
+            medians[count++] = kind(v)[kMinis / 2];
         }
     }
-    if (count < static_cast<size_t>(kMinis)) {
+    if (count == 0) {
         return std::nullopt;
     }
-    const auto rank = static_cast<size_t>(static_cast<float>(count) * share);
-    std::nth_element(values.begin(), values.begin() + rank, values.begin() + count);
-    return values[rank];
+    std::sort(medians.begin(), medians.begin() + count);
+    return medians[count / 2];
+}
+
+// The value of rank 0.9 count (counting from 0) of the valid blocks' sorted peaks over
+// [first, last], merged from the largest down.
+std::optional<float> LoudOver(const std::vector<BlockValues>& blocks, int64_t first, int64_t last) {
+    std::array<int, kMedianBlocks + 1> taken{};
+    std::array<const BlockValues*, kMedianBlocks + 1> valid;
+    size_t count = 0;
+    for (int64_t b = first; b <= last; ++b) {
+        if (blocks[static_cast<size_t>(b)].valid) {
+            valid[count++] = &blocks[static_cast<size_t>(b)];
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    const auto minis = static_cast<int>(count) * static_cast<int>(kMinis);
+    const int fromTop = minis - 1 - static_cast<int>(static_cast<float>(minis) * 0.9f);
+    float value = 0;
+    for (int k = 0; k <= fromTop; ++k) {
+        size_t best = count;
+        for (size_t j = 0; j < count; ++j) {
+            if (taken[j] < kMinis &&
+                (best == count ||
+                 valid[j]->peak[static_cast<size_t>(kMinis - 1 - taken[j])] >
+                     valid[best]->peak[static_cast<size_t>(kMinis - 1 - taken[best])])) {
+                best = j;
+            }
+        }
+        value = valid[best]->peak[static_cast<size_t>(kMinis - 1 - taken[best])];
+        ++taken[best];
+    }
+    return value;
 }
 
 // Runs of marked minis joined over gaps of up to join, that start in [fromMini, toMini) and are
@@ -254,24 +296,46 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     const auto flaggedMinis = static_cast<size_t>((flagLast - flagFirst + 1) * kMinis);
     std::vector<char> outstanding(flaggedMinis, 0);
     std::vector<char> holes(flaggedMinis, 0);
-    // The medians over each block and the kMedianBlocks before it: a block's own and those of the
-    // block kMedianBlocks on are the two sides of it.
-    const auto error = [](const Mini& m) { return m.error; };
-    const auto signal = [](const Mini& m) { return m.signal; };
-    const auto peak = [](const Mini& m) { return m.peak; };
-    const auto change = [](const Mini& m) { return m.change; };
+    // Each measured block's values sorted, and the medians over each block and the kMedianBlocks
+    // before it: a block's own and those of the block kMedianBlocks on are the two sides of it.
+    std::vector<BlockValues> blocks(static_cast<size_t>(measureLast - measureFirst + 1));
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const Mini* m = minis.data() + k * kMinis;
+        if (!m->valid) {
+            continue;
+        }
+        BlockValues& v = blocks[k];
+        v.valid = true;
+        for (size_t j = 0; j < static_cast<size_t>(kMinis); ++j) {
+            v.error[j] = m[j].error;
+            v.signal[j] = m[j].signal;
+            v.change[j] = m[j].change;
+            v.peak[j] = m[j].peak;
+        }
+        for (auto* values : {&v.error, &v.signal, &v.change, &v.peak}) {
+            std::sort(values->begin(), values->end());
+        }
+    }
+    const auto error = [](const BlockValues& v) -> const auto& {
+        return v.error;
+    };
+    const auto signal = [](const BlockValues& v) -> const auto& {
+        return v.signal;
+    };
+    const auto change = [](const BlockValues& v) -> const auto& {
+        return v.change;
+    };
     std::vector<std::optional<float>> errorMedians;
     std::vector<std::optional<float>> signalMedians;
     std::vector<std::optional<float>> loudPeaks;
     std::vector<std::optional<float>> changeMedians;
     for (int64_t b = flagFirst - kFarBlocks; b <= flagLast + kMeasuredBlocks; ++b) {
-        const int64_t own = (b - measureFirst) * kMinis;
-        const int64_t first = own - kMedianBlocks * kMinis;
-        const int64_t last = own + kMinis - 1;
-        errorMedians.push_back(RankOver(minis, first, last, 0.5f, error));
-        signalMedians.push_back(RankOver(minis, first, last, 0.5f, signal));
-        loudPeaks.push_back(RankOver(minis, first, last, 0.9f, peak));
-        changeMedians.push_back(RankOver(minis, first, last, 0.5f, change));
+        const int64_t last = b - measureFirst;
+        const int64_t first = last - kMedianBlocks;
+        errorMedians.push_back(MedianOver(blocks, first, last, error));
+        signalMedians.push_back(MedianOver(blocks, first, last, signal));
+        loudPeaks.push_back(LoudOver(blocks, first, last));
+        changeMedians.push_back(MedianOver(blocks, first, last, change));
     }
     for (int64_t b = flagFirst; b <= flagLast; ++b) {
         const int64_t own = (b - measureFirst) * kMinis;
