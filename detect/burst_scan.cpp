@@ -104,6 +104,20 @@ struct BlockValues {
     bool valid = false;
 };
 
+// Sorts eight values by a network of 19 exchanges, without branches.
+void SortEight(std::array<float, kMinis>& v) {
+    static_assert(kMinis == 8, "a block has eight minis");
+    constexpr int kPairs[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+    for (const auto& [i, j] : kPairs) {
+        const float low = std::min(v[i], v[j]);
+        const float high = std::max(v[i], v[j]);
+        v[i] = low;
+        v[j] = high;
+    }
+}
+
 // The upper median of the block medians of one kind over the valid blocks of [first, last]: as
 // robust as the median over all their minis, at a fraction of its cost.
 template <typename Kind>
@@ -260,15 +274,12 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             any = true;
             const Predictor& a = **use[p];
             float* e = errors[p].data();
+            static_assert(kOrder == 8, "the error is summed over eight past samples");
             for (int64_t n = 0; n < kScanBlock; ++n) {
-                e[n] = x[n];
-            }
-            for (int k = 0; k < kOrder; k += 4) {
-                const float* past = x - 1 - k;
-                for (int64_t n = 0; n < kScanBlock; ++n) {
-                    e[n] -= (a[k] * past[n] + a[k + 1] * past[n - 1]) +
-                            (a[k + 2] * past[n - 2] + a[k + 3] * past[n - 3]);
-                }
+                e[n] =
+                    x[n] -
+                    (((a[0] * x[n - 1] + a[1] * x[n - 2]) + (a[2] * x[n - 3] + a[3] * x[n - 4])) +
+                     ((a[4] * x[n - 5] + a[5] * x[n - 6]) + (a[6] * x[n - 7] + a[7] * x[n - 8])));
             }
         }
         if (!any) {
@@ -313,7 +324,7 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             v.peak[j] = m[j].peak;
         }
         for (auto* values : {&v.error, &v.signal, &v.change, &v.peak}) {
-            std::sort(values->begin(), values->end());
+            SortEight(*values);
         }
     }
     const auto error = [](const BlockValues& v) -> const auto& {
