@@ -63,7 +63,7 @@ struct Mini {
 
 // The sum of the squares of a mini's values and the largest of them, in eight lanes that the
 // compiler keeps in vector registers.
-std::pair<float, float> SumAndPeak(const float* v) {
+inline std::pair<float, float> SumAndPeak(const float* v) {
     float sums[8] = {};
     float peaks[8] = {};
     for (int64_t n = 0; n < kScanMini; n += 8) {
