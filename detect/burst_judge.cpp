@@ -55,8 +55,10 @@ static_assert(kHullMargin + kFitContext + kModelOrder <= kJudgeContext &&
 // The decision (ShowsDefect): the burst's sharpest error 32 dB over the music's sharpest within
 // the fits either side; its largest miss 3 dB over the music's level and 26 dB over both sides'
 // excitation; a start or an end within 8 dB of its RMS; its tails 14 dB under it. And the music
-// goes on as it was, within 5 dB of the larger excitation just after and just before it, unless
-// the burst stands 45 dB out of both excitations.
+// goes on as it was, within 5 dB of the larger excitation just after and just before it; or, at
+// an onset, where the music after or before it is new, the burst stands 45 dB out of both
+// excitations and the music on the other side goes on within 8 dB (a change of sound on both
+// sides is the music's own).
 constexpr float kLeastSharpness = 32;
 constexpr float kLeastStrength = 3;
 constexpr float kLeastAbrupt = -8;
@@ -64,6 +66,7 @@ constexpr float kLeastOver = 26;
 constexpr float kMostTail = -14;
 constexpr float kMostNear = 5;
 constexpr float kLeastFarOver = 45;
+constexpr float kMostFarNear = 8;
 // No span is longer than 13.6 ms (a scratch of 10 ms and what the predictions miss about it), nor
 // the spans of one defect together than 16 ms (crackle): longer ones are the music's own noises.
 constexpr int64_t kLongestSpan = 600;
@@ -405,7 +408,8 @@ bool ShowsDefect(const BurstLook& look) {
     return look.sharpness > kLeastSharpness && look.strength > kLeastStrength &&
            std::max(look.onset, look.ending) > kLeastAbrupt && over > kLeastOver &&
            std::max(look.tailAfter, look.tailBefore) < kMostTail &&
-           (std::max(look.nearAfter, look.nearBefore) < kMostNear || over > kLeastFarOver);
+           (std::max(look.nearAfter, look.nearBefore) < kMostNear ||
+            (over > kLeastFarOver && std::min(look.nearAfter, look.nearBefore) < kMostFarNear));
 }
 
 std::vector<ChannelClick> JudgeBurst(const SampleView& view, int64_t lo, int64_t hi,

@@ -50,6 +50,12 @@ TEST(BurstJudge, ShowsADefectOnlyWhereEveryMeasureSaysSo) {
              l.overBefore = l.overAfter = 46;
          },
          true},
+        {"a change of sound, standing far out but new music on both sides",
+         [](detect::BurstLook& l) {
+             l.nearAfter = l.nearBefore = 9;
+             l.overBefore = l.overAfter = 50;
+         },
+         false},
         {"a span longer than any scratch",
          [](detect::BurstLook& l) {
              l.spans = {{40000, 601, 12}};
