@@ -56,16 +56,18 @@ struct BurstLook {
 // kJudgePad either side), and the zone predicted forwards from the music before it and backwards
 // from the music after it, each prediction going on from its own estimate over the samples that
 // stand out of it: the defect is where both predictions miss. The models are fitted again around
-// what both miss, to both sides and to each alone. Where the misses lie 3 or more samples apart,
-// as in crackle, each group is a span of its own, so that the music between is kept; each span
-// reaches on through the samples that both predictions still miss by a little. No spans where
-// nothing is missed.
+// what both miss, to both sides and to each alone. Where the loudest misses lie close together
+// (a long click, a burst of noise) what both miss is one defect; where they lie apart (crackle)
+// the clicks are made good one by one, interpolated together from the music around and between
+// them, and each group of them 3 or more samples apart is a span of its own, so that the music
+// between is kept. Spans reach on through a few samples that both predictions still miss by a
+// little. No spans where nothing is missed.
 BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const BurstEvent& event);
 
 // Whether a look shows a defect: a burst that breaks the music's path far more sharply than the
 // music does around it, stands out of the music's level and of the excitation on both sides,
-// starts or stops at once, and after which the music goes on as it was, unless it stands far out
-// of both sides.
+// starts or stops at once, is no longer than a scratch or crackle, and after which the music goes
+// on as it was, or, where it stands far out of both sides, goes on at least on one side.
 bool ShowsDefect(const BurstLook& look);
 
 // The spans of the defect that a burst is, in time order, or none.

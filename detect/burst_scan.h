@@ -1,6 +1,7 @@
 #pragma once
 // The burst finder's first pass over one channel: where the prediction error stands out of its
-// spread over 64 ms (a burst), and where the signal falls far under its level (a hole).
+// spread over 64 ms (a burst), and where the signal and its change from sample to sample fall far
+// under their levels (a hole).
 
 #include <cstdint>
 #include <vector>
@@ -13,12 +14,14 @@ namespace detect {
 // and the error and the signal are measured in minis.
 constexpr int64_t kScanBlock = 256;
 constexpr int64_t kScanMini = 32;
-// The longest stretch of outstanding minis that a burst may make (17 ms): a scratch of 12 ms,
-// the predictor's memory of it and the minis it straddles; longer ones are the music's own.
+// The longest stretch of outstanding minis that a burst may make (26 ms): crackle of 16 ms or a
+// scratch of 10 ms, the predictor's memory of it and the minis it straddles; longer ones are the
+// music's own.
 constexpr int64_t kLongestBurstMinis = 36;
 // The longest hole (12 ms): minis whose signal is far under the level around them.
 constexpr int64_t kLongestHoleMinis = 17;
-// Outstanding minis this few apart are one burst; separate events lie further apart.
+// Outstanding minis this few apart (5.8 ms) are one burst, so that crackle is one event;
+// separate events lie further apart.
 constexpr int64_t kJoinMinis = 8;
 // How far before an event's first sample, and after its end, the pass reads: the fits of the
 // predictors and the medians of the spread.
