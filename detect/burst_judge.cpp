@@ -30,6 +30,8 @@ constexpr int64_t kHold = 4;
 constexpr int kRefinePasses = 3;
 constexpr double kStrong = 0.3;
 constexpr double kDenseSeeds = 0.5;
+// Marks within 20 dB of the largest miss are loud, and a span holds one: the weaker misses
+// beside a defect are the music's own where it changes.
 constexpr double kLoud = 0.1;
 // Spans reach on through up to this many samples that both predictions still miss by a little:
 // a crackle's click fewer, so that the music between its clicks is kept.
@@ -388,7 +390,7 @@ BurstLook LookAtBurst(const SampleView& view, int64_t lo, int64_t hi, const Burs
             spanPeak = std::max(spanPeak, m.miss[static_cast<size_t>(i)]);
         }
         const float strength = Decibels(spanPeak / level);
-        if (strength > 0) {
+        if (strength > 0 && spanPeak >= kLoud * peak) {
             look.spans.push_back({z.origin + a + from - margin,
                                   static_cast<int32_t>(to - from + 2 * margin), strength});
         }
