@@ -35,12 +35,12 @@ constexpr double kDenseSeeds = 0.5;
 constexpr double kLoud = 0.1;
 // Spans reach on through up to this many samples that both predictions still miss by a little:
 // a crackle's click fewer, so that the music between its clicks is kept.
-constexpr int64_t kEdgeSteps = 4;
+constexpr int64_t kEdgeSteps = 6;
 constexpr int64_t kClickEdgeSteps = 2;
 constexpr double kDense = 0.6;
 // And a span takes a sample more either side, where the defect's first and last values may be
 // small.
-constexpr int64_t kMargin = 2;
+constexpr int64_t kMargin = 3;
 constexpr int64_t kClickMargin = 1;
 // The models around what both predictions miss are fitted from this far outside it.
 constexpr int64_t kHullMargin = 4;
