@@ -429,6 +429,10 @@ int main(int argc, char** argv) {
     for (int f = firstFile; f < argc; ++f) {
         const std::string name = Base(argv[f]);
         const std::vector<int16_t> clean = ReadFrames(argv[f]);
+        if (clean.empty()) {
+            std::printf("%-16s no audio\n", name.c_str());
+            continue;
+        }
         const Scan cleanScan = FindAll(clean);
         seconds += cleanScan.seconds;
         const double minutes = static_cast<double>(clean.size() / 2) / kRate / 60;
