@@ -34,10 +34,10 @@ constexpr float kFlagPower = 10;
 constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
-// A mini is a hole when its mean square is 26 dB under the level's and the mean square of its
+// A mini is a hole when its mean square is 20 dB under the level's and the mean square of its
 // change from sample to sample 15 dB under the change's: a drop-out takes every frequency, the
 // slow zero crossing of a loud bass leaves the music above it.
-constexpr float kHoleDepth = 0.0025f;
+constexpr float kHoleDepth = 0.01f;
 constexpr float kHoleChangeDepth = 0.0316f;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.

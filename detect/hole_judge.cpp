@@ -20,7 +20,7 @@ constexpr int64_t kFollowed = 64;
 // The music on both sides is kHoleContrast times louder than the hole, over -50 dBFS, no more
 // than kHoleBalance apart, and reaches kEdgeLevel of its RMS within kEdgeReach of the hole.
 constexpr int64_t kSideLevel = 512;
-constexpr double kHoleContrast = 20;
+constexpr double kHoleContrast = 10;
 constexpr double kLeastHoleLevel = 100;
 constexpr double kHoleBalance = 10;
 constexpr int64_t kEdgeReach = 64;
@@ -32,6 +32,9 @@ constexpr int kPathOrder = 24;
 constexpr int64_t kPathContext = 1024;
 constexpr double kPathOver = 1.41;
 constexpr double kSpreadFloor = 1;
+// The span mended reaches this far past the hole's quiet samples either side: a drop-out's edges
+// fade over a few frames, where the music is still too quiet.
+constexpr int64_t kHoleMargin = 4;
 static_assert(kFollowed + kPathContext + kPathOrder <= kHoleReach,
               "the path's context lies within the samples read");
 
@@ -88,7 +91,9 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
         return {};
     }
     // How far the hole falls under the music around it.
-    return {ChannelClick{z.origin + first, static_cast<int32_t>(end - first),
+    const int64_t from = first - kHoleMargin;
+    const int64_t to = end + kHoleMargin;
+    return {ChannelClick{z.origin + from, static_cast<int32_t>(to - from),
                          Decibels(std::max(before, after) / own)}};
 }
 

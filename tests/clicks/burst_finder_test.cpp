@@ -69,6 +69,14 @@ void DropOut(std::vector<float>& x, int64_t at) {
     std::fill(x.begin() + at, x.begin() + at + 220, 0.0f);
 }
 
+void FadingDropOut(std::vector<float>& x, int64_t at) {
+    // 5 ms where the music falls to 7 % (23 dB down), its edges fading over 4 frames.
+    for (int64_t i = 0; i < 220; ++i) {
+        const double edge = std::min({1.0, (i + 1) / 5.0, (220 - i) / 5.0});
+        x[at + i] = static_cast<float>(std::round(x[at + i] * (1 - 0.93 * edge)));
+    }
+}
+
 void ClickBeforeANote(std::vector<float>& x, int64_t at) {
     // The long click, and right after it a new note, which the music before does not predict.
     LongClick(x, at);
@@ -106,6 +114,7 @@ const DefectCase kDefects[] = {
     {"a long click just before a new note", ClickBeforeANote, 110, 1, 1},
     {"a noise burst of 7 ms", NoiseBurst, 309, 1, 1},
     {"a drop-out of 5 ms", DropOut, 220, 1, 1},
+    {"a drop-out of 5 ms to 7 %, its edges fading", FadingDropOut, 220, 1, 1},
     {"crackle: twelve small clicks, each its own span or nearly", Crackle, 300, 6, 12},
 };
 
