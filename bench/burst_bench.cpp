@@ -123,21 +123,32 @@ double Rms(const std::vector<int16_t>& frames, int c, int64_t from, int64_t to) 
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
 }
 
-// Loud onsets: the 10 ms after are 10 dB over the 20 ms before, and louder than -40 dBFS.
+// Loud onsets: where the energy of the 5 ms after a sample is 6 dB or more over that of the 50 ms
+// before it, and the 5 ms are louder than -40 dBFS; the first sample of each rise, 100 ms apart.
 std::vector<int64_t> Onsets(const std::vector<int16_t>& frames) {
-    std::vector<int64_t> onsets;
+    constexpr int64_t kAfter = 220;
+    constexpr int64_t kBefore = 2205;
     const auto total = static_cast<int64_t>(frames.size() / 2);
-    for (int64_t n = 1000; n + 1000 < total; n += 64) {
-        for (int c = 0; c < 2; ++c) {
-            const double after = Rms(frames, c, n, n + 441);
-            const double before = Rms(frames, c, n - 882, n);
-            if (after > 327 && after > 3.16 * std::max(before, 1.0)) {
+    std::vector<int64_t> onsets;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<double> sums(static_cast<size_t>(total + 1), 0.0);
+        for (int64_t n = 0; n < total; ++n) {
+            const double v = frames[static_cast<size_t>(2 * n + c)];
+            sums[static_cast<size_t>(n + 1)] = sums[static_cast<size_t>(n)] + v * v;
+        }
+        const auto power = [&](int64_t from, int64_t to) {
+            return (sums[static_cast<size_t>(to)] - sums[static_cast<size_t>(from)]) /
+                   static_cast<double>(to - from);
+        };
+        for (int64_t n = kBefore; n + kAfter <= total; ++n) {
+            const double after = power(n, n + kAfter);
+            if (after > 327.0 * 327.0 && after >= 4 * std::max(power(n - kBefore, n), 1.0)) {
                 onsets.push_back(n);
                 n += 4410;
-                break;
             }
         }
     }
+    std::sort(onsets.begin(), onsets.end());
     return onsets;
 }
 
@@ -349,37 +360,100 @@ std::string Base(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+void PrintRow(const std::string& name, Kind kind, const Score& s) {
+    std::printf("%-16s %-12s %7d %6.1f%% %6.1f%% %6d %7.1f%% %6.2f %6.1f %8.2f %5.0f%%\n",
+                name.c_str(), KindName(kind), s.defects, 100.0 * s.found / s.defects,
+                100.0 * s.whole / std::max(s.found, 1), s.onsets,
+                100.0 * s.onsetsFound / std::max(s.onsets, 1), s.spans / std::max(s.found, 1),
+                s.margin / std::max(s.found, 1), s.falseFindings / s.minutes,
+                100.0 * s.kept / std::max(s.unchanged, 1.0));
+}
+
+void Accumulate(Score& t, const Score& s) {
+    t.defects += s.defects;
+    t.found += s.found;
+    t.whole += s.whole;
+    t.onsets += s.onsets;
+    t.onsetsFound += s.onsetsFound;
+    t.spans += s.spans;
+    t.margin += s.margin;
+    t.falseFindings += s.falseFindings;
+    t.unchanged += s.unchanged;
+    t.kept += s.kept;
+    t.minutes += s.minutes;
+}
+
+void PrintMissed(Kind kind, const std::vector<Defect>& defects, const Scan& scan) {
+    for (const Defect& d : defects) {
+        for (int c = 0; c < 2; ++c) {
+            if (!(d.channels & (1 << c))) {
+                continue;
+            }
+            const bool met = std::any_of(scan.spans[c].begin(), scan.spans[c].end(),
+                                         [&](const detect::ChannelClick& s) {
+                                             return s.first <= d.first + d.frames + kNear &&
+                                                    s.first + s.frames >= d.first - kNear;
+                                         });
+            if (!met) {
+                std::printf("  missed %s %c %.4f %lld %lld%s\n", KindName(kind), "LR"[c],
+                            static_cast<double>(d.first) / kRate, static_cast<long long>(d.first),
+                            static_cast<long long>(d.frames), d.atOnset ? " onset" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
 
+// FILE.wav... : each file clean and with each kind of defect; --clean FILE.wav... : the clean
+// scans alone, the false findings a minute of each file, the worst files and the total.
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE.wav...\n", argv[0]);
+    const bool cleanOnly = argc > 1 && std::string(argv[1]) == "--clean";
+    const int firstFile = cleanOnly ? 2 : 1;
+    if (argc <= firstFile) {
+        std::fprintf(stderr, "usage: %s [--clean] FILE.wav...\n", argv[0]);
         return 64;
     }
     const bool verbose = std::getenv("BURST_BENCH_VERBOSE") != nullptr;
-    std::printf("%-12s %-12s %8s %7s %7s %9s %7s %7s %8s %6s\n", "material", "kind", "defects",
-                "found", "whole", "at onset", "spans", "margin", "false/min", "kept");
+    if (!cleanOnly) {
+        std::printf("%-16s %-12s %7s %7s %7s %6s %8s %6s %6s %8s %6s\n", "material", "kind",
+                    "defects", "found", "whole", "onsets", "found", "spans", "margin", "false/min",
+                    "kept");
+    }
     Score totals[5];
     double seconds = 0;
     double channelHours = 0;
-    for (int f = 1; f < argc; ++f) {
+    double cleanMinutes = 0;
+    size_t cleanFindings = 0;
+    std::vector<std::pair<double, std::string>> rates;
+    for (int f = firstFile; f < argc; ++f) {
         const std::string name = Base(argv[f]);
         const std::vector<int16_t> clean = ReadFrames(argv[f]);
+        if (clean.empty()) {
+            std::printf("%-16s no audio\n", name.c_str());
+            continue;
+        }
         const Scan cleanScan = FindAll(clean);
         seconds += cleanScan.seconds;
         const double minutes = static_cast<double>(clean.size() / 2) / kRate / 60;
         channelHours += 2 * minutes / 60;
-        std::printf(
-            "%-12s %-12s %8s %7s %7s %9s %7s %7s %8.2f\n", name.c_str(), "clean", "-", "-", "-",
-            "-", "-", "-",
-            static_cast<double>(cleanScan.spans[0].size() + cleanScan.spans[1].size()) / minutes);
+        const size_t findings = cleanScan.spans[0].size() + cleanScan.spans[1].size();
+        cleanMinutes += minutes;
+        cleanFindings += findings;
+        rates.emplace_back(static_cast<double>(findings) / minutes, name);
+        std::printf("%-16s %-12s %7s %7s %7s %6s %8s %6s %6s %8.2f\n", name.c_str(), "clean", "-",
+                    "-", "-", "-", "-", "-", "-", static_cast<double>(findings) / minutes);
         if (verbose) {
             for (int c = 0; c < 2; ++c) {
                 for (const auto& s : cleanScan.spans[c]) {
-                    std::printf("  clean %c %.4f %lld %d %.1f\n", "LR"[c], s.first / kRate,
+                    std::printf("  clean %s %c %.4f %lld %d %.1f\n", name.c_str(), "LR"[c],
+                                static_cast<double>(s.first) / kRate,
                                 static_cast<long long>(s.first), s.frames, s.strength);
                 }
             }
+        }
+        if (cleanOnly) {
+            continue;
         }
         const std::vector<int64_t> onsets = Onsets(clean);
         for (int k = 0; k < 5; ++k) {
@@ -390,57 +464,24 @@ int main(int argc, char** argv) {
             Score score;
             ScoreScan(clean, dirty, defects, scan, score);
             if (verbose) {
-                for (const Defect& d : defects) {
-                    for (int c = 0; c < 2; ++c) {
-                        if (!(d.channels & (1 << c))) {
-                            continue;
-                        }
-                        bool met = false;
-                        for (const auto& s : scan.spans[c]) {
-                            met = met || (s.first <= d.first + d.frames + kNear &&
-                                          s.first + s.frames >= d.first - kNear);
-                        }
-                        if (!met) {
-                            std::printf("  missed %s %c %.4f %lld %lld%s\n", KindName(kKinds[k]),
-                                        "LR"[c], d.first / kRate, static_cast<long long>(d.first),
-                                        static_cast<long long>(d.frames),
-                                        d.atOnset ? " onset" : "");
-                        }
-                    }
-                }
+                PrintMissed(kKinds[k], defects, scan);
             }
-            std::printf(
-                "%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n", name.c_str(),
-                KindName(kKinds[k]), score.defects, 100.0 * score.found / score.defects,
-                100.0 * score.whole / std::max(score.found, 1),
-                100.0 * score.onsetsFound / std::max(score.onsets, 1),
-                score.spans / std::max(score.found, 1), score.margin / std::max(score.found, 1),
-                score.falseFindings / score.minutes,
-                100.0 * score.kept / std::max(score.unchanged, 1.0));
-            Score& t = totals[k];
-            t.defects += score.defects;
-            t.found += score.found;
-            t.whole += score.whole;
-            t.onsets += score.onsets;
-            t.onsetsFound += score.onsetsFound;
-            t.spans += score.spans;
-            t.margin += score.margin;
-            t.falseFindings += score.falseFindings;
-            t.unchanged += score.unchanged;
-            t.kept += score.kept;
-            t.minutes += score.minutes;
+            PrintRow(name, kKinds[k], score);
+            Accumulate(totals[k], score);
         }
     }
-    for (int k = 0; k < 5; ++k) {
-        const Score& t = totals[k];
-        std::printf("%-12s %-12s %8d %6.1f%% %6.1f%% %8.1f%% %7.2f %7.1f %8.2f %5.0f%%\n", "all",
-                    KindName(kKinds[k]), t.defects, 100.0 * t.found / t.defects,
-                    100.0 * t.whole / std::max(t.found, 1),
-                    100.0 * t.onsetsFound / std::max(t.onsets, 1), t.spans / std::max(t.found, 1),
-                    t.margin / std::max(t.found, 1), t.falseFindings / t.minutes,
-                    100.0 * t.kept / std::max(t.unchanged, 1.0));
+    if (!cleanOnly) {
+        for (int k = 0; k < 5; ++k) {
+            PrintRow("all", kKinds[k], totals[k]);
+        }
     }
-    std::printf("scan of the clean files: %.0f ms of CPU a channel-hour\n",
+    std::sort(rates.rbegin(), rates.rend());
+    std::printf("clean: %zu findings in %.1f minutes, %.3f a minute; worst:", cleanFindings,
+                cleanMinutes, static_cast<double>(cleanFindings) / cleanMinutes);
+    for (size_t i = 0; i < std::min<size_t>(5, rates.size()); ++i) {
+        std::printf(" %s %.2f", rates[i].second.c_str(), rates[i].first);
+    }
+    std::printf("\nscan of the clean files: %.0f ms of CPU a channel-hour\n",
                 1000 * seconds / channelHours);
     return 0;
 }

@@ -255,7 +255,9 @@ int16_t Quantized(double value) {
     return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
 }
 
-Wave ClickShapeWave(BenchClick shape, int32_t frames, SeededRandom& random) {
+}  // namespace
+
+std::vector<double> BenchClickWave(BenchClick shape, int32_t frames, SeededRandom& random) {
     Wave wave(static_cast<size_t>(frames), 0.0);
     const double sign = random.Unit() < 0.5 ? -1 : 1;
     switch (shape) {
@@ -317,8 +319,6 @@ double LocalRms(const std::vector<int16_t>& frames, int64_t at, int channel) {
     }
     return std::max(std::sqrt(sum / std::max<int64_t>(count, 1)), 1.0);
 }
-
-}  // namespace
 
 const char* BenchMaterialName(BenchMaterial material) {
     switch (material) {
@@ -395,7 +395,7 @@ std::vector<PlacedClick> PlaceBenchClicks(std::vector<int16_t>& frames, bool lou
                                    : level * std::pow(10.0, random.Uniform(15, 45) / 20);
         peak = std::min(peak, Dbfs(-3));
         click.aboveDb = 20 * std::log10(peak / level);
-        const Wave wave = ClickShapeWave(click.shape, click.frames, random);
+        const Wave wave = BenchClickWave(click.shape, click.frames, random);
         for (int c = 0; c < 2; ++c) {
             if ((click.channels & (1 << c)) == 0) {
                 continue;

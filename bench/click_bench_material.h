@@ -21,6 +21,14 @@ enum class BenchClick { Spike, Doublet, Ring, Step, Crackle };
 
 const char* BenchClickName(BenchClick shape);
 
+class SeededRandom;
+// A click's shape over frames frames, its peak 1, its sign and its details drawn from random.
+std::vector<double> BenchClickWave(BenchClick shape, int32_t frames, SeededRandom& random);
+
+// The RMS level of one channel (0 left, 1 right) of interleaved stereo frames within 10 ms of
+// frame at, 1 at the least.
+double LocalRms(const std::vector<int16_t>& frames, int64_t at, int channel);
+
 struct PlacedClick {
     int64_t frame;   // the first frame it changes
     int32_t frames;  // the frames it spans, its tail included

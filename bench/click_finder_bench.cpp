@@ -40,176 +40,18 @@
 #include <vector>
 
 #include "click_bench_material.h"
-#include "detect/click.h"
-#include "document/audio_data_location.h"
-#include "platform/file.h"
-#include "repair/crossfade.h"
-#include "support/child_process.h"
+#include "menders.h"
+#include "span_scoring.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
-#include "tools/clicks/interpolated_mending.h"
+#include "wave_frames.h"
 
 namespace {
 
-constexpr int64_t kNear = 2;
-constexpr int64_t kBridge = 16;
-constexpr int64_t kLongestClick = 66;
 constexpr double kFaintDb = 20;
-// GWC's declick sensitivity. adeclick's overlap-add at its defaults leaves the audio 0.2 dB
-// louder and so changes nearly every sample; its overlap-save leaves alone what it does not mend.
-constexpr const char* kGwcSensitivity = "5";
-constexpr const char* kQuietAdeclick = "adeclick=m=s";
-
-using Child = Finished;
 
 // The offset added to every seed of the material and its clicks.
 uint64_t seedOffset = 0;
-
-// Runs a program found on the path, its output to a file and its errors beside it, with extra
-// environment; no shell.
-Child Run(const std::vector<std::string>& words, const std::string& output,
-          const std::vector<std::string>& extraEnvironment = {}) {
-    Command command{words, extraEnvironment};
-    command.OutputTo(Stream::File, output)
-        .ErrorsTo(output == "/dev/null" ? Stream::Null : Stream::File, output + ".err");
-    return RunToEnd(command);
-}
-
-void WriteWave(const std::string& path, const std::vector<int16_t>& frames) {
-    std::vector<int16_t> left;
-    std::vector<int16_t> right;
-    for (size_t i = 0; i < frames.size(); i += 2) {
-        left.push_back(frames[i]);
-        right.push_back(frames[i + 1]);
-    }
-    WriteFileBytes(path, WaveBytes(StereoFrames(left, right)));
-}
-
-// The frames of a WAV file, found by its data chunk; nothing when it cannot be read.
-std::optional<std::vector<int16_t>> ReadFrames(const std::string& path, size_t expected) {
-    try {
-        const platform::File file(path, platform::File::Mode::ReadShared);
-        const std::optional<AudioDataLayout> layout = LocateAudioData(file);
-        if (!layout || static_cast<size_t>(layout->dataBytes) < 2 * expected) {
-            return std::nullopt;
-        }
-        std::vector<uint8_t> bytes(2 * expected);
-        if (file.ReadAt(layout->dataOffset, bytes.data(), bytes.size()) != bytes.size()) {
-            return std::nullopt;
-        }
-        std::vector<int16_t> frames(expected);
-        for (size_t i = 0; i < expected; ++i) {
-            frames[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        }
-        return frames;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// A way to mend a file: a program run on a copy, or a mending of the exact spans in memory.
-struct Mender {
-    std::string name;
-    // Writes the mended copy of in to out; nothing when it failed.
-    std::function<std::optional<Child>(const std::string& in, const std::string& out,
-                                       const std::string& scratch)>
-        run;
-    std::function<std::vector<int16_t>(std::vector<int16_t>, const std::vector<PlacedClick>&)>
-        exact;
-};
-
-std::optional<Child> Checked(const Child& child) {
-    return child.status == 0 ? std::optional<Child>(child) : std::nullopt;
-}
-
-Mender Tavrin(bool crossfade) {
-    return Mender{
-        crossfade ? "tavrin-clicks --crossfade" : "tavrin-clicks",
-        [crossfade](const std::string& in, const std::string& out, const std::string& scratch) {
-            std::vector<std::string> words{TAVRIN_CLICKS_EXECUTABLE, "--repair", out};
-            if (crossfade) {
-                words.push_back("--crossfade");
-            }
-            words.push_back(in);
-            return Checked(Run(words, scratch + "list.txt"));
-        },
-        nullptr};
-}
-
-Mender Adeclick(const std::string& name, const std::string& filter) {
-    return Mender{
-        name,
-        [filter](const std::string& in, const std::string& out, const std::string& scratch) {
-            return Checked(Run({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", in, "-af",
-                                filter, "-c:a", "pcm_s16le", "-flags", "+bitexact", out},
-                               scratch + "ffmpeg.txt"));
-        },
-        nullptr};
-}
-
-// GWC mends in place: a copy of the input is mended, with a home and a cache of its own.
-Mender Gwc() {
-    return Mender{
-        "GWC declick " + std::string(kGwcSensitivity),
-        [](const std::string& in, const std::string& out, const std::string& scratch) {
-            WriteFileBytes(out, ReadFileBytes(in));
-            const std::string home = scratch + "gwc home";
-            Run({"mkdir", "-p", home + "/cache"}, "/dev/null");
-            return Checked(
-                Run({"gtk-wave-cleaner", out, "batchs", "declick", kGwcSensitivity, "0", "end"},
-                    scratch + "gwc.txt", {"HOME=" + home, "XDG_CACHE_HOME=" + home + "/cache"}));
-        },
-        nullptr};
-}
-
-detect::Click ExactClick(const PlacedClick& c) {
-    return detect::Click{c.frame, c.frames, static_cast<detect::ChannelSet>(c.channels), 0};
-}
-
-Mender ExactInterpolation() {
-    return Mender{"interpolation on exact spans", nullptr,
-                  [](std::vector<int16_t> frames, const std::vector<PlacedClick>& clicks) {
-                      const auto total = static_cast<int64_t>(frames.size() / 2);
-                      for (const PlacedClick& c : clicks) {
-                          InterpolateClick(frames.data(), 0, total, ExactClick(c));
-                      }
-                      return frames;
-                  }};
-}
-
-// The repair's crossfade on each exact span, in memory, as the dialog would do it.
-Mender ExactCrossfade() {
-    return Mender{
-        "crossfade on exact spans", nullptr,
-        [](std::vector<int16_t> frames, const std::vector<PlacedClick>& clicks) {
-            const int64_t total = static_cast<int64_t>(frames.size() / 2);
-            std::vector<uint8_t> window;
-            for (const PlacedClick& s : clicks) {
-                const int64_t n = s.frames;
-                window.assign(static_cast<size_t>(12 * n), 0);
-                for (int64_t f = -n; f < 2 * n; ++f) {
-                    for (int c = 0; c < 2 && s.frame + f >= 0 && s.frame + f < total; ++c) {
-                        const auto v = static_cast<uint16_t>(frames[2 * (s.frame + f) + c]);
-                        window[4 * (f + n) + 2 * c] = static_cast<uint8_t>(v & 0xFF);
-                        window[4 * (f + n) + 2 * c + 1] = static_cast<uint8_t>(v >> 8);
-                    }
-                }
-                for (int c = 0; c < 2; ++c) {
-                    if (s.channels & (1 << c)) {
-                        CrossfadeMiddleThird(window.data(), static_cast<int32_t>(4 * n), c);
-                    }
-                }
-                for (int64_t f = 0; f < n; ++f) {
-                    for (int c = 0; c < 2; ++c) {
-                        const size_t at = static_cast<size_t>(4 * (f + n) + 2 * c);
-                        frames[2 * (s.frame + f) + c] =
-                            static_cast<int16_t>(window[at] | window[at + 1] << 8);
-                    }
-                }
-            }
-            return frames;
-        }};
-}
 
 struct Score {
     bool ran = true;
@@ -221,39 +63,21 @@ struct Score {
     std::map<std::string, double> falsePerMinute;
 };
 
-bool Changed(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int64_t frame, int c) {
-    return a[2 * frame + c] != b[2 * frame + c];
+std::vector<ExactSpan> Spans(const std::vector<PlacedClick>& clicks) {
+    std::vector<ExactSpan> spans;
+    for (const PlacedClick& c : clicks) {
+        spans.push_back(ExactSpan{c.frame, c.frames, c.channels});
+    }
+    return spans;
 }
 
 void ScoreClicked(const std::vector<int16_t>& out, const std::vector<int16_t>& clicked,
                   const std::vector<int16_t>& clean, const std::vector<PlacedClick>& clicks,
                   Score& score) {
-    const auto total = static_cast<int64_t>(clicked.size() / 2);
-    std::vector<bool> near(static_cast<size_t>(total), false);
     for (const PlacedClick& c : clicks) {
-        bool found = false;
-        for (int64_t f = std::max<int64_t>(0, c.frame - kNear);
-             f < std::min(total, c.frame + c.frames + kNear); ++f) {
-            near[static_cast<size_t>(f)] = true;
-            for (int ch = 0; ch < 2; ++ch) {
-                found = found || ((c.channels & (1 << ch)) && Changed(out, clicked, f, ch));
-            }
-        }
-        double was = 0;
-        double is = 0;
-        bool covered = true;
-        for (int64_t f = c.frame; f < c.frame + c.frames; ++f) {
-            for (int ch = 0; ch < 2; ++ch) {
-                if ((c.channels & (1 << ch)) == 0) {
-                    continue;
-                }
-                const double truth = clean[2 * f + ch];
-                was += std::pow(clicked[2 * f + ch] - truth, 2);
-                is += std::pow(out[2 * f + ch] - truth, 2);
-                covered = covered && (clicked[2 * f + ch] == clean[2 * f + ch] ||
-                                      Changed(out, clicked, f, ch));
-            }
-        }
+        const SpanOutcome outcome =
+            ScoreSpan(out, clicked, clean, ExactSpan{c.frame, c.frames, c.channels});
+        const bool found = outcome.found;
         const bool faint = c.aboveDb <= kFaintDb;
         const bool step = c.shape == BenchClick::Step;
         score.clicks += 1;
@@ -264,37 +88,11 @@ void ScoreClicked(const std::vector<int16_t>& out, const std::vector<int16_t>& c
         score.stepsFound += step && found;
         score.loud += c.loudPassage;
         score.loudFound += c.loudPassage && found;
-        score.lowered += is * 100 <= was;
-        score.covered += found && covered;
+        score.lowered += outcome.after * 100 <= outcome.before;
+        score.covered += found && outcome.covered;
     }
-    for (int64_t f = 0; f < total; ++f) {
-        for (int ch = 0; ch < 2; ++ch) {
-            score.changedOutside += !near[static_cast<size_t>(f)] && Changed(out, clicked, f, ch);
-        }
-    }
-    score.samples += 2 * total;
-}
-
-// The findings in mended clean material: runs of changed frames, each a finding for every
-// longest click it spans.
-int64_t FalseFindings(const std::vector<int16_t>& out, const std::vector<int16_t>& clean) {
-    const auto total = static_cast<int64_t>(clean.size() / 2);
-    int64_t findings = 0;
-    int64_t runFirst = -1;
-    int64_t runLast = -1;
-    for (int64_t f = 0; f <= total; ++f) {
-        const bool changed = f < total && (Changed(out, clean, f, 0) || Changed(out, clean, f, 1));
-        if (changed && runFirst >= 0 && f - runLast <= kBridge) {
-            runLast = f;
-        } else if (changed || f == total) {
-            if (runFirst >= 0) {
-                findings += (runLast - runFirst + kLongestClick) / kLongestClick;
-            }
-            runFirst = changed ? f : -1;
-            runLast = f;
-        }
-    }
-    return findings;
+    score.changedOutside += ChangedOutside(out, clicked, Spans(clicks));
+    score.samples += static_cast<int64_t>(clicked.size());
 }
 
 double Percent(int64_t part, int64_t whole) {
@@ -312,24 +110,25 @@ void MeasureMaterial(BenchMaterial material, double minutes, const TempFolder& f
     const std::string cleanPath = folder.File(name + " clean.wav");
     const std::string clickedPath = folder.File(name + " clicked.wav");
     const std::string outPath = folder.File(name + " mended.wav");
-    WriteWave(cleanPath, clean);
-    WriteWave(clickedPath, clicked);
-    Run({"cat", cleanPath, clickedPath}, "/dev/null");
-    const Child sox = Run({"sox", clickedPath, "-n", "stat"}, folder.File("sox.txt"));
+    WriteWaveFrames(cleanPath, clean);
+    WriteWaveFrames(clickedPath, clicked);
+    RunProgram({"cat", cleanPath, clickedPath}, "/dev/null");
+    const Finished sox = RunProgram({"sox", clickedPath, "-n", "stat"}, folder.File("sox.txt"));
 
     for (size_t m = 0; m < menders.size(); ++m) {
         const Mender& mender = menders[m];
         Score& score = scores[m];
         if (mender.exact) {
-            ScoreClicked(mender.exact(clicked, clicks), clicked, clean, clicks, score);
+            ScoreClicked(MendedExactly(clicked, Spans(clicks), mender.exact), clicked, clean,
+                         clicks, score);
             continue;
         }
-        const std::optional<Child> onClicked = mender.run(clickedPath, outPath, folder.Path());
+        const std::optional<Finished> onClicked = mender.run(clickedPath, outPath, folder.Path());
         const std::optional<std::vector<int16_t>> out =
-            onClicked ? ReadFrames(outPath, clicked.size()) : std::nullopt;
-        const std::optional<Child> onClean = mender.run(cleanPath, outPath, folder.Path());
+            onClicked ? ReadWaveFrames(outPath, clicked.size()) : std::nullopt;
+        const std::optional<Finished> onClean = mender.run(cleanPath, outPath, folder.Path());
         const std::optional<std::vector<int16_t>> cleanOut =
-            onClean ? ReadFrames(outPath, clean.size()) : std::nullopt;
+            onClean ? ReadWaveFrames(outPath, clean.size()) : std::nullopt;
         if (!out || !cleanOut) {
             score.ran = false;
             continue;
@@ -425,14 +224,14 @@ void MeasurePeakMemory(const TempFolder& folder, const std::vector<BenchMaterial
             PlaceBenchClicks(minute, m == BenchMaterial::LoudChords, 600 + seedOffset);
             frames.insert(frames.end(), minute.begin(), minute.end());
         }
-        WriteWave(path, frames);
+        WriteWaveFrames(path, frames);
         _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
     for (size_t m = 0; m < menders.size(); ++m) {
         if (menders[m].run) {
-            const std::optional<Child> run =
+            const std::optional<Finished> run =
                 menders[m].run(path, folder.File("memory mended.wav"), folder.Path());
             scores[m].peakKib = run ? run->peakKib : 0;
         }
@@ -493,24 +292,23 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
     struct rusage self {};
     getrusage(RUSAGE_SELF, &self);
     // All read the file from the cache: one read first, then each program in turn.
-    Run({"cat", hour}, "/dev/null");
-    const Child sox = Run({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
-    const Child scan = Run({TAVRIN_CLICKS_EXECUTABLE, hour}, folder.File("hour.txt"));
-    const Child one = Run({TAVRIN_CLICKS_EXECUTABLE, "--jobs", "1", hour}, folder.File("one.txt"));
-    const Child mend =
-        Run({TAVRIN_CLICKS_EXECUTABLE, "--repair", folder.File("hour mended.wav"), hour},
-            folder.File("hour mended.txt"));
-    Run({TAVRIN_CLICKS_EXECUTABLE, "--jobs", "1", "--repair", folder.File("hour one job.wav"),
-         hour},
-        "/dev/null");
-    const Child compare =
-        Run({"cmp", "-s", folder.File("hour mended.wav"), folder.File("hour one job.wav")},
-            "/dev/null");
+    RunProgram({"cat", hour}, "/dev/null");
+    const Finished sox = RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
+    const Finished scan = RunProgram({ClicksProgram(), hour}, folder.File("hour.txt"));
+    const Finished one = RunProgram({ClicksProgram(), "--jobs", "1", hour}, folder.File("one.txt"));
+    const Finished mend =
+        RunProgram({ClicksProgram(), "--repair", folder.File("hour mended.wav"), hour},
+                   folder.File("hour mended.txt"));
+    RunProgram({ClicksProgram(), "--jobs", "1", "--repair", folder.File("hour one job.wav"), hour},
+               "/dev/null");
+    const Finished compare =
+        RunProgram({"cmp", "-s", folder.File("hour mended.wav"), folder.File("hour one job.wav")},
+                   "/dev/null");
     if (sox.status != 0) {
         std::printf("sox did not run (status %d): scripts/bench-clicks installs it\n", sox.status);
     }
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    const auto ratio = [&sox](const Child& c) {
+    const auto ratio = [&sox](const Finished& c) {
         return sox.seconds > 0 ? c.seconds / sox.seconds : 0;
     };
     std::printf(
@@ -553,27 +351,14 @@ int main() {
 
     const char* peers = std::getenv("TAVRIN_CLICKS_BENCH_PEERS");
     const bool withPeers = peers == nullptr || std::strcmp(peers, "0") != 0;
-    std::vector<Mender> menders{Tavrin(false)};
+    std::vector<Mender> menders{TavrinMender(false)};
     if (withPeers) {
-        menders.push_back(Tavrin(true));
+        menders.push_back(TavrinMender(true));
+        for (Mender& peer : PeerMenders()) {
+            menders.push_back(std::move(peer));
+        }
     }
-    if (!withPeers) {
-    } else if (OnPath("ffmpeg")) {
-        menders.push_back(Adeclick("adeclick (default)", "adeclick"));
-        menders.push_back(Adeclick(std::string(kQuietAdeclick), kQuietAdeclick));
-    } else {
-        std::printf("ffmpeg is not installed: adeclick is left out\n");
-    }
-    if (!withPeers) {
-    } else if (OnPath("gtk-wave-cleaner") && std::getenv("DISPLAY") != nullptr) {
-        menders.push_back(Gwc());
-    } else {
-        std::printf("GWC is not installed or there is no display: it is left out\n");
-    }
-    if (withPeers) {
-        menders.push_back(ExactCrossfade());
-    }
-    menders.push_back(ExactInterpolation());
+    menders.insert(menders.end(), ExactMenders().begin(), ExactMenders().end());
     std::vector<Score> scores(menders.size());
     MeasurePeakMemory(folder, materials, menders, scores);
     std::printf(

@@ -34,10 +34,11 @@ constexpr float kFlagPower = 10;
 constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
-// A mini is a hole when its mean square is 20 dB under the level's, in music no fainter than
-// -50 dBFS: digital silence and the music's own near silence have no level to fall from.
-constexpr float kHoleDepth = 0.0025f;
-constexpr float kLeastHoleLevel = 100;
+// A mini is a hole when its mean square is 20 dB under the level's and the mean square of its
+// change from sample to sample 15 dB under the change's: a drop-out takes every frequency, the
+// slow zero crossing of a loud bass leaves the music above it.
+constexpr float kHoleDepth = 0.01f;
+constexpr float kHoleChangeDepth = 0.0316f;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
@@ -56,12 +57,13 @@ struct Mini {
     float error = 0;
     float peak = 0;
     float signal = 0;
+    float change = 0;
     bool valid = false;
 };
 
 // The sum of the squares of a mini's values and the largest of them, in eight lanes that the
 // compiler keeps in vector registers.
-std::pair<float, float> SumAndPeak(const float* v) {
+inline std::pair<float, float> SumAndPeak(const float* v) {
     float sums[8] = {};
     float peaks[8] = {};
     for (int64_t n = 0; n < kScanMini; n += 8) {
@@ -80,24 +82,93 @@ std::pair<float, float> SumAndPeak(const float* v) {
     return {sum, peak};
 }
 
-// The value of rank count * share (counting from 0) of the valid minis' values (read by value)
-// over [firstMini, lastMini].
-template <typename Value>
-std::optional<float> RankOver(const std::vector<Mini>& minis, int64_t firstMini, int64_t lastMini,
-                              float share, Value value) {
-    std::array<float, (kMedianBlocks + 1) * kMinis> values;
-    size_t count = 0;
-    for (int64_t m = firstMini; m <= lastMini; ++m) {
-        if (minis[static_cast<size_t>(m)].valid) {
-            values[count++] = value(minis[static_cast<size_t>(m)]);
+// The sum of the squares of a mini's changes from the sample before each.
+float ChangeSum(const float* v) {
+    float sums[8] = {};
+    for (int64_t n = 0; n < kScanMini; n += 8) {
+        for (int l = 0; l < 8; ++l) {
+            const float d = v[n + l] - v[n + l - 1];
+            sums[l] += d * d;
         }
     }
-    if (count < static_cast<size_t>(kMinis)) {
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) +
+           ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+}
+
+// The values of one block's minis, each kind sorted.
+struct BlockValues {
+    std::array<float, kMinis> error{};
+    std::array<float, kMinis> signal{};
+    std::array<float, kMinis> change{};
+    std::array<float, kMinis> peak{};
+    bool valid = false;
+};
+
+// Sorts eight values by a network of 19 exchanges, without branches.
+void SortEight(std::array<float, kMinis>& v) {
+    static_assert(kMinis == 8, "a block has eight minis");
+    constexpr int kPairs[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+    for (const auto& [i, j] : kPairs) {
+        const float low = std::min(v[i], v[j]);
+        const float high = std::max(v[i], v[j]);
+        v[i] = low;
+        v[j] = high;
+    }
+}
+
+// The upper median of the block medians of one kind over the valid blocks of [first, last]: as
+// robust as the median over all their minis, at a fraction of its cost.
+template <typename Kind>
+std::optional<float> MedianOver(const std::vector<BlockValues>& blocks, int64_t first, int64_t last,
+                                Kind kind) {
+    std::array<float, kMedianBlocks + 1> medians;
+    size_t count = 0;
+    for (int64_t b = first; b <= last; ++b) {
+        const BlockValues& v = blocks[static_cast<size_t>(b)];
+        if (v.valid) {
+            medians[count++] = kind(v)[kMinis / 2];
+        }
+    }
+    if (count == 0) {
         return std::nullopt;
     }
-    const auto rank = static_cast<size_t>(static_cast<float>(count) * share);
-    std::nth_element(values.begin(), values.begin() + rank, values.begin() + count);
-    return values[rank];
+    std::sort(medians.begin(), medians.begin() + count);
+    return medians[count / 2];
+}
+
+// The value of rank 0.9 count (counting from 0) of the valid blocks' sorted peaks over
+// [first, last], merged from the largest down.
+std::optional<float> LoudOver(const std::vector<BlockValues>& blocks, int64_t first, int64_t last) {
+    std::array<int, kMedianBlocks + 1> taken{};
+    std::array<const BlockValues*, kMedianBlocks + 1> valid;
+    size_t count = 0;
+    for (int64_t b = first; b <= last; ++b) {
+        if (blocks[static_cast<size_t>(b)].valid) {
+            valid[count++] = &blocks[static_cast<size_t>(b)];
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    const auto minis = static_cast<int>(count) * static_cast<int>(kMinis);
+    const int fromTop = minis - 1 - static_cast<int>(static_cast<float>(minis) * 0.9f);
+    float value = 0;
+    for (int k = 0; k <= fromTop; ++k) {
+        size_t best = count;
+        for (size_t j = 0; j < count; ++j) {
+            if (taken[j] < kMinis &&
+                (best == count ||
+                 valid[j]->peak[static_cast<size_t>(kMinis - 1 - taken[j])] >
+                     valid[best]->peak[static_cast<size_t>(kMinis - 1 - taken[best])])) {
+                best = j;
+            }
+        }
+        value = valid[best]->peak[static_cast<size_t>(kMinis - 1 - taken[best])];
+        ++taken[best];
+    }
+    return value;
 }
 
 // Runs of marked minis joined over gaps of up to join, that start in [fromMini, toMini) and are
@@ -203,15 +274,12 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
             any = true;
             const Predictor& a = **use[p];
             float* e = errors[p].data();
+            static_assert(kOrder == 8, "the error is summed over eight past samples");
             for (int64_t n = 0; n < kScanBlock; ++n) {
-                e[n] = x[n];
-            }
-            for (int k = 0; k < kOrder; k += 4) {
-                const float* past = x - 1 - k;
-                for (int64_t n = 0; n < kScanBlock; ++n) {
-                    e[n] -= (a[k] * past[n] + a[k + 1] * past[n - 1]) +
-                            (a[k + 2] * past[n - 2] + a[k + 3] * past[n - 3]);
-                }
+                e[n] =
+                    x[n] -
+                    (((a[0] * x[n - 1] + a[1] * x[n - 2]) + (a[2] * x[n - 3] + a[3] * x[n - 4])) +
+                     ((a[4] * x[n - 5] + a[5] * x[n - 6]) + (a[6] * x[n - 7] + a[7] * x[n - 8])));
             }
         }
         if (!any) {
@@ -231,6 +299,7 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 }
             }
             mini.signal = SumAndPeak(x + m * kScanMini).first / kScanMini;
+            mini.change = ChangeSum(x + m * kScanMini) / kScanMini;
         }
     }
 
@@ -238,21 +307,46 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     const auto flaggedMinis = static_cast<size_t>((flagLast - flagFirst + 1) * kMinis);
     std::vector<char> outstanding(flaggedMinis, 0);
     std::vector<char> holes(flaggedMinis, 0);
-    // The medians over each block and the kMedianBlocks before it: a block's own and those of the
-    // block kMedianBlocks on are the two sides of it.
-    const auto error = [](const Mini& m) { return m.error; };
-    const auto signal = [](const Mini& m) { return m.signal; };
-    const auto peak = [](const Mini& m) { return m.peak; };
+    // Each measured block's values sorted, and the medians over each block and the kMedianBlocks
+    // before it: a block's own and those of the block kMedianBlocks on are the two sides of it.
+    std::vector<BlockValues> blocks(static_cast<size_t>(measureLast - measureFirst + 1));
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const Mini* m = minis.data() + k * kMinis;
+        if (!m->valid) {
+            continue;
+        }
+        BlockValues& v = blocks[k];
+        v.valid = true;
+        for (size_t j = 0; j < static_cast<size_t>(kMinis); ++j) {
+            v.error[j] = m[j].error;
+            v.signal[j] = m[j].signal;
+            v.change[j] = m[j].change;
+            v.peak[j] = m[j].peak;
+        }
+        for (auto* values : {&v.error, &v.signal, &v.change, &v.peak}) {
+            SortEight(*values);
+        }
+    }
+    const auto error = [](const BlockValues& v) -> const auto& {
+        return v.error;
+    };
+    const auto signal = [](const BlockValues& v) -> const auto& {
+        return v.signal;
+    };
+    const auto change = [](const BlockValues& v) -> const auto& {
+        return v.change;
+    };
     std::vector<std::optional<float>> errorMedians;
     std::vector<std::optional<float>> signalMedians;
     std::vector<std::optional<float>> loudPeaks;
+    std::vector<std::optional<float>> changeMedians;
     for (int64_t b = flagFirst - kFarBlocks; b <= flagLast + kMeasuredBlocks; ++b) {
-        const int64_t own = (b - measureFirst) * kMinis;
-        const int64_t first = own - kMedianBlocks * kMinis;
-        const int64_t last = own + kMinis - 1;
-        errorMedians.push_back(RankOver(minis, first, last, 0.5f, error));
-        signalMedians.push_back(RankOver(minis, first, last, 0.5f, signal));
-        loudPeaks.push_back(RankOver(minis, first, last, 0.9f, peak));
+        const int64_t last = b - measureFirst;
+        const int64_t first = last - kMedianBlocks;
+        errorMedians.push_back(MedianOver(blocks, first, last, error));
+        signalMedians.push_back(MedianOver(blocks, first, last, signal));
+        loudPeaks.push_back(LoudOver(blocks, first, last));
+        changeMedians.push_back(MedianOver(blocks, first, last, change));
     }
     for (int64_t b = flagFirst; b <= flagLast; ++b) {
         const int64_t own = (b - measureFirst) * kMinis;
@@ -267,6 +361,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
         const float spread =
             std::max({spreads[0].value_or(0), spreads[1].value_or(0), kSpreadFloor * kSpreadFloor});
         const float level = std::max(levels[0].value_or(0), levels[1].value_or(0));
+        const float changeLevel =
+            std::max(changeMedians[i].value_or(0), changeMedians[i + kMedianBlocks].value_or(0));
         for (int64_t m = 0; m < kMinis; ++m) {
             const Mini& mini = minis[static_cast<size_t>(own + m)];
             if (!mini.valid) {
@@ -278,7 +374,7 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
                 ((mini.error > kFlagPower * spread && mini.error > kFlagLevelPower * level) ||
                  (mini.peak > kFlagPeak * spread && mini.peak > kFlagPeakLevel * level));
             holes[at] =
-                level > kLeastHoleLevel * kLeastHoleLevel && mini.signal < kHoleDepth * level;
+                mini.signal < kHoleDepth * level && mini.change < kHoleChangeDepth * changeLevel;
         }
     }
 
@@ -295,13 +391,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     }
     for (const auto& [first, last] :
          Runs(outstanding, fromMini, toMini, kJoinMinis, kLongestBurstMinis)) {
-        const bool edgeOfHole = std::any_of(holeRuns.begin(), holeRuns.end(), [&](const auto& h) {
-            return first <= h.second + kJoinMinis + 1 && last >= h.first - kJoinMinis - 1;
-        });
-        if (!edgeOfHole) {
-            events.push_back(
-                {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, false});
-        }
+        events.push_back(
+            {(firstMini + first) * kScanMini, (firstMini + last + 1) * kScanMini, false});
     }
     std::sort(events.begin(), events.end(),
               [](const BurstEvent& a, const BurstEvent& b) { return a.first < b.first; });

@@ -1,6 +1,7 @@
 // The burst finder on generated music: long clicks, noise bursts, drop-outs and crackle found
-// whole; the onsets of notes and of speech, and digital silence, left alone; and the same
-// findings for any split of a range.
+// whole; the music's own sounds (onsets, a pulse of the voice, a drum's noise), its quiet moments
+// (the flat zero crossings of a bass, music too faint to fall from) and digital silence left
+// alone; and the same findings for any split of a range.
 
 #include "detect/burst_finder.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "detect/burst_scan.h"
 #include "support/seeded_random.h"
 
 namespace {
@@ -67,6 +69,23 @@ void DropOut(std::vector<float>& x, int64_t at) {
     std::fill(x.begin() + at, x.begin() + at + 220, 0.0f);
 }
 
+void FadingDropOut(std::vector<float>& x, int64_t at) {
+    // 5 ms where the music falls to 7 % (23 dB down), its edges fading over 4 frames.
+    for (int64_t i = 0; i < 220; ++i) {
+        const double edge = std::min({1.0, (i + 1) / 5.0, (220 - i) / 5.0});
+        x[at + i] = static_cast<float>(std::round(x[at + i] * (1 - 0.93 * edge)));
+    }
+}
+
+void ClickBeforeANote(std::vector<float>& x, int64_t at) {
+    // The long click, and right after it a new note, which the music before does not predict.
+    LongClick(x, at);
+    for (int64_t i = 0; at + 110 + i < kFrames; ++i) {
+        x[at + 110 + i] += static_cast<float>(
+            std::round(6000 * std::exp(-i / 8000.0) * std::sin(2 * kPi * 523 * i / 44100.0)));
+    }
+}
+
 void Crackle(std::vector<float>& x, int64_t at) {
     // Twelve clicks of 1 to 3 frames, 6 to 17 frames apart.
     SeededRandom random(4);
@@ -80,18 +99,23 @@ void Crackle(std::vector<float>& x, int64_t at) {
     }
 }
 
+// A defect put in at kAt changes frames of [kAt, kAt + frames) only; what it puts in after that
+// is new music.
 struct DefectCase {
     const char* name;
     Put put;
+    int64_t frames;
     size_t leastSpans;
     size_t mostSpans;
 };
 
 const DefectCase kDefects[] = {
-    {"a long click of 2.5 ms", LongClick, 1, 1},
-    {"a noise burst of 7 ms", NoiseBurst, 1, 1},
-    {"a drop-out of 5 ms", DropOut, 1, 1},
-    {"crackle: twelve small clicks, each its own span or nearly", Crackle, 6, 12},
+    {"a long click of 2.5 ms", LongClick, 110, 1, 1},
+    {"a long click just before a new note", ClickBeforeANote, 110, 1, 1},
+    {"a noise burst of 7 ms", NoiseBurst, 309, 1, 1},
+    {"a drop-out of 5 ms", DropOut, 220, 1, 1},
+    {"a drop-out of 5 ms to 7 %, its edges fading", FadingDropOut, 220, 1, 1},
+    {"crackle: twelve small clicks, each its own span or nearly", Crackle, 300, 6, 12},
 };
 
 TEST(BurstFinder, FindsEachDefectWholeAndNoMore) {
@@ -103,7 +127,7 @@ TEST(BurstFinder, FindsEachDefectWholeAndNoMore) {
         c.put(x, kAt);
         int64_t first = -1;
         int64_t last = -1;
-        for (int64_t n = 0; n < kFrames; ++n) {
+        for (int64_t n = kAt; n < kAt + c.frames; ++n) {
             if (x[n] != clean[n]) {
                 first = first < 0 ? n : first;
                 last = n;
@@ -161,31 +185,120 @@ void Consonant(std::vector<float>& x, int64_t at) {
     }
 }
 
-TEST(BurstFinder, LeavesOnsetsAlone) {
-    const struct {
-        const char* name;
-        Put put;
-    } onsets[] = {{"a plucked note", Pluck}, {"a consonant into a louder vowel", Consonant}};
-    for (const auto& o : onsets) {
-        SCOPED_TRACE(o.name);
+// Glottal pulses through a resonance every 10 ms, as in a creaky voice, one of them three times
+// as strong as the others.
+std::vector<float> Pulses() {
+    SeededRandom random(5);
+    std::vector<float> x(kFrames);
+    double y1 = 0;
+    double y2 = 0;
+    for (int64_t n = 0; n < kFrames; ++n) {
+        const double pulse =
+            n % 441 == 0 ? (n == 441 * 90 ? 3 : 1) * 20000 * (0.8 + 0.4 * random.Unit()) : 0;
+        const double y = pulse + 1.7 * y1 - 0.9 * y2;
+        y2 = y1;
+        y1 = y;
+        x[n] = static_cast<float>(std::round(0.2 * y + 5 * random.Normal()));
+    }
+    return x;
+}
+
+// A drum's noise, struck at once and dying away over 14 ms.
+void Drum(std::vector<float>& x, int64_t at) {
+    SeededRandom random(8);
+    for (int64_t i = 0; i < 6000; ++i) {
+        x[at + i] += static_cast<float>(std::round(8000 * std::exp(-i / 600.0) * random.Normal()));
+    }
+}
+
+// A burst of noise that a noisy sound goes on from, 15 dB quieter.
+void NoisySound(std::vector<float>& x, int64_t at) {
+    SeededRandom random(8);
+    for (int64_t i = 0; i < 20000; ++i) {
+        x[at + i] += static_cast<float>(std::round((i < 220 ? 9000 : 1500) * random.Normal()));
+    }
+}
+
+TEST(BurstFinder, LeavesTheMusicsOwnSoundsAlone) {
+    const auto quiet = [] {
         std::vector<float> x = TonalMusic(2);
         for (float& v : x) {
             v = std::round(v / 8);
         }
-        o.put(x, 40000);
-        const std::vector<detect::ChannelClick> found = Find(x);
+        return x;
+    };
+    const auto onto = [](std::vector<float> x, const Put& put) {
+        put(x, 40000);
+        return x;
+    };
+    const struct {
+        const char* name;
+        std::vector<float> x;
+    } sounds[] = {
+        {"a plucked note", onto(quiet(), Pluck)},
+        {"a consonant into a louder vowel", onto(quiet(), Consonant)},
+        {"a pulse of the voice stronger than the others", Pulses()},
+        {"a drum's noise dying away", onto(TonalMusic(2), Drum)},
+        {"a burst of noise that a noisy sound goes on from", onto(TonalMusic(2), NoisySound)},
+    };
+    for (const auto& sound : sounds) {
+        SCOPED_TRACE(sound.name);
+        const std::vector<detect::ChannelClick> found = Find(sound.x);
         EXPECT_TRUE(found.empty())
             << found.size() << " findings, the first at " << found.front().first;
     }
 }
 
-TEST(BurstFinder, LeavesDigitalSilenceAlone) {
-    // Silence, and music that stops dead into a second of silence and starts again.
-    std::vector<float> silence(kFrames, 0.0f);
-    EXPECT_TRUE(Find(silence).empty());
-    std::vector<float> x = TonalMusic(3);
-    std::fill(x.begin() + 30000, x.begin() + 74100, 0.0f);
-    EXPECT_TRUE(Find(x).empty());
+TEST(BurstFinder, LeavesQuietMomentsAlone) {
+    // Digital silence; music that stops dead into a second of silence and starts again; a loud
+    // bass that rests near zero for 4 ms at each crossing and leaves it steeply (every frequency
+    // low there, but on the bass's own path); a drop-out in music too faint (-54 dBFS) to tell
+    // from its own quiet.
+    std::vector<float> stops = TonalMusic(3);
+    std::fill(stops.begin() + 30000, stops.begin() + 74100, 0.0f);
+    std::vector<float> bass(kFrames);
+    SeededRandom random(3);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        const double s = std::sin(2 * kPi * 40 * static_cast<double>(n) / 44100);
+        bass[n] = static_cast<float>(
+            std::round(12000 * std::copysign(std::pow(std::abs(s), 5), s) + 3 * random.Normal()));
+    }
+    std::vector<float> faint = TonalMusic(1);
+    for (float& v : faint) {
+        v = std::round(v / 24);
+    }
+    DropOut(faint, 40000);
+    const struct {
+        const char* name;
+        std::vector<float> x;
+    } moments[] = {
+        {"digital silence", std::vector<float>(kFrames, 0.0f)},
+        {"music that stops dead", stops},
+        {"a bass that rests at its zero crossings", bass},
+        {"a drop-out in faint music", faint},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        const std::vector<detect::ChannelClick> found = Find(moment.x);
+        EXPECT_TRUE(found.empty())
+            << found.size() << " findings, the first at " << found.front().first;
+    }
+}
+
+TEST(BurstScan, TakesNoHoleWhereTheMusicsChangeGoesOn) {
+    // The bass that rests at its zero crossings, with a faint hiss 35 dB under it: the signal falls
+    // far there, but the change from sample to sample, the hiss's, does not.
+    std::vector<float> x(kFrames);
+    SeededRandom random(4);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        const double s = std::sin(2 * kPi * 40 * static_cast<double>(n) / 44100);
+        x[n] = static_cast<float>(
+            std::round(12000 * std::copysign(std::pow(std::abs(s), 5), s) + 100 * random.Normal()));
+    }
+    const detect::SampleView view{x.data(), 0, 0, kFrames};
+    for (const detect::BurstEvent& event : detect::ScanEvents(view, 0, kFrames, 0, kFrames)) {
+        EXPECT_FALSE(event.hole) << "a hole at " << event.first;
+    }
 }
 
 TEST(BurstFinder, FindsTheSameForAnySplitOfTheRange) {

@@ -105,9 +105,10 @@ class ListingTest : public testing::Test {
 
 TEST_F(ListingTest, CsvHasTheHeaderAndOneRowPerClickWithItsOffsetInTheFile) {
     ASSERT_EQ(expected_.size(), 3u);
-    EXPECT_NEAR(expected_[0].firstFrame, 20000, 2);
-    EXPECT_NEAR(expected_[1].firstFrame, 45000, 2);
-    EXPECT_NEAR(expected_[2].firstFrame, 70000, 2);
+    // Where the clicks were put, within the few frames of margin a span may take before them.
+    EXPECT_NEAR(expected_[0].firstFrame, 20000, 4);
+    EXPECT_NEAR(expected_[1].firstFrame, 45000, 4);
+    EXPECT_NEAR(expected_[2].firstFrame, 70000, 4);
     const Finished run = RunClicks({"--csv", path_});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");

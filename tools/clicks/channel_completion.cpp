@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <utility>
 
 #include "detect/ar_interpolation.h"
@@ -32,30 +33,50 @@ detect::Click Completed(const platform::File& file, const AudioSpan& audio,
 // since it only has to tell a defect from music, and runs three times a defect.
 constexpr detect::LongGapModel kJudgingModel{256, 1024};
 
-// The squared error of the long model's estimate of samples [first, first + count) from the rest.
-double EstimateMiss(const std::vector<double>& samples, size_t first, size_t count) {
+// What the long model's estimate of samples [first, first + count) from the rest misses of them.
+std::vector<double> EstimateMiss(const std::vector<double>& samples, size_t first, size_t count) {
     std::vector<double> estimate = samples;
     detect::InterpolateLongGap(estimate.data(), estimate.size(), first, count, kJudgingModel);
-    double miss = 0;
-    for (size_t i = first; i < first + count; ++i) {
-        miss += (samples[i] - estimate[i]) * (samples[i] - estimate[i]);
+    std::vector<double> miss(count);
+    for (size_t i = 0; i < count; ++i) {
+        miss[i] = samples[first + i] - estimate[first + i];
     }
     return miss;
 }
 
-// Whether a long defect's frames stand out of their estimate by kOtherChannelExcess times what
-// the same estimate misses of the music just before them and just after them, the smaller kept.
-// Those two are estimated with the defect's frames taken as their own estimate, so that a defect
-// there does not spoil them.
-bool LongStandsOut(std::vector<double> samples, size_t first, size_t count) {
-    const double miss = EstimateMiss(samples, first, count);
+double Energy(const std::vector<double>& values) {
+    return std::inner_product(values.begin(), values.end(), values.begin(), 0.0);
+}
+
+// The least gain of a defect in the other channel, beside the channel it was found in, and the
+// share of what the estimate misses there that the found defect's shape must explain.
+constexpr double kLeastGain = 0.2;
+constexpr double kShapeShare = 0.5;
+
+// Whether a long defect found in one channel (found) is in the other one (samples) too, over
+// frames [first, first + count). The same defect at another gain leaves the other channel's
+// estimate missing the found channel's miss scaled: so the found miss must explain most of the
+// other's, at a gain of kLeastGain or more. A defect of a shape of its own must stand out of its
+// estimate by kOtherChannelExcess times what the same estimate misses of the music just before
+// and just after it, the larger kept; those two estimated with the defect's frames taken as their
+// own estimate, so that the defect does not spoil them.
+bool LongStandsOut(std::vector<double> samples, const std::vector<double>& found, size_t first,
+                   size_t count) {
+    const std::vector<double> miss = EstimateMiss(samples, first, count);
+    const std::vector<double> shape = EstimateMiss(found, first, count);
+    const double cross = std::inner_product(miss.begin(), miss.end(), shape.begin(), 0.0);
+    const double shapeEnergy = Energy(shape);
+    if (shapeEnergy > 0 && cross >= kLeastGain * shapeEnergy &&
+        cross * cross / shapeEnergy > kShapeShare * Energy(miss)) {
+        return true;
+    }
     if (first < count || first + 2 * count > samples.size()) {
         return false;
     }
     detect::InterpolateLongGap(samples.data(), samples.size(), first, count, kJudgingModel);
-    const double before = EstimateMiss(samples, first - count, count);
-    const double after = EstimateMiss(samples, first + count, count);
-    return miss > kOtherChannelExcess * std::min(before, after);
+    const double before = Energy(EstimateMiss(samples, first - count, count));
+    const double after = Energy(EstimateMiss(samples, first + count, count));
+    return Energy(miss) > kOtherChannelExcess * std::max(before, after);
 }
 
 }  // namespace
@@ -70,7 +91,11 @@ bool StandsOutIn(const int16_t* window, int64_t windowFirst, int64_t windowFrame
         samples[i] = window[2 * i + channel];
     }
     if (click.frames >= detect::kLongGapFrom) {
-        return LongStandsOut(std::move(samples), first, count);
+        std::vector<double> found(length);
+        for (size_t i = 0; i < length; ++i) {
+            found[i] = window[2 * i + 1 - channel];
+        }
+        return LongStandsOut(std::move(samples), found, first, count);
     }
     std::vector<double> estimate = samples;
     const std::vector<double> spread = detect::InterpolateGapWithSpread(

@@ -1,0 +1,26 @@
+#pragma once
+// The second look at a hole of the burst finder's first pass: whether it is a drop-out, where
+// every frequency of the music falls at once and comes back, or the music's own quiet moment.
+
+#include <cstdint>
+#include <vector>
+
+#include "detect/burst_scan.h"
+#include "detect/candidate.h"
+#include "detect/channel_click_finder.h"
+
+namespace detect {
+
+// How far before a hole's event and after it its look reads.
+constexpr int64_t kHoleReach = 1120;
+
+// The drop-out that a hole is, or none. The hole (whose change from sample to sample the first
+// pass found falling as far as its level) is followed out to its edges, through the samples far
+// under the music's level; it is a drop-out where the music on both sides, within 20 dB of each
+// other and over -50 dBFS, falls into it and comes out of it at once, and where it leaves the
+// path of the music around it: the model of that music, run through the hole's samples, misses
+// them by more than its excitation, where the music's own quiet moment keeps to it.
+std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t hi,
+                                    const BurstEvent& event);
+
+}  // namespace detect
