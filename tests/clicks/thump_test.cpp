@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,11 @@
 #include "detect/thump_finder.h"
 #include "detect/thump_removal.h"
 #include "support/seeded_random.h"
+#include "support/temp_folder.h"
+#include "support/wave_file.h"
+#include "tools/clicks/channel_completion.h"
+#include "tools/clicks/defect_scan.h"
+#include "tools/clicks/interpolated_mending.h"
 
 namespace {
 
@@ -422,6 +429,72 @@ TEST(BlockPulse, APulseExplainsTheBlocksErrorsWhereItStartsAndNotBefore) {
         const detect::BlockEvidence before = weigh(kThump.onset - 4000);
         EXPECT_GT(at.explained, (signal == &alone ? 1000 : 10) * at.left);
         EXPECT_LT(before.explained, before.left);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> Samples(const std::vector<double>& x) {
+    std::vector<int16_t> samples(x.size());
+    for (size_t n = 0; n < x.size(); ++n) {
+        samples[n] = static_cast<int16_t>(std::lround(std::clamp(x[n], -32768.0, 32767.0)));
+    }
+    return samples;
+}
+
+TEST(Thump, TavrinClicksListsAThumpInBothChannelsAndTakesItOutOfEach) {
+    // The thump at its full size in the left channel and at a third of it in the right.
+    const std::vector<double> clean = WithBassLine(Music(60000, 9));
+    std::vector<double> left = clean;
+    std::vector<double> right = clean;
+    AddThump(left, {kThump.onset, kThump.length, kThump.hertz, 10000});
+    AddThump(right, {kThump.onset, kThump.length, kThump.hertz, 3000});
+    TempFolder folder;
+    const std::string path = folder.File("thumped.wav");
+    WriteFileBytes(path, WaveBytes(StereoFrames(Samples(left), Samples(right))));
+    Refusal refusal{};
+    std::optional<Recording> recording = OpenRecording(path, refusal);
+    ASSERT_TRUE(recording);
+
+    const std::vector<detect::Click> found = FindDefects(*recording, 5, 2);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, detect::Defect::Thump);
+    EXPECT_EQ(found[0].channels, detect::kBoth);
+    EXPECT_NEAR(found[0].firstFrame, kThump.onset, 132);
+
+    // The right channel's look tells the thump there, and not in the clean music.
+    std::vector<int16_t> window(2 * clean.size());
+    for (const bool thumped : {true, false}) {
+        const std::vector<int16_t> l = Samples(left);
+        const std::vector<int16_t> r = Samples(thumped ? right : clean);
+        for (size_t n = 0; n < clean.size(); ++n) {
+            window[2 * n] = l[n];
+            window[2 * n + 1] = r[n];
+        }
+        const detect::Click inLeft{found[0].firstFrame, found[0].frames, detect::kLeft, 7,
+                                   detect::Defect::Thump};
+        EXPECT_EQ(StandsOutIn(window.data(), 0, 60000, inLeft, 1), thumped);
+    }
+
+    recording->file.Close();
+    {
+        platform::File mended(path, platform::File::Mode::ReadWrite);
+        InterpolateClicksInFile(mended, AudioSpan{44, 60000}, found);
+    }
+    const Bytes bytes = ReadFileBytes(path);
+    for (int c = 0; c < 2; ++c) {
+        std::vector<double> after(60000);
+        for (size_t n = 0; n < after.size(); ++n) {
+            after[n] = static_cast<int16_t>(bytes[44 + 4 * n + 2 * c] |
+                                            bytes[44 + 4 * n + 2 * c + 1] << 8);
+        }
+        const std::vector<double>& damaged = c == 0 ? left : right;
+        const double change =
+            10 * std::log10(ErrorEnergy(after, clean, kThump.onset, kThump.length) /
+                            ErrorEnergy(damaged, clean, kThump.onset, kThump.length));
+        EXPECT_LT(change, -10) << "channel " << c;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/long_gap_interpolation.h"
+#include "detect/thump_finder.h"
 #include "tools/clicks/on_threads.h"
 
 namespace {
@@ -14,13 +15,24 @@ namespace {
 // Clicks handed to a thread at a time.
 constexpr size_t kClicksPerTake = 16;
 
+// The frames the look at a defect's other channel reads: the defect's mending window, and for a
+// thump what the thump finder's look asks.
+FrameRange JudgingWindow(const detect::Click& click, int64_t audioFrames) {
+    if (click.kind != detect::Defect::Thump) {
+        return InterpolationWindow(click, audioFrames);
+    }
+    return FrameRange{
+        std::max<int64_t>(0, click.firstFrame - detect::kThumpInReach),
+        std::min(audioFrames, click.firstFrame + click.frames + detect::kThumpInReach)};
+}
+
 detect::Click Completed(const platform::File& file, const AudioSpan& audio,
                         const detect::Click& click) {
     if (click.channels == detect::kBoth || !WithinAudio(click, audio.frames)) {
         return click;
     }
     const int other = click.channels == detect::kLeft ? 1 : 0;
-    const FrameRange window = InterpolationWindow(click, audio.frames);
+    const FrameRange window = JudgingWindow(click, audio.frames);
     const std::vector<int16_t> samples = ReadAudioFrames(file, audio, window);
     detect::Click completed = click;
     if (StandsOutIn(samples.data(), window.from, window.to - window.from, click, other)) {
@@ -86,6 +98,15 @@ bool StandsOutIn(const int16_t* window, int64_t windowFirst, int64_t windowFrame
     const auto length = static_cast<size_t>(windowFrames);
     const auto first = static_cast<size_t>(click.firstFrame - windowFirst);
     const auto count = static_cast<size_t>(click.frames);
+    if (click.kind == detect::Defect::Thump) {
+        std::vector<float> samples(length);
+        for (size_t i = 0; i < length; ++i) {
+            samples[i] = window[2 * i + channel];
+        }
+        const detect::SampleView view{samples.data(), windowFirst, windowFirst,
+                                      windowFirst + windowFrames};
+        return detect::ThumpIn(view, click.firstFrame, click.frames);
+    }
     std::vector<double> samples(length);
     for (size_t i = 0; i < length; ++i) {
         samples[i] = window[2 * i + channel];

@@ -13,10 +13,11 @@
 // the clicks in both channels found in one stand out far more, music far less).
 constexpr double kOtherChannelExcess = 10.0;
 
-// Whether the click's frames in the given channel of the window (interleaved frames from
-// windowFirst, the click's interpolation window among them) stand out of their interpolation
-// under the finder's model, the cheaper one that judges as well, by more than
-// kOtherChannelExcess times the energy of its spread.
+// Whether the defect's frames in the given channel of the window (interleaved frames from
+// windowFirst, the defect's mending window among them, or for a thump the frames ThumpIn reads)
+// hold the defect too: a click's stand out of their interpolation under the finder's model, the
+// cheaper one that judges as well, by more than kOtherChannelExcess times the energy of its
+// spread; a long one's as LongStandsOut judges; a thump is there where detect::ThumpIn finds it.
 bool StandsOutIn(const int16_t* window, int64_t windowFirst, int64_t windowFrames,
                  const detect::Click& click, int channel);
 

@@ -2,6 +2,7 @@
 
 #include "detect/burst_finder.h"
 #include "detect/defect_merge.h"
+#include "detect/thump_finder.h"
 #include "tools/clicks/channel_completion.h"
 #include "tools/clicks/long_defect_scan.h"
 #include "tools/clicks/parallel_scan.h"
@@ -12,9 +13,14 @@ std::vector<detect::Click> FindDefects(const Recording& recording, double sensit
         ScanClicksInParallel(recording, sensitivity, jobs, SegmentFramesFor(recording.frames, jobs),
                              progress)
             .clicks;
-    const std::vector<detect::Click> longer = ScanLongDefects(
-        recording, {{detect::Defect::Click, detect::kBurstReach, detect::FindBursts}}, jobs);
+    const std::vector<detect::Click> longer =
+        ScanLongDefects(recording,
+                        {{detect::Defect::Click, detect::kBurstReach, detect::FindBursts},
+                         {detect::Defect::Thump, detect::kThumpReach, detect::FindThumps}},
+                        jobs);
     defects.insert(defects.end(), longer.begin(), longer.end());
-    return CompleteClickChannels(recording.file, AudioSpan{recording.dataOffset, recording.frames},
-                                 detect::MergeDefects(defects), jobs);
+    // A defect taken in its other channel may meet one found there: one defect then.
+    return detect::MergeDefects(
+        CompleteClickChannels(recording.file, AudioSpan{recording.dataOffset, recording.frames},
+                              detect::MergeDefects(defects), jobs));
 }
