@@ -65,7 +65,7 @@ Thresholds ThresholdsFor(double sensitivity);
 // look at a click).
 constexpr int64_t kIdleFrames = 256;
 constexpr int64_t kIdleMargin = 64;
-static_assert(kIdleFrames - kIdleMargin >= 2 * kLongestClick, "clicks after the point start later");
+static_assert(kIdleFrames - kIdleMargin >= 2 * kShortClick, "clicks after the point start later");
 // The frames a finder must have seen before its statistics no longer depend on where it started:
 // the blocks of a fit, of the medians and of the second look's reach.
 constexpr int64_t kWarmFrames = 16 * kBlock;

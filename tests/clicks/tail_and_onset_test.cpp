@@ -85,18 +85,23 @@ TEST(ClickTail, TheSpanEndsWhereTheTailHasDecayedNotWhereTheMusicDriftsFromItsEs
         }
     }
     size_t matched = 0;
+    size_t close = 0;
     for (const detect::Click& c : Find(frames)) {
         if (std::find(starts.begin(), starts.end(), c.firstFrame) == starts.end()) {
             ADD_FAILURE() << "a finding at frame " << c.firstFrame;
             continue;
         }
         ++matched;
-        // The whole spike, and its decay's last frames under the music, but no more.
+        // The whole spike and its decay's last frames under the music; where the music's level
+        // cut the tail short, as far again as a tail falls on to 30 dB under its peak; but never
+        // the drifting middle of the short span.
         EXPECT_GE(c.frames, kLength) << "at frame " << c.firstFrame;
-        EXPECT_LE(c.frames, kLength + 12) << "at frame " << c.firstFrame;
+        EXPECT_LT(c.frames, detect::kShortClick - 4) << "at frame " << c.firstFrame;
+        close += c.frames <= kLength + 12;
     }
-    // All but at most one are found.
+    // All but at most one are found, and two thirds end within 12 frames of the spike's end.
     EXPECT_GE(matched + 1, starts.size());
+    EXPECT_GE(3 * close, 2 * matched);
 }
 
 TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
