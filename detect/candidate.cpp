@@ -32,9 +32,9 @@ constexpr int64_t kReturnFrames = 4;
 constexpr float kFaintLevels = 2;
 constexpr int64_t kFaintReturnFrames = 8;
 static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
-// A span this long whose largest error stands less than kLongSpanExcess times out of the spread
-// (22 dB) is the music's own turn, as a voiced onset of speech is, not a click: a click that long
-// carries the energy to stand out further.
+// A click whose samples stand out over this many frames, but whose largest error stands less than
+// kLongSpanExcess times out of the spread (22 dB), is the music's own turn, as a voiced onset of
+// speech is, not a click: a click that long carries the energy to stand out further.
 constexpr int64_t kLongSpan = 40;
 constexpr float kLongSpanExcess = 12.6f;
 // Frames added after the tail's last outstanding sample, and how far under its largest
@@ -249,11 +249,15 @@ std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_
     const std::array<double, kLongestClick> after =
         EstimateMisses(v, first + span + kReferenceContext, span);
     std::array<double, kLongestClick> rough{};
-    double roughest = 0;
+    double largestBefore = 0;
+    double largestAfter = 0;
     for (int64_t i = 0; i < span; ++i) {
         rough[i] = std::min(before[i], after[i]) * std::min(before[i], after[i]);
-        roughest = std::max(roughest, rough[i]);
+        largestBefore = std::max(largestBefore, before[i]);
+        largestAfter = std::max(largestAfter, after[i]);
     }
+    const double roughest =
+        std::min(largestBefore, largestAfter) * std::min(largestBefore, largestAfter);
     // The tail's envelope: the largest deviation over the kJoin samples from each on.
     const auto envelope = [&](int64_t i) {
         double largest = 0;
@@ -301,7 +305,8 @@ std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_
 // again as it takes to fall that far at the rate it fell, up to the tail's length; never past
 // the span judged, nor past where the tail's envelope rose again.
 struct Tail {
-    int64_t end;
+    int64_t outstanding;  // the last sample that stands out
+    int64_t end;          // the last sample mended
     int64_t span;
 };
 std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
@@ -325,7 +330,7 @@ std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, fl
     const int64_t length = walk->end - first;
     const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
     const auto extra = static_cast<int64_t>(std::min(1.0, more) * static_cast<double>(length));
-    return Tail{first + std::min(length + kTailMargin + extra, span - 1), span};
+    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span};
 }
 
 }  // namespace
@@ -438,12 +443,13 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     if (RisesAfter(view, before, first, last, tail->span)) {
         return std::nullopt;
     }
+    if (std::max(last, tail->outstanding) - first + 1 >= kLongSpan &&
+        peak < kLongSpanExcess * kLongSpanExcess * spread * spread) {
+        return std::nullopt;
+    }
     last = std::max(last, tail->end);
     const int64_t frames = last - first + 1;
     if (frames > kLongestClick) {
-        return std::nullopt;
-    }
-    if (frames >= kLongSpan && peak < kLongSpanExcess * kLongSpanExcess * spread * spread) {
         return std::nullopt;
     }
     // How far the click stands above the music around it, or above the noise in near silence.
