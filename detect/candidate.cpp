@@ -35,7 +35,7 @@ static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no 
 // A click whose samples stand out over this many frames, but whose largest error stands less than
 // kLongSpanExcess times out of the spread (22 dB), is the music's own turn, as a voiced onset of
 // speech is, not a click: a click that long carries the energy to stand out further.
-constexpr int64_t kLongSpan = 40;
+constexpr int64_t kLongSpan = 28;
 constexpr float kLongSpanExcess = 12.6f;
 // Frames added after the tail's last outstanding sample, and how far under its largest
 // deviation a tail is taken to have fallen at the end of the span mended.
