@@ -205,6 +205,10 @@ double UnpredictedShare(const double* d, int64_t count, int64_t window) {
 // plosive, shaped by the mouth as it may be, brings something new at every sample.
 constexpr double kMostUnpredicted = 0.025;
 constexpr int64_t kEarlyFrames = 16;
+// A tail of kEarlyFrames or more that leaves this share unpredicted over the whole tail, and half
+// of it early, is a click's beyond doubt, though music louder than before follows it: a click at
+// an onset.
+constexpr double kPlainlyShaped = 0.01;
 
 // The tail of a click from first to last within span samples from first, or nothing when the
 // music does not come back within them or the tail is not shaped as a click's. The span from the
@@ -223,6 +227,7 @@ constexpr int64_t kEarlyFrames = 16;
 struct TailWalk {
     int64_t end;    // the tail's last outstanding sample
     double fallDb;  // how far under its largest deviation the tail was followed
+    bool shaped;    // a click's recursion beyond doubt (kPlainlyShaped)
 };
 std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_t last,
                                       float spread, float level, int64_t returnFrames,
@@ -290,12 +295,14 @@ std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_
     }
     const int64_t end = walk(least, true);
     const double below = std::max({floor, rough[end], least});
-    if (span > kShortClick &&
-        (UnpredictedShare(d.data(), end + 1, kEarlyFrames) > kMostUnpredicted ||
-         UnpredictedShare(d.data(), end + 1, span) > kMostUnpredicted)) {
+    const double early = UnpredictedShare(d.data(), end + 1, kEarlyFrames);
+    const double whole = UnpredictedShare(d.data(), end + 1, span);
+    if (span > kShortClick && (early > kMostUnpredicted || whole > kMostUnpredicted)) {
         return std::nullopt;
     }
-    return TailWalk{first + end, 10 * std::log10(peak / below)};
+    const bool shaped =
+        end >= kEarlyFrames && early <= kPlainlyShaped / 2 && whole <= kPlainlyShaped;
+    return TailWalk{first + end, 10 * std::log10(peak / below), shaped};
 }
 
 // The click's tail, judged within the short span and, where the music has not come back within
@@ -308,6 +315,7 @@ struct Tail {
     int64_t outstanding;  // the last sample that stands out
     int64_t end;          // the last sample mended
     int64_t span;
+    bool shaped;
 };
 std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
                             float level, int64_t returnFrames) {
@@ -330,7 +338,8 @@ std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, fl
     const int64_t length = walk->end - first;
     const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
     const auto extra = static_cast<int64_t>(std::min(1.0, more) * static_cast<double>(length));
-    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span};
+    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span,
+                walk->shaped};
 }
 
 }  // namespace
@@ -440,7 +449,7 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     if (!tail) {
         return std::nullopt;
     }
-    if (RisesAfter(view, before, first, last, tail->span)) {
+    if (!tail->shaped && RisesAfter(view, before, first, last, tail->span)) {
         return std::nullopt;
     }
     if (std::max(last, tail->outstanding) - first + 1 >= kLongSpan &&
