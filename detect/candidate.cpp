@@ -209,10 +209,6 @@ constexpr int64_t kEarlyFrames = 16;
 // of it early, is a click's beyond doubt, though music louder than before follows it: a click at
 // an onset.
 constexpr double kPlainlyShaped = 0.01;
-// Samples after the click's last outstanding backward error that leave more than this share
-// unpredicted are no tail of it but the music's own deviation from the estimate, as at an onset:
-// the span mended ends kTailMargin past that last sample.
-constexpr double kNoiseShare = 0.1;
 
 // The tail of a click from first to last within span samples from first, or nothing when the
 // music does not come back within them or the tail is not shaped as a click's. The span from the
@@ -232,7 +228,6 @@ struct TailWalk {
     int64_t end;    // the tail's last outstanding sample
     double fallDb;  // how far under its largest deviation the tail was followed
     bool shaped;    // a click's recursion beyond doubt (kPlainlyShaped)
-    bool noise;     // no recursion at all (kNoiseShare)
 };
 std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_t last,
                                       float spread, float level, int64_t returnFrames,
@@ -307,7 +302,7 @@ std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_
     }
     const bool shaped =
         end >= kEarlyFrames && early <= kPlainlyShaped / 2 && whole <= kPlainlyShaped;
-    return TailWalk{first + end, 10 * std::log10(peak / below), shaped, whole > kNoiseShare};
+    return TailWalk{first + end, 10 * std::log10(peak / below), shaped};
 }
 
 // The click's tail, judged within the short span and, where the music has not come back within
@@ -340,7 +335,7 @@ std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, fl
     if (!walk) {
         return std::nullopt;
     }
-    const int64_t length = walk->noise ? last - first : walk->end - first;
+    const int64_t length = walk->end - first;
     const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
     const auto extra = static_cast<int64_t>(std::min(1.0, more) * static_cast<double>(length));
     return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span,
