@@ -104,6 +104,100 @@ TEST(ClickTail, TheSpanEndsWhereTheTailHasDecayedNotWhereTheMusicDriftsFromItsEs
     EXPECT_GE(3 * close, 2 * matched);
 }
 
+TEST(ClickTail, ClicksOfUpTo3MsAreFoundWholeFromTheirFirstFrame) {
+    // Clicks of 100 frames, each shape's tail down to 1 % of its height at its last frame, 20 dB
+    // above the music.
+    struct Long {
+        const char* shape;
+        double (*wave)(int64_t i);
+        int64_t whole;  // the frames before the click has fallen 30 dB
+    } clicks[] = {
+        {"spike", [](int64_t i) { return std::exp(-4.6 * i / 100); }, 75},
+        {"ring", [](int64_t i) { return std::exp(-4.6 * i / 100) * std::cos(0.4 * i); }, 75},
+        {"step", [](int64_t i) { return i < 33 ? 1.0 : std::exp(-4.6 * (i - 33) / 67.0); }, 80},
+        {"doublet",
+         [](int64_t i) {
+             return std::exp(-4.6 * i / 100) -
+                    (i >= 50 ? 0.8 * std::exp(-4.6 * (i - 50) / 100) : 0);
+         },
+         85},
+    };
+    for (const Long& c : clicks) {
+        SCOPED_TRACE(c.shape);
+        std::vector<double> x = QuietTones(4);
+        constexpr int64_t kAt = 20000;
+        for (int64_t i = 0; i < 100; ++i) {
+            x[kAt + i] += 9000 * c.wave(i);
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].firstFrame, kAt);
+        EXPECT_GE(found[0].frames, c.whole);
+        EXPECT_LE(found[0].frames, detect::kLongestClick);
+    }
+}
+
+TEST(ClickOnset, AShortBurstOfNoiseIsNoClickWhereARingOfItsLengthAndLevelIs) {
+    // Out of near silence, 3 ms of each: a ring at 2.5 kHz, as a stylus's resonance leaves it, is a
+    // click; noise through a broad resonance there, under the ring's envelope, as a plosive's burst
+    // is, is not.
+    for (const bool noise : {false, true}) {
+        SCOPED_TRACE(noise ? "noise" : "ring");
+        SeededRandom random(12);
+        std::vector<double> x(kFrames);
+        for (int64_t n = 0; n < kFrames; ++n) {
+            x[n] = 3 * random.Normal();
+        }
+        constexpr int64_t kAt = 20000;
+        constexpr int64_t kLength = 130;
+        const double r = noise ? 0.8 : std::exp(-4.6 / kLength);
+        const double c = 2 * r * std::cos(2 * kPi * 2500 / 44100.0);
+        double y1 = 0;
+        double y2 = 0;
+        for (int64_t i = 0; i < kLength; ++i) {
+            const double drive = noise ? std::exp(-4.6 * i / kLength) * random.Normal() : i == 0;
+            const double y = drive + c * y1 - r * r * y2;
+            y2 = y1;
+            y1 = y;
+            x[kAt + i] += (noise ? 2000 : 6000) * y;
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        if (noise) {
+            EXPECT_TRUE(found.empty())
+                << found.size() << " found, the first at frame " << found[0].firstFrame << " of "
+                << found[0].frames << " frames";
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].firstFrame, kAt);
+            EXPECT_GE(found[0].frames, 90);
+        }
+    }
+}
+
+TEST(ClickOnset, AClickAtALoudOnsetIsFoundWhereItsTailIsPlainlyAClicks) {
+    // A ring of 60 frames where a loud chord sets in, 2 ms out of near silence: the music after it
+    // is far louder than before, as a plosive's burst goes on, but the ring is a resonance's
+    // recursion to the last of its samples.
+    SeededRandom random(13);
+    std::vector<double> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        x[n] = 3 * random.Normal();
+    }
+    constexpr int64_t kAt = 20000;
+    for (int64_t n = kAt; n < kFrames; ++n) {
+        const double rise = std::min(1.0, static_cast<double>(n - kAt) / 88);
+        x[n] += rise * (3000 * std::sin(2 * kPi * 220 * n / 44100.0) +
+                        2000 * std::sin(2 * kPi * 330 * n / 44100.0));
+    }
+    for (int64_t i = 0; i < 60; ++i) {
+        x[kAt + i] += 12000 * std::exp(-4.6 * i / 60) * std::cos(2 * kPi * 3000 * i / 44100.0);
+    }
+    const std::vector<detect::Click> found = Find(Stereo(x));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].firstFrame, kAt);
+    EXPECT_GE(found[0].frames, 45);
+}
+
 TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
     struct Onset {
         const char* name;
