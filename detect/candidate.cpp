@@ -40,7 +40,8 @@ constexpr float kLongSpanExcess = 12.6f;
 // Frames added after the tail's last outstanding sample, and how far under its largest
 // deviation a tail is taken to have fallen at the end of the span mended.
 constexpr int64_t kTailMargin = 8;
-constexpr double kTailFallDb = 30;
+constexpr double kTailFallDb = 40;
+constexpr double kMostMore = 2;
 // A tail falls, while the estimate's drift from busy or tonal music grows toward the middle of
 // the span: the span mended follows the tail no further than where its envelope has risen this
 // many times over its least so far.
@@ -337,9 +338,10 @@ std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, fl
     }
     const int64_t length = walk->end - first;
     const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
-    const auto extra = static_cast<int64_t>(std::min(1.0, more) * static_cast<double>(length));
-    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span,
-                walk->shaped};
+    const auto extra =
+        static_cast<int64_t>(std::min(kMostMore, more) * static_cast<double>(length));
+    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1 - kReturnFrames),
+                span, walk->shaped};
 }
 
 }  // namespace

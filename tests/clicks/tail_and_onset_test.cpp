@@ -64,9 +64,36 @@ TEST(ClickTail, TheSpanCoversATailThatDecaysSmoothlyBackToTheMusic) {
         const std::vector<detect::Click> found = Find(Stereo(x));
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].firstFrame, kAt);
-        // To where the tail has fallen 35 dB below its height, and not far past its end.
+        // To where the tail has fallen 35 dB below its height, and past its end by no more than
+        // a third of it.
         EXPECT_GE(found[0].firstFrame + found[0].frames, kAt + 40);
-        EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + 8);
+        EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + kLength / 3);
+    }
+}
+
+TEST(ClickTail, ATailThatFallsUnderTheNoiseIsMendedOnAsFarAsItWouldFall) {
+    // Spikes of 60 frames, 20 dB above white noise, falling to 1 % of their height: the noise
+    // hides the tail from a quarter of the spike on, though what is left of it is still 10 dB
+    // above the noise's own level.
+    SeededRandom random(15);
+    std::vector<double> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        x[n] = 300 * random.Normal();
+    }
+    constexpr int64_t kLength = 60;
+    std::vector<int64_t> starts;
+    for (int64_t at = 5000; at + 5000 < kFrames; at += 5000) {
+        starts.push_back(at);
+        for (int64_t i = 0; i < kLength; ++i) {
+            x[at + i] += 3000 * std::exp(-4.6 * i / kLength);
+        }
+    }
+    const std::vector<detect::Click> found = Find(Stereo(x));
+    EXPECT_GE(found.size() + 1, starts.size());
+    for (const detect::Click& c : found) {
+        EXPECT_NE(std::find(starts.begin(), starts.end(), c.firstFrame), starts.end())
+            << "a finding at frame " << c.firstFrame;
+        EXPECT_GE(c.frames, 3 * kLength / 4) << "at frame " << c.firstFrame;
     }
 }
 
@@ -93,13 +120,13 @@ TEST(ClickTail, TheSpanEndsWhereTheTailHasDecayedNotWhereTheMusicDriftsFromItsEs
         }
         ++matched;
         // The whole spike and its decay's last frames under the music; where the music's level
-        // cut the tail short, as far again as a tail falls on to 30 dB under its peak; but never
-        // the drifting middle of the short span.
+        // cut the tail short, as far again as a tail falls on to 40 dB under its peak, up to twice
+        // the tail; but never past the short span, where the drift would take it.
         EXPECT_GE(c.frames, kLength) << "at frame " << c.firstFrame;
-        EXPECT_LT(c.frames, detect::kShortClick - 4) << "at frame " << c.firstFrame;
-        close += c.frames <= kLength + 12;
+        EXPECT_LE(c.frames, detect::kShortClick) << "at frame " << c.firstFrame;
+        close += c.frames <= 2 * kLength + 8;
     }
-    // All but at most one are found, and two thirds end within 12 frames of the spike's end.
+    // All but at most one are found, and most end within the spike's length of its end.
     EXPECT_GE(matched + 1, starts.size());
     EXPECT_GE(3 * close, 2 * matched);
 }
