@@ -340,8 +340,8 @@ std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, fl
     const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
     const auto extra =
         static_cast<int64_t>(std::min(kMostMore, more) * static_cast<double>(length));
-    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1 - kReturnFrames),
-                span, walk->shaped};
+    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span,
+                walk->shaped};
 }
 
 }  // namespace
