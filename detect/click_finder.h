@@ -47,7 +47,7 @@
 // threshold of 2.5 (8 dB) asks a click to be above the music around it, which the glottal
 // pulses of speech and the partials of an attack mostly are not, though they stand out of the
 // error's spread; a click less than 14 dB above it must come back to the music's path 8 frames
-// before the span judged ends rather than 4; but a sample 50 spreads out of the error is a
+// before the span judged ends rather than 4; but a sample 35 spreads out of the error is a
 // click whatever the level, so that a click as loud as loud music, or quieter, is found by how far
 // it stands out of what the music predicts. A click's edges are followed down to 3 spreads, and no
 // lower than 30 dB under its peak. The second look takes the upper quartile of each side's pieces
