@@ -24,7 +24,7 @@ constexpr float kEdgeShare = 0.0316f;
 // the tail must stand out of the estimate: in spreads of the error, and of the music's level.
 constexpr int64_t kTailContext = 256;
 constexpr float kTailEdge = 3;
-constexpr float kTailLevel = 0.25f;
+constexpr float kTailLevel = 0.125f;
 // The last samples of the longest click's span, where the music must have come back.
 constexpr int64_t kReturnFrames = 4;
 // A click whose peak is less than this many times the level threshold above the music's level
@@ -32,26 +32,27 @@ constexpr int64_t kReturnFrames = 4;
 constexpr float kFaintLevels = 2;
 constexpr int64_t kFaintReturnFrames = 8;
 static_assert(kFaintReturnFrames >= kReturnFrames, "a faint click comes back no later");
-// A span this long whose largest error stands less than kLongSpanExcess times out of the spread
-// (22 dB) is the music's own turn, as a voiced onset of speech is, not a click: a click that long
-// carries the energy to stand out further.
-constexpr int64_t kLongSpan = 40;
+// A click whose samples stand out over this many frames, but whose largest error stands less than
+// kLongSpanExcess times out of the spread (22 dB), is the music's own turn, as a voiced onset of
+// speech is, not a click: a click that long carries the energy to stand out further.
+constexpr int64_t kLongSpan = 28;
 constexpr float kLongSpanExcess = 12.6f;
-// Frames added after the tail's last outstanding sample, whose rest lies under the floor.
-constexpr int64_t kTailMargin = 4;
-// A tail decays, while the estimate of the longest click's span drifts from the music toward the
-// span's middle: the tail mended is followed only through samples that stand out kDecayExcess
-// times (in power) of the median of the kDecayWindow samples after them, and kDecayMargin frames
-// beyond the last of them cover the rest of a tail that falls under the floor.
-constexpr int64_t kDecayWindow = 8;
-constexpr double kDecayExcess = 2;
-constexpr int64_t kDecayMargin = 10;
+// Frames added after the tail's last outstanding sample, and how far under its largest
+// deviation a tail is taken to have fallen at the end of the span mended.
+constexpr int64_t kTailMargin = 8;
+constexpr double kTailFallDb = 40;
+constexpr double kMostMore = 2;
+// A tail falls, while the estimate's drift from busy or tonal music grows toward the middle of
+// the span: the span mended follows the tail no further than where its envelope has risen this
+// many times over its least so far.
+constexpr double kEnvelopeRise = 2;
+// A tail that reaches into the last part of the short span, 1 / kLateShare of it, may go on past
+// it, where the estimate over the short span follows it: it is judged again over the longest.
+constexpr int64_t kLateShare = 4;
 // The tail's samples outstanding may be apart by up to kJoin, and a span of kTailContext either
 // side of the longest click lies within the samples the finder keeps after a run.
 static_assert(kTailContext + kLongestClick + kJoin <= kJudgeReach,
               "the tail is judged within the second look's reach");
-static_assert(kLongestClick - kReturnFrames + kTailMargin <= kLongestClick,
-              "a tail's margin never makes a click longer than the longest");
 
 // The value of rank 3 count / 4 (counting from 0) of count values, which it reorders.
 float UpperQuartile(float* values, size_t count) {
@@ -120,24 +121,24 @@ float SidePower(const SampleView& v, int64_t before, int64_t after, Value value)
 // music is estimated at all.
 constexpr int64_t kReferenceContext = 96;
 
-// The largest error of the estimate of the longest click's span from gapFirst on, interpolated
-// from kReferenceContext samples of music either side: how far clean music stands out of its own
+// How far each of span samples from gapFirst on stands out of its estimate, interpolated from
+// kReferenceContext samples of music either side: how far clean music stands out of its own
 // estimate there.
-double EstimateError(const SampleView& v, int64_t gapFirst) {
-    constexpr int64_t kSpan = kLongestClick;
-    std::array<double, 2 * kReferenceContext + kSpan> x;
+std::array<double, kLongestClick> EstimateMisses(const SampleView& v, int64_t gapFirst,
+                                                 int64_t span) {
+    std::array<double, 2 * kReferenceContext + kLongestClick> x;
     const int64_t from = gapFirst - kReferenceContext;
-    for (size_t i = 0; i < x.size(); ++i) {
+    const auto length = static_cast<size_t>(2 * kReferenceContext + span);
+    for (size_t i = 0; i < length; ++i) {
         x[i] = At(v, from + static_cast<int64_t>(i));
     }
-    std::array<double, kSpan> d;
-    std::copy(x.begin() + kReferenceContext, x.begin() + kReferenceContext + kSpan, d.begin());
-    InterpolateGap(x.data(), x.size(), kReferenceContext, kSpan);
-    double peak = 0;
-    for (int64_t i = 0; i < kSpan; ++i) {
-        peak = std::max(peak, std::abs(d[i] - x[kReferenceContext + i]));
+    std::array<double, kLongestClick> misses{};
+    std::copy(x.begin() + kReferenceContext, x.begin() + kReferenceContext + span, misses.begin());
+    InterpolateGap(x.data(), length, kReferenceContext, static_cast<size_t>(span));
+    for (int64_t i = 0; i < span; ++i) {
+        misses[i] = std::abs(misses[i] - x[kReferenceContext + i]);
     }
-    return peak;
+    return misses;
 }
 
 // The samples measured on either side of a burst, and how much louder than the music before it,
@@ -154,90 +155,193 @@ double MeanSquare(const SampleView& v, int64_t from, int64_t to) {
     return sum / static_cast<double>(to - from);
 }
 
-// Whether a click from first to last is an onset out of quieter music: the music over the
-// kRiseWindow samples after the longest click's span is kRise times as loud as over those before
-// the zone, and louder than kRiseOfOwn times the click's own level. The burst of a plosive goes on
-// past the span with much of the level it began with; a click leaves the music as it was.
-bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last) {
+// Whether a click from first to last, judged over span samples from first, is an onset out of
+// quieter music: the music over the kRiseWindow samples after the span is kRise times as loud as
+// over those before the zone, and louder than kRiseOfOwn times the click's own level. The burst
+// of a plosive goes on past the span with much of the level it began with; a click leaves the
+// music as it was.
+bool RisesAfter(const SampleView& v, int64_t before, int64_t first, int64_t last, int64_t span) {
     const double earlier =
         std::max(MeanSquare(v, before - kRiseWindow, before), double{kSpreadFloor} * kSpreadFloor);
-    const int64_t after = first + kLongestClick;
+    const int64_t after = first + span;
     const double later = MeanSquare(v, after, after + kRiseWindow);
     return later > kRise * kRise * earlier &&
            later > kRiseOfOwn * kRiseOfOwn * MeanSquare(v, first, last + 1);
 }
 
-// The last sample of a click's tail, or nothing when the music does not come back. The longest
-// click's span from the click's first sample on is interpolated from the music on either side of
-// it, and the tail followed on while its samples stand out of that estimate (beyond the edge
-// threshold, a quarter of the music's level and 30 dB under the largest) within kJoin of each
-// other. The span mended ends where the tail stops decaying, kDecayMargin and kTailMargin frames
-// on, never past the walk's end with them nor past the longest click. Where the walk reaches the
-// span's end, it is tried again above the largest error of the same estimate over clean music
-// just before the click and just after it, the smaller kept: an onset out of quieter music stands
+// The share of the energy of d[2 .. count) that the best predictor of each value from the two
+// before it leaves, less its largest miss: a click's tail, a decay, a ring or a step's return, is
+// such a recursion after its first samples, with one new pulse at most (a doublet's second, a
+// step's knee), while a burst of noise brings something new with every sample.
+double UnpredictedShare(const double* d, int64_t count, int64_t window) {
+    double r11 = 0, r12 = 0, r22 = 0, r01 = 0, r02 = 0;
+    for (int64_t i = 2; i < count; ++i) {
+        r11 += d[i - 1] * d[i - 1];
+        r12 += d[i - 1] * d[i - 2];
+        r22 += d[i - 2] * d[i - 2];
+        r01 += d[i] * d[i - 1];
+        r02 += d[i] * d[i - 2];
+    }
+    const double det = r11 * r22 - r12 * r12;
+    if (det <= 1e-9 * r11 * r22) {
+        return 1;
+    }
+    const double c1 = (r01 * r22 - r02 * r12) / det;
+    const double c2 = (r02 * r11 - r01 * r12) / det;
+    double missed = 0;
+    double largest = 0;
+    double energy = 0;
+    for (int64_t i = 2; i < std::min(count, 2 + window); ++i) {
+        const double miss = d[i] - c1 * d[i - 1] - c2 * d[i - 2];
+        missed += miss * miss;
+        largest = std::max(largest, miss * miss);
+        energy += d[i] * d[i];
+    }
+    return energy > 0 ? (missed - largest) / energy : 1;
+}
+
+// A tail judged over the longest click's span must be a click's recursion (UnpredictedShare):
+// at most this share unpredicted over the whole tail, and over its first kEarlyFrames, where the
+// click stands furthest out of the music and the estimate is closest. The short noise burst of a
+// plosive, shaped by the mouth as it may be, brings something new at every sample.
+constexpr double kMostUnpredicted = 0.025;
+constexpr int64_t kEarlyFrames = 16;
+// A tail of kEarlyFrames or more that leaves this share unpredicted over the whole tail, and half
+// of it early, is a click's beyond doubt, though music louder than before follows it: a click at
+// an onset.
+constexpr double kPlainlyShaped = 0.01;
+
+// The tail of a click from first to last within span samples from first, or nothing when the
+// music does not come back within them or the tail is not shaped as a click's. The span from the
+// click's first sample on is interpolated from the music on either side of it, and the tail
+// followed on while its samples stand out of that estimate within kJoin of each other: beyond the
+// edge threshold, an eighth of the music's level, 30 dB under the largest, and what the same
+// estimate misses of clean music just before the click and just after it at that place of the
+// span (the smaller kept), so that busy music, and tonal music toward the span's middle, which
+// are estimated only roughly, do not lengthen the tail. Where the walk reaches the span's end, it
+// is tried again above the largest such miss over the span: an onset out of quieter music stands
 // out of what the music before it allows. A click returns to the path the music was on, so the
-// estimate follows the music after it; a tail that decays smoothly predicts itself, so the backward
-// error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path for good:
-// what still stands out in the span's last returnFrames, whether the backward error or the estimate
-// shows it, is no click; so a click is at most kLongestClick - kReturnFrames long, with its margin
-// within the longest click's span.
-std::optional<int64_t> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
-                               float level, int64_t returnFrames) {
-    constexpr int64_t kSpan = kLongestClick;
-    std::array<double, 2 * kTailContext + kSpan> x;
+// estimate follows the music after it; a tail that decays smoothly predicts itself, so the
+// backward error alone does not see it. An onset (a plosive, a pluck, a hi-hat) leaves the path
+// for good: what still stands out in the span's last returnFrames, whether the backward error or
+// the estimate shows it, is no click.
+struct TailWalk {
+    int64_t end;    // the tail's last outstanding sample
+    double fallDb;  // how far under its largest deviation the tail was followed
+    bool shaped;    // a click's recursion beyond doubt (kPlainlyShaped)
+};
+std::optional<TailWalk> TailEndWithin(const SampleView& v, int64_t first, int64_t last,
+                                      float spread, float level, int64_t returnFrames,
+                                      int64_t span) {
+    std::array<double, 2 * kTailContext + kLongestClick> x;
     const int64_t from = first - kTailContext;
-    for (size_t i = 0; i < x.size(); ++i) {
+    const auto length = static_cast<size_t>(2 * kTailContext + span);
+    for (size_t i = 0; i < length; ++i) {
         x[i] = At(v, from + static_cast<int64_t>(i));
     }
-    std::array<double, kSpan> d;
-    std::copy(x.begin() + kTailContext, x.begin() + kTailContext + kSpan, d.begin());
-    InterpolateGap(x.data(), x.size(), kTailContext, kSpan);
+    std::array<double, kLongestClick> d;
+    std::copy(x.begin() + kTailContext, x.begin() + kTailContext + span, d.begin());
+    InterpolateGap(x.data(), length, kTailContext, static_cast<size_t>(span));
     double peak = 0;
-    for (int64_t i = 0; i < kSpan; ++i) {
+    for (int64_t i = 0; i < span; ++i) {
         d[i] -= x[kTailContext + i];
         peak = std::max(peak, d[i] * d[i]);
     }
     const double floor = std::max({double{kTailEdge} * kTailEdge * spread * spread,
                                    double{kTailLevel} * kTailLevel * level * level,
                                    double{kEdgeShare} * kEdgeShare * peak});
-    const auto standsOutOfWhatFollows = [&](int64_t i) {
-        std::array<double, kDecayWindow> following;
-        const auto count = static_cast<size_t>(std::min(kSpan, i + 1 + kDecayWindow) - (i + 1));
-        if (count == 0) {
-            return true;
+    const std::array<double, kLongestClick> before =
+        EstimateMisses(v, first - kReferenceContext - span, span);
+    const std::array<double, kLongestClick> after =
+        EstimateMisses(v, first + span + kReferenceContext, span);
+    std::array<double, kLongestClick> rough{};
+    double largestBefore = 0;
+    double largestAfter = 0;
+    for (int64_t i = 0; i < span; ++i) {
+        rough[i] = std::min(before[i], after[i]) * std::min(before[i], after[i]);
+        largestBefore = std::max(largestBefore, before[i]);
+        largestAfter = std::max(largestAfter, after[i]);
+    }
+    const double roughest =
+        std::min(largestBefore, largestAfter) * std::min(largestBefore, largestAfter);
+    // The tail's envelope: the largest deviation over the kJoin samples from each on.
+    const auto envelope = [&](int64_t i) {
+        double largest = 0;
+        for (int64_t k = i; k < std::min(span, i + kJoin); ++k) {
+            largest = std::max(largest, std::abs(d[k]));
         }
-        for (size_t k = 0; k < count; ++k) {
-            const double after = d[i + 1 + static_cast<int64_t>(k)];
-            following[k] = after * after;
-        }
-        std::nth_element(following.begin(), following.begin() + count / 2,
-                         following.begin() + count);
-        return d[i] * d[i] > kDecayExcess * following[count / 2];
+        return largest;
     };
-    const auto walk = [&](double below, bool decaying) {
+    const auto walk = [&](double least, bool falling) {
         int64_t end = last - first;
-        for (int64_t i = end + 1; i < kSpan && i - end <= kJoin; ++i) {
-            if (d[i] * d[i] > below && (!decaying || standsOutOfWhatFollows(i))) {
+        double lowest = envelope(end + 1);
+        for (int64_t i = end + 1; i < span && i - end <= kJoin; ++i) {
+            const double around = envelope(i);
+            if (falling && around > kEnvelopeRise * lowest) {
+                break;
+            }
+            lowest = std::min(lowest, around);
+            if (d[i] * d[i] > std::max({floor, rough[i], least})) {
                 end = i;
             }
         }
         return end;
     };
-    double below = floor;
-    int64_t end = walk(below, false);
-    if (end >= kSpan - returnFrames) {
-        // Busy or noise-like music is estimated only roughly over the longest click's span: what
-        // stands out no more than clean music does on both sides of it is the estimate's error.
-        const double rough = std::min(EstimateError(v, first - kReferenceContext - kSpan),
-                                      EstimateError(v, first + kSpan + kReferenceContext));
-        below = std::max(floor, rough * rough);
-        end = walk(below, false);
+    double least = 0;
+    if (walk(least, false) >= span - returnFrames) {
+        least = roughest;
     }
-    if (end >= kSpan - returnFrames) {
+    if (walk(least, false) >= span - returnFrames) {
         return std::nullopt;
     }
-    const int64_t decayed = std::min(end, walk(below, true)) + kDecayMargin;
-    return first + std::min(decayed, kSpan - 1 - kTailMargin) + kTailMargin;
+    const int64_t end = walk(least, true);
+    const double below = std::max({floor, rough[end], least});
+    const double early = UnpredictedShare(d.data(), end + 1, kEarlyFrames);
+    const double whole = UnpredictedShare(d.data(), end + 1, span);
+    if (span > kShortClick && (early > kMostUnpredicted || whole > kMostUnpredicted)) {
+        return std::nullopt;
+    }
+    const bool shaped =
+        end >= kEarlyFrames && early <= kPlainlyShaped / 2 && whole <= kPlainlyShaped;
+    return TailWalk{first + end, 10 * std::log10(peak / below), shaped};
+}
+
+// The click's tail, judged within the short span and, where the music has not come back within
+// it or the tail reaches into its last part, within the longest click's: a short click is judged
+// from the closer estimate. The span mended ends kTailMargin frames past the tail's last
+// outstanding sample and, where the tail was followed down less than kTailFallDb, as much further
+// again as it takes to fall that far at the rate it fell, up to the tail's length; never past
+// the span judged, nor past where the tail's envelope rose again.
+struct Tail {
+    int64_t outstanding;  // the last sample that stands out
+    int64_t end;          // the last sample mended
+    int64_t span;
+    bool shaped;
+};
+std::optional<Tail> TailEnd(const SampleView& v, int64_t first, int64_t last, float spread,
+                            float level, int64_t returnFrames) {
+    std::optional<TailWalk> walk;
+    int64_t span = kShortClick;
+    if (last - first + 1 <= kShortClick - returnFrames) {
+        walk = TailEndWithin(v, first, last, spread, level, returnFrames, kShortClick);
+    }
+    if (!walk || walk->end - first >= kShortClick - kShortClick / kLateShare) {
+        const std::optional<TailWalk> longer =
+            TailEndWithin(v, first, last, spread, level, returnFrames, kLongestClick);
+        if (longer && (!walk || longer->end > walk->end)) {
+            walk = longer;
+            span = kLongestClick;
+        }
+    }
+    if (!walk) {
+        return std::nullopt;
+    }
+    const int64_t length = walk->end - first;
+    const double more = std::max(0.0, kTailFallDb - walk->fallDb) / std::max(walk->fallDb, 1.0);
+    const auto extra =
+        static_cast<int64_t>(std::min(kMostMore, more) * static_cast<double>(length));
+    return Tail{walk->end, first + std::min(length + kTailMargin + extra, span - 1), span,
+                walk->shaped};
 }
 
 }  // namespace
@@ -246,9 +350,9 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
                                            Thresholds thresholds) {
     // The block's predictor may have seen a loud click and missed its first samples.
     const int64_t zoneFirst =
-        std::max({run.firstFlag - kLongestClick, run.notBefore, view.begin + kP});
+        std::max({run.firstFlag - kShortClick, run.notBefore, view.begin + kP});
     const int64_t zoneLast = std::min(
-        std::max(run.lastFlag, run.firstFlag + kLongestClick - 1) + kJoin, view.end - 1 - kP);
+        std::max(run.lastFlag, run.firstFlag + kShortClick - 1) + kJoin, view.end - 1 - kP);
     if (zoneLast < zoneFirst) {
         return std::nullopt;
     }
@@ -343,19 +447,20 @@ std::optional<ChannelClick> JudgeCandidate(const SampleView& view, Candidate run
     // estimate follows only roughly, stand out of it by as much.
     const float faint = kFaintLevels * thresholds.level * level;
     const int64_t returnFrames = peak < faint * faint ? kFaintReturnFrames : kReturnFrames;
-    const std::optional<int64_t> tail = TailEnd(view, first, last, spread, level, returnFrames);
+    const std::optional<Tail> tail = TailEnd(view, first, last, spread, level, returnFrames);
     if (!tail) {
         return std::nullopt;
     }
-    if (RisesAfter(view, before, first, last)) {
+    if (!tail->shaped && RisesAfter(view, before, first, last, tail->span)) {
         return std::nullopt;
     }
-    last = std::max(last, *tail);
+    if (std::max(last, tail->outstanding) - first + 1 >= kLongSpan &&
+        peak < kLongSpanExcess * kLongSpanExcess * spread * spread) {
+        return std::nullopt;
+    }
+    last = std::max(last, tail->end);
     const int64_t frames = last - first + 1;
     if (frames > kLongestClick) {
-        return std::nullopt;
-    }
-    if (frames >= kLongSpan && peak < kLongSpanExcess * kLongSpanExcess * spread * spread) {
         return std::nullopt;
     }
     // How far the click stands above the music around it, or above the noise in near silence.

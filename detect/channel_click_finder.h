@@ -37,8 +37,11 @@ float ErrorLimit(const Thresholds& thresholds, float spread, float level);
 
 // Analysis block: a predictor is fitted and a spread measured for every 256 samples (5.8 ms).
 constexpr int kBlock = 256;
-// The longest click: 66 samples, 1.5 ms.
-constexpr int32_t kLongestClick = 66;
+// The longest click: 132 samples, 3 ms.
+constexpr int32_t kLongestClick = 132;
+// The span of a short click, 66 samples (1.5 ms), within which a click is judged first, and how
+// far before its first flagged sample a click may start.
+constexpr int32_t kShortClick = 66;
 // Flagged samples this close together belong to one run.
 constexpr int32_t kJoin = 8;
 

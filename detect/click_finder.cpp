@@ -13,9 +13,9 @@ constexpr double kDefaultFlag = 7.5;
 constexpr double kStepDb = 1;
 constexpr float kEdge = 3;
 constexpr float kLevel = 2.5;
-// Beyond 50 spreads a sample stands out of what the music predicts so far that only a click
+// Beyond 35 spreads a sample stands out of what the music predicts so far that only a click
 // makes it, however loud the music around: a click as loud as the music is still plain.
-constexpr double kCertain = 50;
+constexpr double kCertain = 35;
 // The share of the thresholds at which a click of one channel is looked for in the other.
 constexpr float kCoincidentShare = 0.5f;
 

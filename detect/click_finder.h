@@ -10,7 +10,7 @@
 // local level is measured the same way. The medians are taken just before and just after, and
 // the larger kept, so that an onset raises them at once. A sample whose error stands out of the
 // spread by the flag threshold, and of the level by the level threshold, starts a run; flagged
-// samples less than 8 frames apart join it, and a run longer than a click can make (1.5 ms and
+// samples less than 8 frames apart join it, and a run longer than a click can make (3 ms and
 // the predictor's memory of it) is a transient of the music. Each run is then looked at again
 // (candidate.h): a loud click shapes the predictor fitted over it, so a new one is fitted with
 // the run's zone bridged over, and with it the click must stand out of the spread and level of
@@ -19,11 +19,23 @@
 // does, as the forward error is clean before a click and the backward error after it; a run
 // whose backward error shows nothing is the predictor's memory of a click before it. The tail
 // that a click leaves as it falls back smoothly is predictable, so the span is then judged
-// against the music itself: the longest click's span from its first sample is interpolated from
-// the music on either side (ar_interpolation.h) and the span reaches to the last sample that
-// stands out of that estimate. A click comes back to the path the music was on; an onset (a
-// plosive, a pluck, a hi-hat) does not, and what still stands out at the end of that span is
-// no click, nor is a burst out of quieter music that goes on past that span, as a plosive's does.
+// against the music itself: a short click's span (1.5 ms) from its first sample is interpolated
+// from the music on either side (ar_interpolation.h) and the span reaches to the last sample
+// that stands out of that estimate, and of what the same estimate misses of clean music beside
+// the click. A click comes back to the path the music was on; an onset (a plosive, a pluck, a
+// hi-hat) does not, and what still stands out at the end of that span is no click, nor is a
+// burst out of quieter music that goes on past that span, as a plosive's does. Where the tail
+// does not come back within 1.5 ms, or reaches into their last quarter, where the estimate
+// follows it, it is judged again over the longest click's span (3 ms); there it must also be a
+// click's recursion, as decays, rings and a step's return are: the best predictor of the
+// deviation from its two values before leaves at most 2.5 % of it over the tail and over its
+// first 16 samples, while the short noise burst of a plosive brings something new at every
+// sample. A tail that plainly is such a recursion (1 %, and 0.5 % early) is a click though
+// louder music follows it: a click at an onset. The span mended follows the tail while its
+// envelope falls (the estimate's drift grows toward the span's middle), 8 frames further, and
+// where the tail was followed down less than 40 dB under its largest deviation, on as far as it
+// would take to fall that far, up to twice its length: a span a few frames short of a click's
+// end leaves most of it in tonal music, while one longer by as many costs little.
 // A click found in one channel is looked for in the other at half the thresholds, and
 // clicks of the two channels that meet are one click in both.
 //
@@ -35,7 +47,7 @@
 // threshold of 2.5 (8 dB) asks a click to be above the music around it, which the glottal
 // pulses of speech and the partials of an attack mostly are not, though they stand out of the
 // error's spread; a click less than 14 dB above it must come back to the music's path 8 frames
-// before the longest click's span ends rather than 4; but a sample 50 spreads out of the error is a
+// before the span judged ends rather than 4; but a sample 35 spreads out of the error is a
 // click whatever the level, so that a click as loud as loud music, or quieter, is found by how far
 // it stands out of what the music predicts. A click's edges are followed down to 3 spreads, and no
 // lower than 30 dB under its peak. The second look takes the upper quartile of each side's pieces
@@ -65,7 +77,7 @@ Thresholds ThresholdsFor(double sensitivity);
 // look at a click).
 constexpr int64_t kIdleFrames = 256;
 constexpr int64_t kIdleMargin = 64;
-static_assert(kIdleFrames - kIdleMargin >= 2 * kLongestClick, "clicks after the point start later");
+static_assert(kIdleFrames - kIdleMargin >= 2 * kShortClick, "clicks after the point start later");
 // The frames a finder must have seen before its statistics no longer depend on where it started:
 // the blocks of a fit, of the medians and of the second look's reach.
 constexpr int64_t kWarmFrames = 16 * kBlock;

@@ -89,7 +89,35 @@ TEST(ClickFinder, FindsClicksInNoiseLikeMusicAndClicksAsLoudAsLoudMusic) {
         {"a step 21 dB above plucked strings", BenchMaterial::Plucks, 64000, 22, 21, 0, Step},
         {"a spike of 3,000 in loud chords", BenchMaterial::LoudChords, 75000, 2, 0, 3000, Spike},
         {"a step of 4,000 in loud chords", BenchMaterial::LoudChords, 110000, 17, 0, 4000, Step},
+        {"a spike of X in loud chords", BenchMaterial::LoudChords, 40000, 2, 0, 1000, Spike},
     });
+}
+
+TEST(ClickFinder, FindsAClickAsLoudAsTheMusicThatStands35SpreadsOutOfWhatItPredicts) {
+    // Two loud tones over noise: a spike of 8,000, 5 dB above the tones' level and so far under
+    // the level threshold, stands between 35 and 50 spreads out of what the tones predict.
+    std::vector<int16_t> frames(2 * 3 * 44100);
+    uint64_t state = 7;
+    for (size_t n = 0; n < frames.size() / 2; ++n) {
+        double noise = 0;
+        for (int k = 0; k < 12; ++k) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            noise += static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+        }
+        const double x = 6000 * std::sin(2 * kPi * 196 * n / 44100.0) +
+                         3000 * std::sin(2 * kPi * 587 * n / 44100.0) + 100 * noise;
+        frames[2 * n] = static_cast<int16_t>(std::lround(x));
+        frames[2 * n + 1] = static_cast<int16_t>(std::lround(x));
+    }
+    constexpr int64_t kAt = 70000;
+    frames[2 * kAt] = static_cast<int16_t>(frames[2 * kAt] + 8000);
+    detect::ClickFinder finder;
+    std::vector<detect::Click> found;
+    finder.Push(frames.data(), frames.size() / 2, found);
+    finder.Finish(found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].firstFrame, kAt);
+    EXPECT_EQ(found[0].channels, detect::kLeft);
 }
 
 TEST(ClickFinder, FindsClicksOnly11To12DbAboveTheMusic) {

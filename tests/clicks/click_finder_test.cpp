@@ -79,8 +79,8 @@ TEST(ClickFinder, FindsEachInsertedClickAtItsFirstFrameAndInItsChannels) {
         EXPECT_EQ(found[0].channels, c.channels);
         EXPECT_GE(found[0].firstFrame + found[0].frames, c.frame + 1);
         // Past the click's end by the tail's margin, and in dense music by what the estimate of
-        // the longest click's span cannot follow: half of that span at most.
-        EXPECT_LE(found[0].firstFrame + found[0].frames, c.frame + c.frames + 32);
+        // the short span cannot follow: 40 frames at most.
+        EXPECT_LE(found[0].firstFrame + found[0].frames, c.frame + c.frames + 40);
     }
 }
 

@@ -38,16 +38,18 @@ TEST(ParallelScan, FindsTheSameClicksAsOnePassWhateverTheJobs) {
         int64_t frame;
         int channels;
         int32_t length;
+        ClickShape shape;
     } atSeams[] = {
-        {kSegment - 5, 3, 20},         // across the first seam
-        {2 * kSegment + 3, 1, 1},      // just after a seam
-        {3 * kSegment - 300, 2, 60},   // a long one ending near a seam
-        {3 * kSegment + 150, 2, 12},   // and another soon after it
-        {5 * kSegment + 4096, 1, 40},  // at a frame where the finders could meet
-        {6 * kSegment - 70, 3, 66},    // the longest, into the seam
+        {kSegment - 5, 3, 20, ClickShape::Burst},         // across the first seam
+        {2 * kSegment + 3, 1, 1, ClickShape::Burst},      // just after a seam
+        {3 * kSegment - 300, 2, 60, ClickShape::Burst},   // a long one ending near a seam
+        {3 * kSegment + 150, 2, 12, ClickShape::Burst},   // and another soon after it
+        {4 * kSegment - 60, 1, 120, ClickShape::Spike},   // one of 3 ms across a seam
+        {5 * kSegment + 4096, 1, 40, ClickShape::Burst},  // at a frame where the finders could meet
+        {6 * kSegment - 70, 3, 66, ClickShape::Burst},    // into the seam
     };
     for (const auto& c : atSeams) {
-        AddClick(frames, c.frame, c.channels, ClickShape::Burst, c.length, 12000, c.frame);
+        AddClick(frames, c.frame, c.channels, c.shape, c.length, 12000, c.frame);
     }
     std::vector<int16_t> left;
     std::vector<int16_t> right;
@@ -63,7 +65,10 @@ TEST(ParallelScan, FindsTheSameClicksAsOnePassWhateverTheJobs) {
     ASSERT_TRUE(recording);
 
     const std::string once = Describe(ScanClicks(*recording, 5));
-    EXPECT_GE(std::count(once.begin(), once.end(), '\n'), 24) << once;
+    EXPECT_GE(std::count(once.begin(), once.end(), '\n'), 25) << once;
+    EXPECT_NE(once.find("frame " + std::to_string(4 * kSegment - 60) + " frames "),
+              std::string::npos)
+        << once;
     for (const int jobs : {1, 3, 8}) {
         const ParallelScan scan = ScanClicksInParallel(*recording, 5, jobs, kSegment);
         EXPECT_FALSE(scan.inOnePass) << "the finders meet after every seam";

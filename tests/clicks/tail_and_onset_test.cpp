@@ -64,9 +64,36 @@ TEST(ClickTail, TheSpanCoversATailThatDecaysSmoothlyBackToTheMusic) {
         const std::vector<detect::Click> found = Find(Stereo(x));
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].firstFrame, kAt);
-        // To where the tail has fallen 35 dB below its height, and not far past its end.
+        // To where the tail has fallen 35 dB below its height, and past its end by no more than
+        // a third of it.
         EXPECT_GE(found[0].firstFrame + found[0].frames, kAt + 40);
-        EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + 8);
+        EXPECT_LE(found[0].firstFrame + found[0].frames, kAt + kLength + kLength / 3);
+    }
+}
+
+TEST(ClickTail, ATailThatFallsUnderTheNoiseIsMendedOnAsFarAsItWouldFall) {
+    // Spikes of 60 frames, 20 dB above white noise, falling to 1 % of their height: the noise
+    // hides the tail from a quarter of the spike on, though what is left of it is still 10 dB
+    // above the noise's own level.
+    SeededRandom random(15);
+    std::vector<double> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        x[n] = 300 * random.Normal();
+    }
+    constexpr int64_t kLength = 60;
+    std::vector<int64_t> starts;
+    for (int64_t at = 5000; at + 5000 < kFrames; at += 5000) {
+        starts.push_back(at);
+        for (int64_t i = 0; i < kLength; ++i) {
+            x[at + i] += 3000 * std::exp(-4.6 * i / kLength);
+        }
+    }
+    const std::vector<detect::Click> found = Find(Stereo(x));
+    EXPECT_GE(found.size() + 1, starts.size());
+    for (const detect::Click& c : found) {
+        EXPECT_NE(std::find(starts.begin(), starts.end(), c.firstFrame), starts.end())
+            << "a finding at frame " << c.firstFrame;
+        EXPECT_GE(c.frames, 3 * kLength / 4) << "at frame " << c.firstFrame;
     }
 }
 
@@ -85,18 +112,117 @@ TEST(ClickTail, TheSpanEndsWhereTheTailHasDecayedNotWhereTheMusicDriftsFromItsEs
         }
     }
     size_t matched = 0;
+    size_t close = 0;
     for (const detect::Click& c : Find(frames)) {
         if (std::find(starts.begin(), starts.end(), c.firstFrame) == starts.end()) {
             ADD_FAILURE() << "a finding at frame " << c.firstFrame;
             continue;
         }
         ++matched;
-        // The whole spike, and its decay's last frames under the music, but no more.
+        // The whole spike and its decay's last frames under the music; where the music's level
+        // cut the tail short, as far again as a tail falls on to 40 dB under its peak, up to twice
+        // the tail; but never past the short span, where the drift would take it.
         EXPECT_GE(c.frames, kLength) << "at frame " << c.firstFrame;
-        EXPECT_LE(c.frames, kLength + 12) << "at frame " << c.firstFrame;
+        EXPECT_LE(c.frames, detect::kShortClick) << "at frame " << c.firstFrame;
+        close += c.frames <= 2 * kLength + 8;
     }
-    // All but at most one are found.
+    // All but at most one are found, and most end within the spike's length of its end.
     EXPECT_GE(matched + 1, starts.size());
+    EXPECT_GE(3 * close, 2 * matched);
+}
+
+TEST(ClickTail, ClicksOfUpTo3MsAreFoundWholeFromTheirFirstFrame) {
+    // Clicks of 100 frames, each shape's tail down to 1 % of its height at its last frame, 20 dB
+    // above the music.
+    struct Long {
+        const char* shape;
+        double (*wave)(int64_t i);
+        int64_t whole;  // the frames before the click has fallen 30 dB
+    } clicks[] = {
+        {"spike", [](int64_t i) { return std::exp(-4.6 * i / 100); }, 75},
+        {"ring", [](int64_t i) { return std::exp(-4.6 * i / 100) * std::cos(0.4 * i); }, 75},
+        {"step", [](int64_t i) { return i < 33 ? 1.0 : std::exp(-4.6 * (i - 33) / 67.0); }, 80},
+        {"doublet",
+         [](int64_t i) {
+             return std::exp(-4.6 * i / 100) -
+                    (i >= 50 ? 0.8 * std::exp(-4.6 * (i - 50) / 100) : 0);
+         },
+         85},
+    };
+    for (const Long& c : clicks) {
+        SCOPED_TRACE(c.shape);
+        std::vector<double> x = QuietTones(4);
+        constexpr int64_t kAt = 20000;
+        for (int64_t i = 0; i < 100; ++i) {
+            x[kAt + i] += 9000 * c.wave(i);
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].firstFrame, kAt);
+        EXPECT_GE(found[0].frames, c.whole);
+        EXPECT_LE(found[0].frames, detect::kLongestClick);
+    }
+}
+
+TEST(ClickOnset, AShortBurstOfNoiseIsNoClickWhereARingOfItsLengthAndLevelIs) {
+    // Out of near silence, 3 ms of each: a ring at 2.5 kHz, as a stylus's resonance leaves it, is a
+    // click; noise through a broad resonance there, under the ring's envelope, as a plosive's burst
+    // is, is not.
+    for (const bool noise : {false, true}) {
+        SCOPED_TRACE(noise ? "noise" : "ring");
+        SeededRandom random(12);
+        std::vector<double> x(kFrames);
+        for (int64_t n = 0; n < kFrames; ++n) {
+            x[n] = 3 * random.Normal();
+        }
+        constexpr int64_t kAt = 20000;
+        constexpr int64_t kLength = 130;
+        const double r = noise ? 0.8 : std::exp(-4.6 / kLength);
+        const double c = 2 * r * std::cos(2 * kPi * 2500 / 44100.0);
+        double y1 = 0;
+        double y2 = 0;
+        for (int64_t i = 0; i < kLength; ++i) {
+            const double drive = noise ? std::exp(-4.6 * i / kLength) * random.Normal() : i == 0;
+            const double y = drive + c * y1 - r * r * y2;
+            y2 = y1;
+            y1 = y;
+            x[kAt + i] += (noise ? 2000 : 6000) * y;
+        }
+        const std::vector<detect::Click> found = Find(Stereo(x));
+        if (noise) {
+            EXPECT_TRUE(found.empty())
+                << found.size() << " found, the first at frame " << found[0].firstFrame << " of "
+                << found[0].frames << " frames";
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].firstFrame, kAt);
+            EXPECT_GE(found[0].frames, 90);
+        }
+    }
+}
+
+TEST(ClickOnset, AClickAtALoudOnsetIsFoundWhereItsTailIsPlainlyAClicks) {
+    // A ring of 60 frames where a loud chord sets in, 2 ms out of near silence: the music after it
+    // is far louder than before, as a plosive's burst goes on, but the ring is a resonance's
+    // recursion to the last of its samples.
+    SeededRandom random(13);
+    std::vector<double> x(kFrames);
+    for (int64_t n = 0; n < kFrames; ++n) {
+        x[n] = 3 * random.Normal();
+    }
+    constexpr int64_t kAt = 20000;
+    for (int64_t n = kAt; n < kFrames; ++n) {
+        const double rise = std::min(1.0, static_cast<double>(n - kAt) / 88);
+        x[n] += rise * (3000 * std::sin(2 * kPi * 220 * n / 44100.0) +
+                        2000 * std::sin(2 * kPi * 330 * n / 44100.0));
+    }
+    for (int64_t i = 0; i < 60; ++i) {
+        x[kAt + i] += 12000 * std::exp(-4.6 * i / 60) * std::cos(2 * kPi * 3000 * i / 44100.0);
+    }
+    const std::vector<detect::Click> found = Find(Stereo(x));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].firstFrame, kAt);
+    EXPECT_GE(found[0].frames, 45);
 }
 
 TEST(ClickOnset, OnsetsThatDoNotComeBackAreLeftAlone) {
