@@ -351,9 +351,9 @@ int main() {
 
     const char* peers = std::getenv("TAVRIN_CLICKS_BENCH_PEERS");
     const bool withPeers = peers == nullptr || std::strcmp(peers, "0") != 0;
-    std::vector<Mender> menders{TavrinMender(false)};
+    std::vector<Mender> menders{TavrinMender()};
     if (withPeers) {
-        menders.push_back(TavrinMender(true));
+        menders.push_back(TavrinMender({"--crossfade"}));
         for (Mender& peer : PeerMenders()) {
             menders.push_back(std::move(peer));
         }

@@ -99,14 +99,15 @@ std::string ClicksProgram() {
     return given != nullptr && *given != '\0' ? given : TAVRIN_CLICKS_EXECUTABLE;
 }
 
-Mender TavrinMender(bool crossfade) {
+Mender TavrinMender(const std::vector<std::string>& options) {
+    std::string name = "tavrin-clicks";
+    for (const std::string& option : options) {
+        name += " " + option;
+    }
     return Mender{
-        crossfade ? "tavrin-clicks --crossfade" : "tavrin-clicks",
-        [crossfade](const std::string& in, const std::string& out, const std::string& scratch) {
+        name, [options](const std::string& in, const std::string& out, const std::string& scratch) {
             std::vector<std::string> words{ClicksProgram(), "--csv", "--repair", out};
-            if (crossfade) {
-                words.push_back("--crossfade");
-            }
+            words.insert(words.end(), options.begin(), options.end());
             words.push_back(in);
             return Checked(RunProgram(words, scratch + kClicksList));
         }};

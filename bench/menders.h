@@ -34,9 +34,9 @@ struct Mender {
     ExactMend exact = nullptr;
 };
 
-// tavrin-clicks --repair, by the interpolation or the crossfade; its list, as CSV, in
+// tavrin-clicks --repair with the options given (--crossfade, --thumps); its list, as CSV, in
 // scratch + "list.csv".
-Mender TavrinMender(bool crossfade);
+Mender TavrinMender(const std::vector<std::string>& options = {});
 constexpr const char* kClicksList = "list.csv";
 
 // adeclick at its defaults and with overlap-save, and GWC's declick, those that can run here;

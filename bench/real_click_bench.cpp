@@ -238,7 +238,7 @@ int main() {
     const bool withPeers = peers == nullptr || std::strcmp(peers, "0") != 0;
     const char* dumpPath = std::getenv("TAVRIN_CLICKS_BENCH_DUMP");
 
-    std::vector<Mender> menders{TavrinMender(false)};
+    std::vector<Mender> menders{TavrinMender(), TavrinMender({"--thumps"})};
     if (withPeers) {
         for (Mender& peer : PeerMenders()) {
             menders.push_back(std::move(peer));

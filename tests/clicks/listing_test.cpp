@@ -74,7 +74,7 @@ class ListingTest : public testing::Test {
         Refusal refusal{};
         const std::optional<Recording> recording = OpenRecording(path_, refusal);
         ASSERT_TRUE(recording);
-        expected_ = FindDefects(*recording, detect::kDefaultSensitivity, 1);
+        expected_ = FindDefects(*recording, detect::kDefaultSensitivity, 1, false);
     }
 
     std::vector<int16_t> Channel(int c) const {

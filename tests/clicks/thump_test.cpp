@@ -24,6 +24,7 @@
 #include "support/seeded_random.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
+#include "tool_run.h"
 #include "tools/clicks/channel_completion.h"
 #include "tools/clicks/defect_scan.h"
 #include "tools/clicks/interpolated_mending.h"
@@ -458,11 +459,16 @@ TEST(Thump, TavrinClicksListsAThumpInBothChannelsAndTakesItOutOfEach) {
     std::optional<Recording> recording = OpenRecording(path, refusal);
     ASSERT_TRUE(recording);
 
-    const std::vector<detect::Click> found = FindDefects(*recording, 5, 2);
+    const std::vector<detect::Click> found = FindDefects(*recording, 5, 2, true);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].kind, detect::Defect::Thump);
     EXPECT_EQ(found[0].channels, detect::kBoth);
     EXPECT_NEAR(found[0].firstFrame, kThump.onset, 132);
+
+    // tavrin-clicks lists it only when asked to look for thumps.
+    EXPECT_EQ(RunClicks({"--csv", path}).out.find(",thump"), std::string::npos);
+    EXPECT_NE(RunClicks({"--thumps", "--csv", path}).out.find(",LR,"), std::string::npos);
+    EXPECT_NE(RunClicks({"--thumps", "--csv", path}).out.find(",thump"), std::string::npos);
 
     // The right channel's look tells the thump there, and not in the clean music.
     std::vector<int16_t> window(2 * clean.size());

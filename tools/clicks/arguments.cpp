@@ -12,16 +12,19 @@
 #include "detect/click_finder.h"
 
 const char* const kClicksUsage =
-    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels | --commands]\n"
-    "                     [--repair OUT.wav [--crossfade]] FILE.wav\n"
+    "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--thumps]\n"
+    "                     [--csv | --labels | --commands] [--repair OUT.wav [--crossfade]] "
+    "FILE.wav\n"
     "Lists the defects of a CD-quality WAV file, in one channel or both: clicks up to 3 ms,\n"
     "scratches and bursts of noise up to 12 ms, drop-outs of 1.5 to 12 ms, crackle (each of its\n"
-    "small clicks) and thumps of 10 to 40 ms. A row each: seconds (as Tavrin's window counts\n"
-    "them), channel (L, R or LR), byte offset of the first frame in the file, length in frames,\n"
-    "strength (dB above the music around it) and kind: click (its samples estimated from the\n"
-    "music) or thump (a pulse taken out of the music under it).\n"
+    "small clicks) and, with --thumps, thumps of 10 to 40 ms. A row each: seconds (as\n"
+    "Tavrin's window counts them), channel (L, R or LR), byte offset of the first frame in the\n"
+    "file, length in frames, strength (dB above the music around it) and kind: click (its\n"
+    "samples estimated from the music) or thump (a pulse taken out of the music under it).\n"
     "  --sensitivity N   1 (only the loudest clicks) to 10 (the faintest); 5 by default\n"
     "  --jobs N          threads that scan and mend at once; the machine's cores by default\n"
+    "  --thumps          also finds thumps and takes their pulse out of the music; the finder\n"
+    "                    still takes some plucks and plosives for thumps, so listen to them\n"
     "  --csv             the same as seconds,channel,offset,frames,strength,kind\n"
     "  --labels          a label track for Audacity or Sonic Visualiser instead: start and\n"
     "                    end in seconds (44,100 frames a second), channel, strength and kind\n"
@@ -79,6 +82,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             options.commands = true;
         } else if (arg == "--crossfade") {
             options.crossfade = true;
+        } else if (arg == "--thumps") {
+            options.thumps = true;
         } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs") {
             if (i + 1 >= argc) {
                 return UsageError{arg + " needs a value"};

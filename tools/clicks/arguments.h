@@ -15,6 +15,8 @@ struct ClicksOptions {
     std::optional<std::string> repairTo;
     // The repair by the dialog's crossfade instead of the interpolation.
     bool crossfade = false;
+    // Thumps looked for and taken out too.
+    bool thumps = false;
     // Threads that scan at once: the machine's cores unless told.
     int jobs = 1;
     std::string input;
@@ -30,9 +32,9 @@ struct UsageError {
 };
 struct HelpAsked {};
 
-// [--sensitivity N] [--jobs N] [--csv | --labels | --commands] [--repair OUT.wav [--crossfade]]
-// FILE.wav, options in any order before or after FILE; "--" ends the options. The sensitivity is
-// a number from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's cores by
-// default; --crossfade needs --repair.
+// [--sensitivity N] [--jobs N] [--thumps] [--csv | --labels | --commands] [--repair OUT.wav
+// [--crossfade]] FILE.wav, options in any order before or after FILE; "--" ends the options. The
+// sensitivity is a number from 1 to 10, the jobs a whole number from 1 to kMostJobs, the machine's
+// cores by default; --crossfade needs --repair.
 std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
                                                                         const char* const* argv);

@@ -8,16 +8,17 @@
 #include "tools/clicks/parallel_scan.h"
 
 std::vector<detect::Click> FindDefects(const Recording& recording, double sensitivity, int jobs,
-                                       const ScanProgress& progress) {
+                                       bool thumps, const ScanProgress& progress) {
     std::vector<detect::Click> defects =
         ScanClicksInParallel(recording, sensitivity, jobs, SegmentFramesFor(recording.frames, jobs),
                              progress)
             .clicks;
-    const std::vector<detect::Click> longer =
-        ScanLongDefects(recording,
-                        {{detect::Defect::Click, detect::kBurstReach, detect::FindBursts},
-                         {detect::Defect::Thump, detect::kThumpReach, detect::FindThumps}},
-                        jobs);
+    std::vector<PositionalFinder> finders{
+        {detect::Defect::Click, detect::kBurstReach, detect::FindBursts}};
+    if (thumps) {
+        finders.push_back({detect::Defect::Thump, detect::kThumpReach, detect::FindThumps});
+    }
+    const std::vector<detect::Click> longer = ScanLongDefects(recording, finders, jobs);
     defects.insert(defects.end(), longer.begin(), longer.end());
     // A defect taken in its other channel may meet one found there: one defect then.
     return detect::MergeDefects(

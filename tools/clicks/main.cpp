@@ -68,7 +68,7 @@ int Run(const ClicksOptions& options) {
     {
         ScanProgressLine progress(recording->frames);
         clicks = FindDefects(
-            *recording, options.sensitivity, options.jobs,
+            *recording, options.sensitivity, options.jobs, options.thumps,
             [&progress](int64_t done, int64_t frames) { progress.Update(done, frames); });
     }
     const AudioSpan audio{recording->dataOffset, recording->frames};
