@@ -15,39 +15,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Adds to c ((order + 1) squared) the covariance c(i, j) = sum of x[n - i] x[n - j] over
-// n in [from + order, to).
-void AddCovariance(const double* x, size_t from, size_t to, int order, std::vector<double>& c) {
-    const auto size = static_cast<size_t>(order) + 1;
-    const auto p = static_cast<size_t>(order);
-    if (to - from <= p) {
-        return;
-    }
-    std::vector<double> own(size * size, 0.0);
-    for (size_t j = 0; j <= p; ++j) {
-        double sum = 0;
-        for (size_t n = from + p; n < to; ++n) {
-            sum += x[n] * x[n - j];
-        }
-        own[j] = sum;
-    }
-    for (size_t i = 0; i < p; ++i) {
-        for (size_t j = i; j < p; ++j) {
-            own[(i + 1) * size + (j + 1)] = own[i * size + j] +
-                                            x[from + p - 1 - i] * x[from + p - 1 - j] -
-                                            x[to - 1 - i] * x[to - 1 - j];
-        }
-    }
-    for (size_t i = 0; i < size; ++i) {
-        for (size_t j = i; j < size; ++j) {
-            c[i * size + j] += own[i * size + j];
-            if (j != i) {
-                c[j * size + i] += own[i * size + j];
-            }
-        }
-    }
-}
-
 std::vector<double> CovarianceFilter(const double* x, const std::vector<Stretch>& stretches,
                                      int order) {
     const auto p = static_cast<size_t>(order);
@@ -55,7 +22,8 @@ std::vector<double> CovarianceFilter(const double* x, const std::vector<Stretch>
     std::vector<double> c(size * size, 0.0);
     size_t equations = 0;
     for (const Stretch& s : stretches) {
-        AddCovariance(x, s.from, s.to, order, c);
+        detect::AddCovariance(x, static_cast<int64_t>(s.from), static_cast<int64_t>(s.to), order,
+                              c);
         equations += s.to - s.from > p ? s.to - s.from - p : 0;
     }
     std::vector<double> normal(p * p);

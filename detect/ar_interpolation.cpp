@@ -15,38 +15,6 @@ constexpr int kLeastOrder = 16;
 constexpr int64_t kContextPerOrder = 16;
 constexpr int64_t kLeastContext = 512;
 
-// Adds to c (order + 1 squared, row-major) the covariance c(i, j) = sum of x[n - i] x[n - j]
-// over n in [from + order, to): the first row directly, the others along the diagonals.
-void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::vector<double>& c) {
-    const size_t size = static_cast<size_t>(order) + 1;
-    if (to - from <= order) {
-        return;
-    }
-    std::vector<double> own(size * size, 0.0);
-    for (int j = 0; j <= order; ++j) {
-        double sum = 0;
-        for (int64_t n = from + order; n < to; ++n) {
-            sum += x[n] * x[n - j];
-        }
-        own[static_cast<size_t>(j)] = sum;
-    }
-    for (int i = 0; i < order; ++i) {
-        for (int j = i; j < order; ++j) {
-            own[(i + 1) * size + (j + 1)] = own[i * size + j] +
-                                            x[from + order - 1 - i] * x[from + order - 1 - j] -
-                                            x[to - 1 - i] * x[to - 1 - j];
-        }
-    }
-    for (size_t i = 0; i < size; ++i) {
-        for (size_t j = i; j < size; ++j) {
-            c[i * size + j] += own[i * size + j];
-            if (j != i) {
-                c[j * size + i] += own[i * size + j];
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<double> FitErrorFilter(const double* x, int64_t leftFrom, int64_t gapFirst,

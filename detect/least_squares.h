@@ -19,6 +19,10 @@ constexpr double kRelativeRidge = 1e-9;
 // not positive is taken as the ridge alone, so that the solve always ends.
 void SolveSymmetric(std::vector<double>& m, std::vector<double>& rhs, size_t n);
 
+// Adds to c (order + 1 squared, row-major) the covariance c(i, j) = sum of x[n - i] x[n - j]
+// over n in [from + order, to); nothing where the stretch holds no more than order samples.
+void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::vector<double>& c);
+
 // The normal equations for the samples [gapFirst, gapEnd) that minimise the sum of squared
 // errors of the prediction error filter b (b[0] = 1) over every error they enter, the known
 // samples within the filter's length moved to the right-hand side. Every error's terms must lie
