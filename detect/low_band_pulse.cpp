@@ -94,7 +94,7 @@ std::vector<std::complex<double>> LowBandOfPower(std::complex<double> z, int64_t
     return out;
 }
 
-// The model's errors over the gap, and what parts of a pulse add to them.
+// The model's errors over the gap, and what components of a pulse add to them.
 class Weigher {
   public:
     Weigher(const LowBand& band, int64_t count) : band_(band), count_(count) {
@@ -111,8 +111,8 @@ class Weigher {
 
     // The model's errors of the low band of z^t from the span's start: the real part, and the
     // imaginary part when asked.
-    void AddPart(std::complex<double> z, bool complex,
-                 std::vector<std::vector<double>>& out) const {
+    void AddComponent(std::complex<double> z, bool complex,
+                      std::vector<std::vector<double>>& out) const {
         const std::vector<std::complex<double>> low = LowBandOfPower(z, count_, band_);
         const auto order = static_cast<int64_t>(band_.b.size()) - 1;
         const auto gap = static_cast<int64_t>(low.size());
@@ -183,10 +183,10 @@ class Weigher {
 double LowBandPulse::At(int64_t t) const {
     double value = 0;
     size_t a = 0;
-    for (const Part& part : parts) {
-        const std::complex<double> v = std::pow(part.z, static_cast<double>(t));
+    for (const Component& component : components) {
+        const std::complex<double> v = std::pow(component.z, static_cast<double>(t));
         value += amplitudes[a++] * v.real();
-        if (part.complex) {
+        if (component.complex) {
             value += amplitudes[a++] * v.imag();
         }
     }
@@ -220,22 +220,22 @@ LowBandPulse FitLowBandPulse(const double* samples, size_t length, size_t first,
     const Weigher weigher(band, span);
     // The fast part is the same in every shape, and the plain decay's in every frequency.
     std::vector<std::vector<double>> fast;
-    weigher.AddPart(std::exp(-1 / kFastDecay), false, fast);
+    weigher.AddComponent(std::exp(-1 / kFastDecay), false, fast);
     double plainDecay = 0;
     std::vector<std::vector<double>> plain;
     const auto consider = [&](double decay, double hz) {
         const double r = std::exp(-1 / decay);
         if (decay != plainDecay) {
             plain.clear();
-            weigher.AddPart(r, false, plain);
+            weigher.AddComponent(r, false, plain);
             plainDecay = decay;
         }
         std::vector<std::vector<double>> columns{plain[0], fast[0]};
         LowBandPulse pulse;
-        pulse.parts = {{r, false}, {std::exp(-1 / kFastDecay), false}};
+        pulse.components = {{r, false}, {std::exp(-1 / kFastDecay), false}};
         if (hz > 0) {
-            pulse.parts.push_back({std::polar(r, 2 * kPi * hz / kRate), true});
-            weigher.AddPart(pulse.parts.back().z, true, columns);
+            pulse.components.push_back({std::polar(r, 2 * kPi * hz / kRate), true});
+            weigher.AddComponent(pulse.components.back().z, true, columns);
         }
         const double left = weigher.Fit(columns, pulsePower, pulse.amplitudes);
         if (!best.fitted || left < bestLeft) {

@@ -25,12 +25,13 @@ struct PulseSearch {
 };
 
 struct LowBandPulse {
-    // Each part of the pulse: z^t, its real part or also its imaginary part, with its amplitudes.
-    struct Part {
+    // Each component of the pulse: z^t, its real part or also its imaginary part, with its
+    // amplitudes.
+    struct Component {
         std::complex<double> z;
         bool complex;
     };
-    std::vector<Part> parts;
+    std::vector<Component> components;
     std::vector<double> amplitudes;
     double decay = 0;  // samples in which the pulse falls by e
     double hz = 0;

@@ -312,14 +312,14 @@ TEST(BurstFinder, FindsTheSameForAnySplitOfTheRange) {
     // Splits before, inside and just after each defect, and one far from all.
     for (const int64_t split : {20000, 20050, 35100, 35309, 50000, 50110, 65030, 65100, 42000}) {
         SCOPED_TRACE(split);
-        std::vector<detect::ChannelClick> parts = Find(x, 10000, split);
+        std::vector<detect::ChannelClick> pieces = Find(x, 10000, split);
         const std::vector<detect::ChannelClick> after = Find(x, split, 80000);
-        parts.insert(parts.end(), after.begin(), after.end());
-        ASSERT_EQ(parts.size(), whole.size());
+        pieces.insert(pieces.end(), after.begin(), after.end());
+        ASSERT_EQ(pieces.size(), whole.size());
         for (size_t i = 0; i < whole.size(); ++i) {
-            EXPECT_EQ(parts[i].first, whole[i].first);
-            EXPECT_EQ(parts[i].frames, whole[i].frames);
-            EXPECT_EQ(parts[i].strength, whole[i].strength);
+            EXPECT_EQ(pieces[i].first, whole[i].first);
+            EXPECT_EQ(pieces[i].frames, whole[i].frames);
+            EXPECT_EQ(pieces[i].strength, whole[i].strength);
         }
     }
 }

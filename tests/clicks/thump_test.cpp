@@ -237,15 +237,15 @@ TEST(Thump, TheFindingsAreTheSameHoweverTheRangeIsSplit) {
     // Before everything, just before and at an onset, inside a thump's span, just after it.
     for (const int64_t split : {int64_t{10}, int64_t{19999}, int64_t{20000}, int64_t{50700},
                                 int64_t{51501}, int64_t{90000}}) {
-        std::vector<detect::ChannelClick> parts = FindWithin(samples, 0, split);
+        std::vector<detect::ChannelClick> pieces = FindWithin(samples, 0, split);
         for (const detect::ChannelClick& c : FindWithin(samples, split, 120000)) {
-            parts.push_back(c);
+            pieces.push_back(c);
         }
-        ASSERT_EQ(parts.size(), whole.size()) << "split at " << split;
+        ASSERT_EQ(pieces.size(), whole.size()) << "split at " << split;
         for (size_t i = 0; i < whole.size(); ++i) {
-            EXPECT_EQ(parts[i].first, whole[i].first) << "split at " << split;
-            EXPECT_EQ(parts[i].frames, whole[i].frames) << "split at " << split;
-            EXPECT_EQ(parts[i].strength, whole[i].strength) << "split at " << split;
+            EXPECT_EQ(pieces[i].first, whole[i].first) << "split at " << split;
+            EXPECT_EQ(pieces[i].frames, whole[i].frames) << "split at " << split;
+            EXPECT_EQ(pieces[i].strength, whole[i].strength) << "split at " << split;
         }
     }
 }
