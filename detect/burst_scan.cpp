@@ -34,11 +34,14 @@ constexpr float kFlagPower = 10;
 constexpr float kFlagLevelPower = 0.25f;
 constexpr float kFlagPeak = 50;
 constexpr float kFlagPeakLevel = 4;
-// A mini is a hole when its mean square is 20 dB under the level's and the mean square of its
-// change from sample to sample 15 dB under the change's: a drop-out takes every frequency, the
+// A mini is a hole when its mean square is 15 dB under the level's and the mean square of its
+// change from sample to sample 10 dB under the change's: a drop-out takes every frequency, the
 // slow zero crossing of a loud bass leaves the music above it.
-constexpr float kHoleDepth = 0.01f;
-constexpr float kHoleChangeDepth = 0.0316f;
+constexpr float kHoleDepth = 0.03f;
+constexpr float kHoleChangeDepth = 0.1f;
+// Hole minis this few apart are one hole: the music scaled down in a drop-out rises over the
+// depth here and there.
+constexpr int64_t kHoleJoinMinis = 3;
 // The minis marked beyond the range of the events' first minis: the join before it, the longest
 // event after it and the hole that it meets.
 constexpr int64_t kMarkedBefore = (kJoinMinis + 1) * kScanMini;
@@ -381,7 +384,8 @@ std::vector<BurstEvent> ScanEvents(const SampleView& view, int64_t lo, int64_t h
     const int64_t firstMini = flagFirst * kMinis;
     const auto fromMini = FloorDiv(from, kScanMini) - firstMini;
     const auto toMini = FloorDiv(to - 1, kScanMini) + 1 - firstMini;
-    const auto holeRuns = Runs(holes, 0, static_cast<int64_t>(flaggedMinis), 1, kLongestHoleMinis);
+    const auto holeRuns =
+        Runs(holes, 0, static_cast<int64_t>(flaggedMinis), kHoleJoinMinis, kLongestHoleMinis);
     std::vector<BurstEvent> events;
     for (const auto& [first, last] : holeRuns) {
         if (first >= fromMini && first < toMini) {

@@ -12,14 +12,15 @@
 namespace detect {
 
 // How far before a hole's event and after it its look reads.
-constexpr int64_t kHoleReach = 1120;
+constexpr int64_t kHoleReach = 1184;
 
 // The drop-out that a hole is, or none. The hole (whose change from sample to sample the first
 // pass found falling as far as its level) is followed out to its edges, through the samples far
-// under the music's level; it is a drop-out where the music on both sides, within 20 dB of each
-// other and over -50 dBFS, falls into it and comes out of it at once, and where it leaves the
-// path of the music around it: the model of that music, run through the hole's samples, misses
-// them by more than its excitation, where the music's own quiet moment keeps to it.
+// under the music's level; it is a drop-out where the music on both sides, 12 dB over it, within
+// 20 dB of each other and over -50 dBFS, falls into it and comes out of it at once: the model of
+// that music misses the hole's first samples from before and its last from after, or, for a hole
+// 20 dB under the music, run through the hole's samples misses them by more than its excitation,
+// where the music's own quiet moment keeps to it.
 std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t hi,
                                     const BurstEvent& event);
 

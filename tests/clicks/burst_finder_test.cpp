@@ -77,6 +77,13 @@ void FadingDropOut(std::vector<float>& x, int64_t at) {
     }
 }
 
+void ShallowDropOut(std::vector<float>& x, int64_t at) {
+    // 6 ms where the music falls to 15 % (16 dB down) at once.
+    for (int64_t i = 0; i < 265; ++i) {
+        x[at + i] = static_cast<float>(std::round(x[at + i] * 0.15));
+    }
+}
+
 void ClickBeforeANote(std::vector<float>& x, int64_t at) {
     // The long click, and right after it a new note, which the music before does not predict.
     LongClick(x, at);
@@ -115,6 +122,7 @@ const DefectCase kDefects[] = {
     {"a noise burst of 7 ms", NoiseBurst, 309, 1, 1},
     {"a drop-out of 5 ms", DropOut, 220, 1, 1},
     {"a drop-out of 5 ms to 7 %, its edges fading", FadingDropOut, 220, 1, 1},
+    {"a drop-out of 6 ms to 15 %", ShallowDropOut, 265, 1, 1},
     {"crackle: twelve small clicks, each its own span or nearly", Crackle, 300, 6, 12},
 };
 
