@@ -41,10 +41,18 @@ std::vector<double> Windowed(const double* side, size_t size, bool towardsEnd, d
     return out;
 }
 
+constexpr int kOrderPerSample = 24;
+constexpr int kShortestLongOrder = 512;
+
 }  // namespace
 
-int64_t LongGapContext(int32_t /*count*/) {
-    return kLongGapModel.context;
+LongGapModel LongGapModelFor(int32_t count) {
+    const int order = std::clamp(kOrderPerSample * count, kShortestLongOrder, kLongGapModel.order);
+    return LongGapModel{order, 2 * static_cast<int64_t>(order)};
+}
+
+int64_t LongGapContext(int32_t count) {
+    return LongGapModelFor(count).context;
 }
 
 void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t count,

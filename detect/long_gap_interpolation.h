@@ -26,6 +26,11 @@ constexpr LongGapModel kLongGapModel{1536, 3072};
 // kMendingOrder, and InterpolateLongGapWithOtherChannel than InterpolateGapWithOtherChannel.
 constexpr int32_t kLongGapFrom = 32;
 
+// The model for a gap of count samples: kLongGapModel's order cut to kOrderPerSample times the
+// gap, no less than kShortestLongOrder, over twice the order: a short gap's estimate leans on the
+// samples next to it, and a model of a third the order costs a ninth.
+LongGapModel LongGapModelFor(int32_t count);
+
 // The known samples wanted on each side of a long gap of count samples.
 int64_t LongGapContext(int32_t count);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "detect/long_gap_interpolation.h"
 #include "support/materials.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
@@ -109,7 +110,7 @@ TEST(ParallelMending, ARunEndsWhereNoLaterWindowReachesItsClicks) {
     const std::vector<Click> clicks = {
         {10000, 10, detect::kBoth, 20},  // windows 640 on either side
         {10610, 1, detect::kLeft, 20},   // its window starts after the first click
-        {10700, 50, detect::kBoth, 20},  // but this long one's, 3072, reaches it
+        {10700, 50, detect::kBoth, 20},  // but this long one's, 2400, reaches it
         {12000, 1, detect::kLeft, 20},   // a new run: reaches back to 11488
         {12500, 2, detect::kRight, 20},  // reaches back to 11988, into the one before
         {-5, 10, detect::kBoth, 20},     // past the audio: in the run, never mended
@@ -119,8 +120,9 @@ TEST(ParallelMending, ARunEndsWhereNoLaterWindowReachesItsClicks) {
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].first, 0u);
     EXPECT_EQ(runs[0].count, 3u);
-    EXPECT_EQ(runs[0].from, 10700 - 3072);
-    EXPECT_EQ(runs[0].to, 10750 + 3072);
+    const int64_t longContext = detect::LongGapContext(50);
+    EXPECT_EQ(runs[0].from, 10700 - longContext);
+    EXPECT_EQ(runs[0].to, 10750 + longContext);
     EXPECT_EQ(runs[1].first, 3u);
     EXPECT_EQ(runs[1].count, 3u);
     EXPECT_EQ(runs[1].from, 12000 - 512);

@@ -3,7 +3,10 @@
 // byte, header and chunks included, is the input's; the input is never written, and the output is
 // replaced whole.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +170,18 @@ TEST_F(RepairTest, AnExistingOutputIsReplacedWholeNotWrittenThrough) {
         EXPECT_EQ(entry.path().filename().string().rfind(".tavrin", 0), std::string::npos)
             << "no temporary file is left: " << entry.path();
     }
+}
+
+TEST_F(RepairTest, AnInputThatAnotherProgramHoldsLockedIsStillOnlyRead) {
+    // Another tavrin-clicks --repair of the same input, or a writer's lock: reading goes on.
+    const int held = ::open(in_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Finished run = RunClicks({"--repair", out_, in_});
+    ::close(held);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(in_), input_);
+    EXPECT_EQ(ReadFileBytes(out_).size(), input_.size());
 }
 
 TEST_F(RepairTest, AnOutputThatCannotBeWrittenLeavesNothingAndStatus1) {

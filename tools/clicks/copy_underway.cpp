@@ -15,7 +15,8 @@ struct Abandoned {};
 CopyUnderway::CopyUnderway(std::string input, std::string output) {
     done_ = std::async(std::launch::async, [input = std::move(input), output = std::move(output),
                                             mend = mend_.get_future()]() mutable {
-        platform::File source(input, platform::File::Mode::Read);
+        // Only read, as the scan reads it: another reader's or a writer's lock does not stop it.
+        platform::File source(input, platform::File::Mode::ReadShared);
         try {
             ReplaceFileWithCopy(source, output, SyncBeforeRename::Yes, SharedTarget::Replaced,
                                 [&](platform::File& copy) {

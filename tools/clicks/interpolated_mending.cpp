@@ -23,7 +23,8 @@ bool Long(const detect::Click& click) {
 // The gap of channel estimated from the channel alone, under the model its length asks.
 void FromItself(double* channel, size_t length, size_t first, size_t count, bool isLong) {
     if (isLong) {
-        detect::InterpolateLongGap(channel, length, first, count);
+        detect::InterpolateLongGap(channel, length, first, count,
+                                   detect::LongGapModelFor(static_cast<int32_t>(count)));
     } else {
         detect::InterpolateGap(channel, length, first, count, detect::kMendingOrder);
     }
@@ -33,7 +34,9 @@ void FromItself(double* channel, size_t length, size_t first, size_t count, bool
 // other channel does not help.
 bool GuidedBy(double* channel, const double* other, size_t length, size_t first, size_t count,
               bool isLong) {
-    return isLong ? detect::InterpolateLongGapWithOtherChannel(channel, other, length, first, count)
+    return isLong ? detect::InterpolateLongGapWithOtherChannel(
+                        channel, other, length, first, count,
+                        detect::LongGapModelFor(static_cast<int32_t>(count)))
                   : detect::InterpolateGapWithOtherChannel(channel, other, length, first, count,
                                                            detect::kMendingOrder);
 }
