@@ -59,6 +59,7 @@ FileStatus StatusFrom(const struct stat& info) {
     status.owner = static_cast<uint32_t>(info.st_uid);
     status.size = static_cast<int64_t>(info.st_size);
     status.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    status.changedNs = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
     return status;
 }
 

@@ -23,6 +23,8 @@ struct FileStatus {
     uint32_t owner = 0;           // the user it belongs to
     int64_t size = 0;             // bytes
     int64_t modifiedNs = 0;       // the last change of its bytes, in ns since the epoch
+    int64_t changedNs = 0;        // the last change of its bytes or its status, which no one
+                                  // but the kernel sets: a modification time put back shows here
 };
 
 // What the file that path names is, links followed; none when there is no such file (nor one

@@ -550,10 +550,16 @@ int64_t ModifiedNs(const std::string& path) {
     return int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+int64_t ChangedNs(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+}
+
 // A file that another program changed since Tavrin last wrote it, by its bytes and time, its
-// length alone or its inode alone, is not written over without asking: キャンセル, the default,
-// keeps the other program's file and the unsaved work; 上書き保存 writes it. A file as Tavrin
-// left it, or one deleted since, is written without a question.
+// bytes alone, its length alone or its inode alone, is not written over without asking:
+// キャンセル, the default, keeps the other program's file and the unsaved work; 上書き保存 writes
+// it. A file as Tavrin left it, or one deleted since, is written without a question.
 TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
     const struct {
         const char* name;
@@ -567,6 +573,19 @@ TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
              file.Write(bytes.data(), bytes.size());
              file.Close();
              SetModifiedNs(path, savedNs + 2000000000);
+         }},
+        {"rewritten in place at its length, its time put back",
+         [](const std::string& path, int64_t savedNs) {
+             const int64_t changedBefore = ChangedNs(path);
+             Bytes bytes = ReadFileBytes(path);
+             bytes[500] ^= 0xFF;
+             platform::File file(path, platform::File::Mode::Write);
+             file.Write(bytes.data(), bytes.size());
+             file.Close();
+             // Put back until the kernel's clock has moved on from the save's own change.
+             do {
+                 SetModifiedNs(path, savedNs);
+             } while (ChangedNs(path) == changedBefore);
          }},
         {"grown, its time put back",
          [](const std::string& path, int64_t savedNs) {
