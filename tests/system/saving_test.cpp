@@ -609,23 +609,35 @@ TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
         const Bytes theirs = ReadFileBytes(out);
         const int waits = s.Window().WaitCursorShows();
 
-        s.Save();
-        std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].caption, "Tavrin");
-        EXPECT_EQ(boxes[0].text, "ファイル " + out +
-                                     " は、Tavrin が最後に保存したあとで変更されています。"
-                                     "上書き保存しますか？");
-        EXPECT_EQ(boxes[0].style, platform::kMbIconExclamation);
-        EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
-        EXPECT_EQ(boxes[0].answered, "キャンセル") << "the default";
-        EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
-        EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.name;
-        EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.name << ": nothing was copied";
+        // The default, Enter and Escape alike keep their file.
+        const struct {
+            const char* name;
+            std::optional<platform::Key> key;
+        } keepings[] = {{"the default", std::nullopt},
+                        {"Enter", platform::Key::Enter},
+                        {"Escape", platform::Key::Escape}};
+        for (const auto& keeping : keepings) {
+            if (keeping.key) {
+                s.windows.QueueMessageBoxKey(*keeping.key);
+            }
+            s.Save();
+            const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].caption, "Tavrin");
+            EXPECT_EQ(boxes[0].text, "ファイル " + out +
+                                         " は、Tavrin が最後に保存したあとで変更されています。"
+                                         "上書き保存しますか？");
+            EXPECT_EQ(boxes[0].style, platform::kMbIconExclamation);
+            EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
+            EXPECT_EQ(boxes[0].answered, "キャンセル") << c.name << ", " << keeping.name;
+            EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
+            EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.name;
+            EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.name << ": nothing was copied";
+        }
         // 終了's 保存 asks the same, and a キャンセル there does not end the program.
         s.windows.QueueMessageBoxAnswer("保存");
         s.Window().Command(ID_APP_EXIT);
-        boxes = s.windows.TakeMessageBoxes();
+        std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 2u) << c.name;
         EXPECT_EQ(boxes[0].answered, "保存") << c.name;
         EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
