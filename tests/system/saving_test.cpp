@@ -292,7 +292,9 @@ TEST(SaveAsTest, ATargetHeldByAnotherOpenerIsRefusedAndKeepsItsBytes) {
     EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
 }
 
-TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
+// A target that is no plain file, or one on a read-only disk, is refused in words that say what
+// it is, and stays what it was.
+TEST(SaveAsTest, AFolderAPipeADeviceOrAReadOnlyDiskIsRefusedSayingWhatItIs) {
     Saving s;
     const std::string folder = s.folder.File("folder.wav");
     fs::create_directory(folder);
@@ -301,11 +303,34 @@ TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
     // A reader, so that an open for writing cannot wait for one.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    for (const std::string& target : {folder, pipe}) {
-        s.SaveAs(target);
+    const std::string device = s.folder.File("null.wav");
+    fs::create_symlink("/dev/null", device);
+    TempFolder outside;
+    SmallTmpfs disk(outside.Path(), 64);
+    const std::string onReadOnlyDisk = disk.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    if (disk.Mounted()) {
+        WriteFileBytes(onReadOnlyDisk, old);
+    }
+    const bool readOnly = disk.MakeReadOnly();
+    const struct {
+        std::string target;
+        const char* says;
+    } cases[] = {
+        {folder, " は通常のファイルではなく、フォルダーです。"},
+        {pipe, " は通常のファイルではなく、名前付きパイプ（FIFO）です。"},
+        {device, " は通常のファイルではなく、デバイスです。"},
+        {onReadOnlyDisk, " は読み取り専用のファイルシステムにあるため、書き込めません。"},
+    };
+    for (const auto& c : cases) {
+        if (c.target == onReadOnlyDisk && !readOnly) {
+            std::cout << "skipped the read-only disk: no tmpfs can be mounted here (not root)\n";
+            continue;
+        }
+        s.SaveAs(c.target);
         const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << target;
-        EXPECT_NE(boxes[0].text.find(target), std::string::npos) << boxes[0].text;
+        ASSERT_EQ(boxes.size(), 1u) << c.target;
+        EXPECT_EQ(boxes[0].text, "ファイル " + c.target + c.says);
     }
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
@@ -313,6 +338,10 @@ TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(fs::is_symlink(device));
+    if (readOnly) {
+        EXPECT_EQ(ReadFileBytes(onReadOnlyDisk), old);
+    }
     EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
 }
 
