@@ -77,7 +77,7 @@ void CopyOnto(platform::File& source, const std::string& target, SyncBeforeRenam
     if (status && !status->regular) {
         // A folder, device or pipe cannot be replaced whole, and renaming over it would take
         // its place in the file system.
-        throw platform::FileError(platform::FileErrorCause::AccessDenied, file);
+        throw platform::FileError(platform::NotPlainFileCause(*status), file);
     }
     std::optional<platform::File> held;
     if (status) {

@@ -75,7 +75,8 @@ bool CWaveRepairDlg::ChangedSinceSaved() const {
         return false;
     }
     const platform::FileStatus& then = lastSaved_->status;
-    return !SameFile(*now, then) || now->size != then.size || now->modifiedNs != then.modifiedNs;
+    return !SameFile(*now, then) || now->size != then.size || now->modifiedNs != then.modifiedNs ||
+           now->changedNs != then.changedNs;
 }
 
 void CWaveRepairDlg::NoteSavedFile() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -128,10 +129,11 @@ constexpr int kUniqueNameTries = 100;
 
 File::File(std::string path, Mode mode, Reach reach) : path_(std::move(path)), mode_(mode) {
     FailIfPlanned(FileStep::Open, path_, mode_);
-    int flags = FlagsOf(mode) | O_CLOEXEC | O_NOCTTY;
+    // A pipe cannot keep the open waiting for its other end: what was opened is looked at, and
+    // only a plain file is kept, in blocking mode again.
+    int flags = FlagsOf(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (reach == Reach::NameOnly) {
-        // A pipe put at the name cannot keep the open waiting for its other end.
-        flags |= O_NOFOLLOW | O_NONBLOCK;
+        flags |= O_NOFOLLOW;
         if (mode == Mode::CreateWrite) {
             ClearNameForOwnFile(path_);
         }
@@ -140,9 +142,16 @@ File::File(std::string path, Mode mode, Reach reach) : path_(std::move(path)), m
     const int fd = OpenRetrying(path_, flags, 0644);
     if (fd < 0) {
         const int error = errno;
-        // A link at the name, or a pipe without a reader, is refused as no file of ours.
-        if (reach == Reach::NameOnly && (error == ELOOP || error == ENXIO)) {
+        // A link at the name, a folder or a pipe without a reader is refused as no file of ours.
+        if (reach == Reach::NameOnly && (error == ELOOP || error == ENXIO || error == EISDIR)) {
             throw FileError(FileErrorCause::AccessDenied, path_, error);
+        }
+        // A pipe without a reader, a socket or a device without its driver: say which.
+        if (error == ENXIO || error == ENODEV) {
+            if (const std::optional<FileStatus> status = StatusOf(path_);
+                status && !status->regular) {
+                throw FileError(NotPlainFileCause(*status), path_, error);
+            }
         }
         Throw(path_, error);
     }
@@ -153,19 +162,26 @@ File::File(std::string path, Mode mode, Reach reach) : path_(std::move(path)), m
         Close();
         Throw(path_, error);
     }
-    if (S_ISDIR(info.st_mode)) {
+    // Checked on the file opened, so that nothing put at the name since is read or written.
+    const FileStatus opened = StatusFrom(info);
+    if (reach == Reach::NameOnly && !IsOwnPlainFile(opened)) {
         Close();
-        Throw(path_, EISDIR);
+        throw FileError(FileErrorCause::AccessDenied, path_, EPERM);
     }
+    if (!opened.regular) {
+        Close();
+        throw FileError(NotPlainFileCause(opened), path_, opened.folder ? EISDIR : 0);
+    }
+    int kept = ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK;
     if (reach == Reach::NameOnly) {
-        // Checked on the file opened, so that nothing put at the name since is written through.
-        if (!IsOwnPlainFile(StatusFrom(info))) {
-            Close();
-            throw FileError(FileErrorCause::AccessDenied, path_, EPERM);
-        }
         // Nobody looks at when our own files were last read, and keeping it up costs every
         // read a look at the clock. The owner may always ask this, as IsOwnPlainFile made sure.
-        ::fcntl(fd_, F_SETFL, (::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) | O_NOATIME);
+        kept |= O_NOATIME;
+    }
+    if (::fcntl(fd_, F_SETFL, kept) != 0) {
+        const int error = errno;
+        Close();
+        Throw(path_, error);
     }
     if (mode == Mode::ReadShared) {
         return;

@@ -54,7 +54,9 @@ class File {
 
     // Opens path in mode. A file that another opener holds raises SharingViolation and is
     // left untouched: the exclusive lock is taken before a file is emptied. ReadShared takes
-    // no lock and is refused by no lock.
+    // no lock and is refused by no lock. Only a plain file is opened: a folder, a pipe, a device
+    // or a socket raises the cause that says which (NotPlainFileCause), at once, without
+    // waiting for a pipe's other end.
     File(std::string path, Mode mode, Reach reach = Reach::FollowLinks);
     ~File();
     File(File&& other) noexcept;

@@ -26,6 +26,16 @@ std::string DescribeCause(FileErrorCause cause, const std::string& path) {
             return file + " へのアクセス中にハードウェアの入出力エラーが発生しました。";
         case FileErrorCause::TooManyOpenFiles:
             return file + " を開けません。開いているファイルが多すぎます。";
+        case FileErrorCause::Folder:
+            return file + " は通常のファイルではなく、フォルダーです。";
+        case FileErrorCause::Pipe:
+            return file + " は通常のファイルではなく、名前付きパイプ（FIFO）です。";
+        case FileErrorCause::Device:
+            return file + " は通常のファイルではなく、デバイスです。";
+        case FileErrorCause::NotPlainFile:
+            return file + " は通常のファイルではありません。";
+        case FileErrorCause::ReadOnlyFileSystem:
+            return file + " は読み取り専用のファイルシステムにあるため、書き込めません。";
         case FileErrorCause::Generic:
             break;
     }
@@ -51,9 +61,11 @@ FileErrorCause FileError::CauseFromErrno(int error) {
             return FileErrorCause::NotFound;
         case EACCES:
         case EPERM:
-        case EROFS:
-        case EISDIR:
             return FileErrorCause::AccessDenied;
+        case EISDIR:
+            return FileErrorCause::Folder;
+        case EROFS:
+            return FileErrorCause::ReadOnlyFileSystem;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:

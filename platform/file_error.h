@@ -16,6 +16,13 @@ enum class FileErrorCause {
     BadSeek,
     HardIo,
     TooManyOpenFiles,
+    // What stands at the name is no plain file: a folder, a named pipe, a device, or another
+    // kind (a socket).
+    Folder,
+    Pipe,
+    Device,
+    NotPlainFile,
+    ReadOnlyFileSystem,
 };
 
 class FileError : public std::runtime_error {

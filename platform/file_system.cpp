@@ -52,6 +52,8 @@ FileStatus StatusFrom(const struct stat& info) {
     status.regular = S_ISREG(info.st_mode);
     status.folder = S_ISDIR(info.st_mode);
     status.symbolicLink = S_ISLNK(info.st_mode);
+    status.pipe = S_ISFIFO(info.st_mode);
+    status.deviceNode = S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
     status.permissionBits = static_cast<uint32_t>(info.st_mode & 07777);
     status.device = static_cast<uint64_t>(info.st_dev);
     status.inode = static_cast<uint64_t>(info.st_ino);
@@ -59,6 +61,7 @@ FileStatus StatusFrom(const struct stat& info) {
     status.owner = static_cast<uint32_t>(info.st_uid);
     status.size = static_cast<int64_t>(info.st_size);
     status.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    status.changedNs = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
     return status;
 }
 
@@ -82,6 +85,13 @@ std::optional<FileStatus> StatusOfName(const std::string& path) {
         Throw(path, errno);
     }
     return StatusFrom(info);
+}
+
+FileErrorCause NotPlainFileCause(const FileStatus& status) {
+    return status.folder       ? FileErrorCause::Folder
+           : status.pipe       ? FileErrorCause::Pipe
+           : status.deviceNode ? FileErrorCause::Device
+                               : FileErrorCause::NotPlainFile;
 }
 
 bool IsOwnPlainFile(const FileStatus& status) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_error.h"
+
 struct stat;
 
 namespace platform {
@@ -16,6 +18,8 @@ struct FileStatus {
     bool regular = false;         // a plain file: no folder, device, pipe, socket or link
     bool folder = false;          // a folder
     bool symbolicLink = false;    // a symbolic link itself, where the name is not followed
+    bool pipe = false;            // a named pipe (FIFO)
+    bool deviceNode = false;      // a character or block device
     uint32_t permissionBits = 0;  // the mode's permission bits, 07777 at most
     uint64_t device = 0;          // the device and inode that hold it: the same for every name
     uint64_t inode = 0;           // of one file, its hard links and the links to it
@@ -23,6 +27,8 @@ struct FileStatus {
     uint32_t owner = 0;           // the user it belongs to
     int64_t size = 0;             // bytes
     int64_t modifiedNs = 0;       // the last change of its bytes, in ns since the epoch
+    int64_t changedNs = 0;        // the last change of its bytes or its status, which no one
+                                  // but the kernel sets: a modification time put back shows here
 };
 
 // What the file that path names is, links followed; none when there is no such file (nor one
@@ -32,6 +38,10 @@ std::optional<FileStatus> StatusOf(const std::string& path);
 std::optional<FileStatus> StatusOfName(const std::string& path);
 // The status that the system's own record of a file gives.
 FileStatus StatusFrom(const struct stat& info);
+
+// The cause that says what a file that is no plain file is: a folder, a pipe, a device or
+// another kind.
+FileErrorCause NotPlainFileCause(const FileStatus& status);
 
 // Whether status is of a plain file of the user this program runs as, with no other name: a
 // file that nobody else can have put in its place or can reach under a name of their own.

@@ -224,7 +224,11 @@ void HeadlessWindowSystem::QueueFileDialogAnswerFor(bool openMode,
 }
 
 void HeadlessWindowSystem::QueueMessageBoxAnswer(std::string buttonText) {
-    messageBoxAnswers_.push_back(std::move(buttonText));
+    messageBoxAnswers_.push_back(MessageBoxAnswer{std::move(buttonText), std::nullopt});
+}
+
+void HeadlessWindowSystem::QueueMessageBoxKey(Key key) {
+    messageBoxAnswers_.push_back(MessageBoxAnswer{{}, key});
 }
 
 void HeadlessWindowSystem::QueueModalAnswer(int32_t result) {
@@ -244,7 +248,7 @@ HeadlessWindow* HeadlessWindowSystem::TopWindow() const {
 int32_t HeadlessWindowSystem::AnswerMessageBox(const std::string& text, const std::string& caption,
                                                uint32_t style) {
     // Its one button is OK, which a queued answer has to name.
-    TakeQueuedAnswer({"OK"});
+    TakeQueuedAnswer({"OK"}, 0, 0);
     messageBoxes_.push_back(RecordedMessageBox{caption, text, style, {}, {}});
     return kIdOk;
 }
@@ -254,22 +258,26 @@ size_t HeadlessWindowSystem::AnswerQuestion(const MessageBoxQuestion& question) 
     for (const MessageBoxButton& button : question.buttons) {
         texts.push_back(button.text);
     }
-    const size_t answer = TakeQueuedAnswer(texts).value_or(question.defaultButton);
+    const size_t answer = TakeQueuedAnswer(texts, question.defaultButton, question.escapeButton)
+                              .value_or(question.defaultButton);
     messageBoxes_.push_back(RecordedMessageBox{question.caption, question.text, question.style,
                                                texts, texts.at(answer)});
     return answer;
 }
 
 std::optional<size_t> HeadlessWindowSystem::TakeQueuedAnswer(
-    const std::vector<std::string>& buttons) {
+    const std::vector<std::string>& buttons, size_t defaultButton, size_t escapeButton) {
     if (messageBoxAnswers_.empty()) {
         return std::nullopt;
     }
-    const std::string answer = messageBoxAnswers_.front();
+    const MessageBoxAnswer answer = messageBoxAnswers_.front();
     messageBoxAnswers_.pop_front();
-    const auto found = std::find(buttons.begin(), buttons.end(), answer);
+    if (answer.key) {
+        return *answer.key == Key::Escape ? escapeButton : defaultButton;
+    }
+    const auto found = std::find(buttons.begin(), buttons.end(), answer.button);
     if (found == buttons.end()) {
-        throw std::invalid_argument("the message box has no button " + answer);
+        throw std::invalid_argument("the message box has no button " + answer.button);
     }
     return static_cast<size_t>(found - buttons.begin());
 }

@@ -152,6 +152,9 @@ class HeadlessWindowSystem : public WindowSystem {
     // Forgets the file dialog answers that no dialog has taken.
     void DropFileDialogAnswers() { fileAnswers_.clear(); }
     void QueueMessageBoxAnswer(std::string buttonText);
+    // The next message box is answered by key as a box takes it: Enter chooses its default
+    // button, Escape its escape button; a box with only OK answers OK to either.
+    void QueueMessageBoxKey(Key key);
     void QueueModalAnswer(int32_t result);
 
     // What was asked, oldest first; Take* empties the record.
@@ -168,9 +171,10 @@ class HeadlessWindowSystem : public WindowSystem {
     friend class HeadlessWindow;
     int32_t AnswerMessageBox(const std::string& text, const std::string& caption, uint32_t style);
     size_t AnswerQuestion(const MessageBoxQuestion& question);
-    // The index of the button that the next queued answer names, taken from the queue; none when
-    // nothing is queued.
-    std::optional<size_t> TakeQueuedAnswer(const std::vector<std::string>& buttons);
+    // The index of the button that the next queued answer names, or that its key chooses, taken
+    // from the queue; none when nothing is queued.
+    std::optional<size_t> TakeQueuedAnswer(const std::vector<std::string>& buttons,
+                                           size_t defaultButton, size_t escapeButton);
     std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request);
     void Forget(HeadlessWindow* window);
 
@@ -179,8 +183,13 @@ class HeadlessWindowSystem : public WindowSystem {
         std::optional<std::string> path;
     };
 
+    struct MessageBoxAnswer {
+        std::string button;      // its text, unless a key answers
+        std::optional<Key> key;  // the key that answers
+    };
+
     std::deque<FileDialogAnswer> fileAnswers_;
-    std::deque<std::string> messageBoxAnswers_;
+    std::deque<MessageBoxAnswer> messageBoxAnswers_;
     std::deque<int32_t> modalAnswers_;
     std::vector<RecordedMessageBox> messageBoxes_;
     std::vector<FileDialogRequest> fileDialogs_;

@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 const char* const kSystemFolders[] = {"app/",      "document/", "view/", "zoom/",
                                       "playback/", "repair/",   "res/"};
 const char* const kBackendFolders[] = {"platform/qt/", "platform/alsa/", "platform/headless/"};
-const char* const kPlatformFileLayer[] = {"platform/file.h", "platform/file_error.h",
-                                          "platform/file_system.h", "platform/new_file.h",
-                                          "platform/system_services.h"};
+const char* const kPlatformFileLayer[] = {
+    "platform/file.h",        "platform/file_error.h", "platform/file_size_signal.h",
+    "platform/file_system.h", "platform/new_file.h",   "platform/system_services.h"};
 
 // The files of the core library, relative to the source folder.
 using CoreFiles = std::set<std::string>;

@@ -250,7 +250,7 @@ TEST(FileRename, AMissingSourceOrAFolderInTheWayThrowsNamingTheTarget) {
     fs::create_directory(folder.File("dir"));
     const FileError ontoFolder =
         CaughtError([&] { RenameFile(folder.File("new"), folder.File("dir")); });
-    EXPECT_EQ(ontoFolder.Cause(), FileErrorCause::AccessDenied);
+    EXPECT_EQ(ontoFolder.Cause(), FileErrorCause::Folder);
     EXPECT_EQ(FileText(folder.File("new")), "abc");
 }
 

@@ -1,15 +1,23 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
@@ -109,12 +117,65 @@ TEST(FileModes, ReadAtReadsAtItsOffsetAndLeavesThePosition) {
     }
 }
 
-TEST(FileModes, AFolderCannotBeOpenedAsAFile) {
-    TempFolder folder;
-    for (File::Mode mode : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write,
-                            File::Mode::ReadShared, File::Mode::ReadWrite}) {
-        EXPECT_EQ(CaughtError([&] { File file(folder.Path(), mode); }).Cause(),
-                  FileErrorCause::AccessDenied);
+// Something that is no plain file, and what the refusal calls it.
+struct NotPlain {
+    const char* what;
+    FileErrorCause cause;
+    // Makes it at path; false where it cannot be made here.
+    std::function<bool(const std::string& path)> make;
+};
+
+bool BoundSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+TEST(FileModes, AnythingButAPlainFileIsRefusedSayingWhatItIsAndStays) {
+    const NotPlain kinds[] = {
+        {"a folder", FileErrorCause::Folder,
+         [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"a named pipe", FileErrorCause::Pipe,
+         [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+        {"a device", FileErrorCause::Device,
+         [](const std::string& path) {
+             std::filesystem::create_symlink("/dev/null", path);
+             return std::filesystem::exists("/dev/null");
+         }},
+        {"a socket", FileErrorCause::NotPlainFile, BoundSocket},
+    };
+    for (const NotPlain& kind : kinds) {
+        TempFolder folder;
+        const std::string path = folder.File("x.wav");
+        if (!kind.make(path)) {
+            std::cout << "skipped " << kind.what << ": it cannot be made here\n";
+            continue;
+        }
+        const auto type = std::filesystem::status(path).type();
+        // A pipe's two ends held here, so that no open of it could wait for another.
+        const int ends = type == std::filesystem::file_type::fifo
+                             ? ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)
+                             : -1;
+        for (File::Mode mode : {File::Mode::Read, File::Mode::CreateWrite, File::Mode::Write,
+                                File::Mode::ReadShared, File::Mode::ReadWrite}) {
+            const FileError error = CaughtError([&] { File file(path, mode); });
+            EXPECT_EQ(error.Cause(), kind.cause)
+                << kind.what << ", mode " << static_cast<int>(mode) << ": " << error.Describe();
+            EXPECT_EQ(error.Path(), path);
+            EXPECT_EQ(std::filesystem::status(path).type(), type) << kind.what;
+        }
+        if (ends >= 0) {
+            char byte = 0;
+            EXPECT_LT(::read(ends, &byte, 1), 0) << "nothing was written into the pipe";
+            ::close(ends);
+        }
     }
 }
 
@@ -198,11 +259,10 @@ TEST(FileSeek, ANegativeOffsetThrowsBadSeekAndLeavesThePosition) {
 }
 
 TEST(FileWrite, AFullDiskThrowsDiskFull) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    File file("/dev/full", File::Mode::Write);
-    const char bytes[64] = {};
+    TempFolder folder;
+    File file(folder.File("a.wav"), File::Mode::CreateWrite);
+    const char bytes[128] = {};
+    const FileSizeLimit limit(64);
     EXPECT_EQ(CaughtError([&] { file.Write(bytes, sizeof bytes); }).Cause(),
               FileErrorCause::DiskFull);
 }
@@ -327,6 +387,12 @@ TEST(FileErrorText, EachCauseHasItsOwnTextNamingTheFile) {
         {FileErrorCause::HardIo, path},
         {FileErrorCause::TooManyOpenFiles, path},
         {FileErrorCause::Generic, path},
+        {FileErrorCause::Folder,
+         "ファイル " + path + " は通常のファイルではなく、フォルダーです。"},
+        {FileErrorCause::Pipe, "名前付きパイプ（FIFO）です"},
+        {FileErrorCause::Device, "デバイスです"},
+        {FileErrorCause::NotPlainFile, "通常のファイルではありません"},
+        {FileErrorCause::ReadOnlyFileSystem, "読み取り専用のファイルシステム"},
     };
     std::set<std::string> texts;
     for (const auto& [cause, expected] : cases) {
@@ -347,8 +413,8 @@ TEST(FileErrorText, ErrnoValuesMapToTheCauseTheUserIsTold) {
         {ENOTDIR, FileErrorCause::NotFound},
         {EACCES, FileErrorCause::AccessDenied},
         {EPERM, FileErrorCause::AccessDenied},
-        {EROFS, FileErrorCause::AccessDenied},
-        {EISDIR, FileErrorCause::AccessDenied},
+        {EROFS, FileErrorCause::ReadOnlyFileSystem},
+        {EISDIR, FileErrorCause::Folder},
         {ENOSPC, FileErrorCause::DiskFull},
         {EDQUOT, FileErrorCause::DiskFull},
         {EFBIG, FileErrorCause::DiskFull},

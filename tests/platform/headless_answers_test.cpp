@@ -45,7 +45,7 @@ platform::MessageBoxQuestion ThreeButtons() {
     return question;
 }
 
-TEST(HeadlessAnswersTest, AQuestionTakesTheQueuedAnswerOrItsDefaultAndIsRecorded) {
+TEST(HeadlessAnswersTest, AQuestionTakesTheQueuedAnswerOrKeyOrItsDefaultAndIsRecorded) {
     Answers a;
     a.windows.QueueMessageBoxAnswer("いいえ");
     a.windows.QueueMessageBoxAnswer("はい");
@@ -64,6 +64,19 @@ TEST(HeadlessAnswersTest, AQuestionTakesTheQueuedAnswerOrItsDefaultAndIsRecorded
     EXPECT_EQ(boxes[1].answered, "はい");
     EXPECT_EQ(boxes[2].answered, "やめる");
     EXPECT_TRUE(boxes[3].buttons.empty());
+
+    // A key answers as a box takes it: Enter with the default button, Escape with the escape
+    // button, OK in a box that has only OK.
+    platform::MessageBoxQuestion apart = ThreeButtons();
+    apart.defaultButton = 0;
+    apart.escapeButton = 1;
+    a.windows.QueueMessageBoxKey(platform::Key::Escape);
+    a.windows.QueueMessageBoxKey(platform::Key::Enter);
+    a.windows.QueueMessageBoxKey(platform::Key::Escape);
+    EXPECT_EQ(a.window->AskMessageBox(apart), 1u);
+    EXPECT_EQ(a.window->AskMessageBox(apart), 0u);
+    EXPECT_EQ(a.window->MessageBox("終わりました", "Tavrin", platform::kMbOk), platform::kIdOk);
+    EXPECT_EQ(a.windows.TakeMessageBoxes().size(), 3u);
 
     // An answer that names none of the box's buttons is the script's fault, not a default.
     a.windows.QueueMessageBoxAnswer("保存");

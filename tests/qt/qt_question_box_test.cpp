@@ -1,6 +1,7 @@
 // The question whether to save changes, a real QMessageBox over the dialog: its Japanese buttons
-// in order, キャンセル the default for Enter and the answer of Escape and the close box; and in the
-// main dialog, an ending after a repair asks it and goes on only on 保存しない.
+// in order, キャンセル the default for Enter and the answer of Escape and the close box; the main
+// dialog's own two questions, which keep everything on each of those; and in the main dialog, an
+// ending after a repair asks it and goes on only on 保存しない.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "qt/support/file_dialog_answer.h"
 #include "qt_main_dialog_rig.h"
 #include "support/wave_file.h"
 
@@ -139,6 +142,65 @@ TEST(QtQuestionBox, ShowsItsButtonsInOrderWithCancelForEnterEscapeAndTheCloseBox
         EXPECT_EQ(roles, (std::vector<QMessageBox::ButtonRole>{QMessageBox::AcceptRole,
                                                                QMessageBox::DestructiveRole,
                                                                QMessageBox::RejectRole}));
+    }
+}
+
+// The dialog's own two questions, as it builds them: the one before an ending and the one before
+// 上書き保存 writes over a file changed outside keep the work and the file on Enter, on Escape
+// and on the close box, キャンセル being the default and the escape button of both.
+TEST(QtQuestionBox, TheDialogsOwnQuestionsKeepWorkAndFileOnEnterEscapeAndTheCloseBox) {
+    for (const Answering& a : kAnswers) {
+        // Each way of answering キャンセル, the third button of the question before an ending.
+        if (a.chosen != 2) {
+            continue;
+        }
+        SCOPED_TRACE(a.name);
+        const ModalGuard guard;
+        QtMainDialogRig rig;
+        const std::string take = rig.folder.File("take.wav");
+        const std::string saved = rig.folder.File("saved.wav");
+        std::vector<int16_t> samples(20000);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<int16_t>((i * 37) % 2000);
+        }
+        WriteFileBytes(take, WaveBytes(StereoFrames(samples, samples)));
+        rig.OpenThroughMenu(take);
+        ASSERT_EQ(rig.dlg.m_bFileLoaded, 1);
+        const auto repair = [&rig] {
+            rig.dlg.m_nSelStart = 300;
+            rig.dlg.m_nSelEnd = 304;
+            rig.dlg.OnCommandMessage(IDC_REPAIR);
+            ASSERT_TRUE(rig.dlg.HasUnsavedChanges());
+        };
+        repair();
+        std::string defaultText;
+        std::string escapeText;
+        const auto look = [&](QMessageBox& box) {
+            defaultText = box.defaultButton() ? box.defaultButton()->text().toStdString() : "";
+            escapeText = box.escapeButton() ? box.escapeButton()->text().toStdString() : "";
+        };
+
+        WhenTheBoxIsUp(look, a.answer);
+        rig.dlg.OnCommandMessage(ID_APP_EXIT);
+        EXPECT_EQ(defaultText, "キャンセル");
+        EXPECT_EQ(escapeText, "キャンセル");
+        EXPECT_EQ(rig.dlg.EndedWith(), 0);
+        EXPECT_TRUE(rig.dlg.HasUnsavedChanges());
+
+        QTimer::singleShot(0, [&saved] { AnswerFileDialog(QString::fromStdString(saved)); });
+        rig.dlg.OnCommandMessage(ID_FILE_SAVE_AS);
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        repair();
+        std::ofstream(saved, std::ios::binary | std::ios::app) << "theirs";
+        const Bytes theirs = ReadFileBytes(saved);
+        defaultText.clear();
+        escapeText.clear();
+        WhenTheBoxIsUp(look, a.answer);
+        rig.dlg.OnCommandMessage(ID_FILE_SAVE);
+        EXPECT_EQ(defaultText, "キャンセル");
+        EXPECT_EQ(escapeText, "キャンセル");
+        EXPECT_TRUE(ReadFileBytes(saved) == theirs) << "their change is written over";
+        EXPECT_TRUE(rig.dlg.HasUnsavedChanges());
     }
 }
 

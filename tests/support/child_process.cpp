@@ -94,7 +94,8 @@ void Connect(posix_spawn_file_actions_t& actions, int target, Stream stream, int
 }
 
 // posix_spawn's file actions and attributes, released with this object. The child starts with no
-// signal blocked and SIGPIPE at its default, whatever this process has made of them.
+// signal blocked and SIGPIPE and SIGXFSZ at their defaults, whatever this process has made of
+// them.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -106,6 +107,7 @@ struct SpawnSetup {
         sigemptyset(&signals);
         posix_spawnattr_setsigmask(&attributes, &signals);
         sigaddset(&signals, SIGPIPE);
+        sigaddset(&signals, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes, &signals);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }

@@ -41,6 +41,7 @@ constexpr rlim_t kRoomFor50000Bytes = 50000;
 const char* const kNotFound = "が見つかりません";
 const char* const kDiskFull = "ディスクに空きがありません";
 const char* const kDenied = "へのアクセスが拒否されました";
+const char* const kReadOnlyDisk = "読み取り専用のファイルシステムにあるため、書き込めません";
 const char* const kInUse = "は他のプログラムが使用中です";
 const char* const kHardIo = "ハードウェアの入出力エラー";
 
@@ -719,12 +720,12 @@ TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation)
     std::optional<SmallTmpfs> disk;
     const Case cases[] = {
         {"missing", kNotFound, [](const std::string&) { return true; }},
-        {"read-only", kDenied,
+        // Root writes into any folder whatever its bits, but not onto a read-only disk.
+        {"read-only", ::geteuid() != 0 ? kDenied : kReadOnlyDisk,
          [&disk](const std::string& folder) {
              if (::geteuid() != 0) {
                  return fs::create_directory(folder) && ::chmod(folder.c_str(), 0555) == 0;
              }
-             // Root writes into any folder whatever its bits, but not onto a read-only disk.
              disk.emplace(fs::path(folder).parent_path().string() + "/", 64,
                           fs::path(folder).filename().string());
              return disk->MakeReadOnly();

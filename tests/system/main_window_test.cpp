@@ -161,7 +161,8 @@ TEST(MainWindowTest, EndingsEndWhateverBecameOfTheWorkingCopies) {
             }
             ASSERT_EQ(boxes.size(), 1u) << what;
             EXPECT_EQ(boxes[0].caption, "tavrin") << what;
-            EXPECT_EQ(boxes[0].text, "ファイル " + rig.CopyA() + " へのアクセスが拒否されました。")
+            EXPECT_EQ(boxes[0].text,
+                      "ファイル " + rig.CopyA() + " は通常のファイルではなく、フォルダーです。")
                 << what;
         }
     }
@@ -185,8 +186,10 @@ TEST(MainWindowTest, EndingsEndInAProgramFolderThatBecameReadOnly) {
         EXPECT_EQ(rig.dlg.EndedWith(), exit ? platform::kIdOk : platform::kIdCancel) << exit;
         const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << exit;
-        EXPECT_EQ(boxes[0].text, "ファイル " + rig.CopyA() + " へのアクセスが拒否されました。\n" +
-                                     "ファイル " + rig.CopyB() + " へのアクセスが拒否されました。")
+        const std::string readOnly =
+            " は読み取り専用のファイルシステムにあるため、書き込めません。";
+        EXPECT_EQ(boxes[0].text, "ファイル " + rig.CopyA() + readOnly + "\n" + "ファイル " +
+                                     rig.CopyB() + readOnly)
             << exit;
         EXPECT_TRUE(std::filesystem::exists(rig.CopyA())) << exit;
     }

@@ -292,7 +292,9 @@ TEST(SaveAsTest, ATargetHeldByAnotherOpenerIsRefusedAndKeepsItsBytes) {
     EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
 }
 
-TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
+// A target that is no plain file, or one on a read-only disk, is refused in words that say what
+// it is, and stays what it was.
+TEST(SaveAsTest, AFolderAPipeADeviceOrAReadOnlyDiskIsRefusedSayingWhatItIs) {
     Saving s;
     const std::string folder = s.folder.File("folder.wav");
     fs::create_directory(folder);
@@ -301,11 +303,34 @@ TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
     // A reader, so that an open for writing cannot wait for one.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    for (const std::string& target : {folder, pipe}) {
-        s.SaveAs(target);
+    const std::string device = s.folder.File("null.wav");
+    fs::create_symlink("/dev/null", device);
+    TempFolder outside;
+    SmallTmpfs disk(outside.Path(), 64);
+    const std::string onReadOnlyDisk = disk.File("out.wav");
+    const Bytes old = PatternBytes(1000, 4);
+    if (disk.Mounted()) {
+        WriteFileBytes(onReadOnlyDisk, old);
+    }
+    const bool readOnly = disk.MakeReadOnly();
+    const struct {
+        std::string target;
+        const char* says;
+    } cases[] = {
+        {folder, " は通常のファイルではなく、フォルダーです。"},
+        {pipe, " は通常のファイルではなく、名前付きパイプ（FIFO）です。"},
+        {device, " は通常のファイルではなく、デバイスです。"},
+        {onReadOnlyDisk, " は読み取り専用のファイルシステムにあるため、書き込めません。"},
+    };
+    for (const auto& c : cases) {
+        if (c.target == onReadOnlyDisk && !readOnly) {
+            std::cout << "skipped the read-only disk: no tmpfs can be mounted here (not root)\n";
+            continue;
+        }
+        s.SaveAs(c.target);
         const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << target;
-        EXPECT_NE(boxes[0].text.find(target), std::string::npos) << boxes[0].text;
+        ASSERT_EQ(boxes.size(), 1u) << c.target;
+        EXPECT_EQ(boxes[0].text, "ファイル " + c.target + c.says);
     }
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
@@ -313,6 +338,10 @@ TEST(SaveAsTest, AFolderOrAPipeIsRefusedAndStaysWhatItWas) {
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(fs::is_symlink(device));
+    if (readOnly) {
+        EXPECT_EQ(ReadFileBytes(onReadOnlyDisk), old);
+    }
     EXPECT_FALSE(s.Window().IsMenuItemEnabled(ID_FILE_SAVE));
 }
 
@@ -550,10 +579,16 @@ int64_t ModifiedNs(const std::string& path) {
     return int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+int64_t ChangedNs(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+}
+
 // A file that another program changed since Tavrin last wrote it, by its bytes and time, its
-// length alone or its inode alone, is not written over without asking: キャンセル, the default,
-// keeps the other program's file and the unsaved work; 上書き保存 writes it. A file as Tavrin
-// left it, or one deleted since, is written without a question.
+// bytes alone, its length alone or its inode alone, is not written over without asking:
+// キャンセル, the default, keeps the other program's file and the unsaved work; 上書き保存 writes
+// it. A file as Tavrin left it, or one deleted since, is written without a question.
 TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
     const struct {
         const char* name;
@@ -567,6 +602,19 @@ TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
              file.Write(bytes.data(), bytes.size());
              file.Close();
              SetModifiedNs(path, savedNs + 2000000000);
+         }},
+        {"rewritten in place at its length, its time put back",
+         [](const std::string& path, int64_t savedNs) {
+             const int64_t changedBefore = ChangedNs(path);
+             Bytes bytes = ReadFileBytes(path);
+             bytes[500] ^= 0xFF;
+             platform::File file(path, platform::File::Mode::Write);
+             file.Write(bytes.data(), bytes.size());
+             file.Close();
+             // Put back until the kernel's clock has moved on from the save's own change.
+             do {
+                 SetModifiedNs(path, savedNs);
+             } while (ChangedNs(path) == changedBefore);
          }},
         {"grown, its time put back",
          [](const std::string& path, int64_t savedNs) {
@@ -590,23 +638,35 @@ TEST(SaveTest, AFileChangedSinceTheLastSaveIsWrittenOverOnlyWhenTheUserSaysSo) {
         const Bytes theirs = ReadFileBytes(out);
         const int waits = s.Window().WaitCursorShows();
 
-        s.Save();
-        std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].caption, "Tavrin");
-        EXPECT_EQ(boxes[0].text, "ファイル " + out +
-                                     " は、Tavrin が最後に保存したあとで変更されています。"
-                                     "上書き保存しますか？");
-        EXPECT_EQ(boxes[0].style, platform::kMbIconExclamation);
-        EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
-        EXPECT_EQ(boxes[0].answered, "キャンセル") << "the default";
-        EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
-        EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.name;
-        EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.name << ": nothing was copied";
+        // The default, Enter and Escape alike keep their file.
+        const struct {
+            const char* name;
+            std::optional<platform::Key> key;
+        } keepings[] = {{"the default", std::nullopt},
+                        {"Enter", platform::Key::Enter},
+                        {"Escape", platform::Key::Escape}};
+        for (const auto& keeping : keepings) {
+            if (keeping.key) {
+                s.windows.QueueMessageBoxKey(*keeping.key);
+            }
+            s.Save();
+            const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].caption, "Tavrin");
+            EXPECT_EQ(boxes[0].text, "ファイル " + out +
+                                         " は、Tavrin が最後に保存したあとで変更されています。"
+                                         "上書き保存しますか？");
+            EXPECT_EQ(boxes[0].style, platform::kMbIconExclamation);
+            EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));
+            EXPECT_EQ(boxes[0].answered, "キャンセル") << c.name << ", " << keeping.name;
+            EXPECT_EQ(ReadFileBytes(out), theirs) << c.name;
+            EXPECT_TRUE(s.dlg.HasUnsavedChanges()) << c.name;
+            EXPECT_EQ(s.Window().WaitCursorShows(), waits) << c.name << ": nothing was copied";
+        }
         // 終了's 保存 asks the same, and a キャンセル there does not end the program.
         s.windows.QueueMessageBoxAnswer("保存");
         s.Window().Command(ID_APP_EXIT);
-        boxes = s.windows.TakeMessageBoxes();
+        std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 2u) << c.name;
         EXPECT_EQ(boxes[0].answered, "保存") << c.name;
         EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"上書き保存", "キャンセル"}));

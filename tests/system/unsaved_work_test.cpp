@@ -73,25 +73,28 @@ const Trigger kTriggers[] = {
 };
 
 // With 上書き保存 available, each trigger asks about the repair: 保存 writes it over the saved
-// file and goes on, 保存しない goes on without it, キャンセル (also the answer of a box left to its
-// default) changes nothing at all.
+// file and goes on, 保存しない goes on without it, キャンセル (also the answer of Enter, of Escape
+// and of a box left to its default) changes nothing at all.
 TEST(UnsavedWorkTest, EachEndingAndOpenAsksAndDoesWhatTheAnswerSays) {
     struct Answer {
-        const char* button;  // null: none queued, the box takes its default
+        const char* name;
+        const char* button;  // null: a key answers, or none queued and the box takes its default
+        std::optional<platform::Key> key;
         const char* answered;
         bool saves;
         bool goesOn;
     };
     const Answer answers[] = {
-        {"保存", "保存", true, true},
-        {"保存しない", "保存しない", false, true},
-        {"キャンセル", "キャンセル", false, false},
-        {nullptr, "キャンセル", false, false},
+        {"保存", "保存", std::nullopt, "保存", true, true},
+        {"保存しない", "保存しない", std::nullopt, "保存しない", false, true},
+        {"キャンセル", "キャンセル", std::nullopt, "キャンセル", false, false},
+        {"Enter", nullptr, platform::Key::Enter, "キャンセル", false, false},
+        {"Escape", nullptr, platform::Key::Escape, "キャンセル", false, false},
+        {"default", nullptr, std::nullopt, "キャンセル", false, false},
     };
     for (const Trigger& trigger : kTriggers) {
         for (const Answer& answer : answers) {
-            const std::string what =
-                std::string(trigger.name) + ", " + (answer.button ? answer.button : "default");
+            const std::string what = std::string(trigger.name) + ", " + answer.name;
             UnsavedWork u;
             const std::string saved = u.folder.File("saved.wav");
             u.SaveAs(saved);
@@ -103,6 +106,8 @@ TEST(UnsavedWorkTest, EachEndingAndOpenAsksAndDoesWhatTheAnswerSays) {
             u.media.Take();
             if (answer.button) {
                 u.windows.QueueMessageBoxAnswer(answer.button);
+            } else if (answer.key) {
+                u.windows.QueueMessageBoxKey(*answer.key);
             }
             const size_t fileDialogs = u.windows.FileDialogs().size();
 

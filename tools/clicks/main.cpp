@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/file_size_signal.h"
 #include "platform/file_system.h"
 #include "tools/clicks/arguments.h"
 #include "tools/clicks/click_table.h"
@@ -112,6 +113,7 @@ int Run(const ClicksOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     const auto parsed = ParseClicksArguments(argc, argv);
     if (std::holds_alternative<HelpAsked>(parsed)) {
         std::fputs(kClicksUsage, stdout);

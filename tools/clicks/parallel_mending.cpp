@@ -91,7 +91,8 @@ void InterpolateClicksInParallel(const platform::File& source, platform::File& t
         const size_t end = std::min(runs.size(), start + batch);
         std::atomic<size_t> next{start};
         const auto work = [&] {
-            for (size_t r = next++; r < end; r = next++) {
+            // One fetch-add claims a run: a load and a store apart would let two threads take one.
+            for (size_t r = next.fetch_add(1); r < end; r = next.fetch_add(1)) {
                 mended[r - start] = Buffered(runs[r])
                                         ? MendedFramesOf(source, audio, clicks, runs[r])
                                         : std::vector<int16_t>{};

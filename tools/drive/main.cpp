@@ -10,6 +10,7 @@
 
 #include "app/start_arguments.h"
 #include "app/start_time_check.h"
+#include "platform/file_size_signal.h"
 #include "tools/drive/interpreter.h"
 
 namespace {
@@ -37,6 +38,7 @@ int RefusedAsTheProgramWould(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     RigOptions options;
     std::string scenario;
     std::optional<std::string> open;
