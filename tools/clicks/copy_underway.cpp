@@ -16,17 +16,26 @@ CopyUnderway::CopyUnderway(std::string input, std::string output) {
     done_ = std::async(std::launch::async, [input = std::move(input), output = std::move(output),
                                             mend = mend_.get_future()]() mutable {
         platform::File source(input, platform::File::Mode::Read);
+        Mend mendCopy;
+        const auto awaitMend = [&] {
+            mendCopy = mend.get();
+            if (!mendCopy) {
+                throw Abandoned{};
+            }
+        };
         try {
-            ReplaceFileWithCopy(source, output, SyncBeforeRename::Yes, SharedTarget::Replaced,
-                                [&](platform::File& copy) {
-                                    // The bulk goes to the disk while the scan still runs.
-                                    copy.Sync();
-                                    const Mend mendCopy = mend.get();
-                                    if (!mendCopy) {
-                                        throw Abandoned{};
-                                    }
-                                    mendCopy(source, copy);
-                                });
+            ReplaceFileWithCopy(
+                source, output,
+                [&](platform::File& copy) {
+                    if (!mendCopy) {
+                        // The bulk goes to the disk while the scan still runs.
+                        copy.Sync();
+                        awaitMend();
+                    }
+                    mendCopy(source, copy);
+                },
+                // An output written in place is not touched before there is a mending for it.
+                awaitMend);
         } catch (const Abandoned&) {
         }
         source.Close();
