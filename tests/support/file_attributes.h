@@ -2,6 +2,7 @@
 // What a file has beside its bytes, set and read by the plain system calls as another program
 // would: its group, its extended attributes and its ACL.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -83,4 +84,16 @@ inline std::string AclLettingUserWrite(uint32_t user) {
         put32(entry.id);
     }
     return value;
+}
+
+// Whether files in folder may carry extended attributes of the user namespace, as Tavrin's mark.
+inline bool UserAttributesAllowedIn(const std::string& folder) {
+    const std::string probe = folder + ".attribute-probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    const bool allowed = fd >= 0 && ::fsetxattr(fd, "user.probe", "y", 1, 0) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    ::unlink(probe.c_str());
+    return allowed;
 }
