@@ -377,8 +377,11 @@ std::optional<std::string> File::Attribute(const std::string& name) const {
         if (read < 0 && errno == ERANGE) {
             continue;
         }
+        if (read < 0 && errno == ENODATA) {
+            return std::nullopt;
+        }
         if (read < 0) {
-            Throw(path_, errno == ENODATA ? ENOENT : errno);
+            Throw(path_, errno);
         }
         value.resize(static_cast<size_t>(read));
         return value;

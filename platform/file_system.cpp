@@ -146,6 +146,10 @@ void SyncFolder(const std::string& folder) {
     }
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // EACCES: a folder that the user may write but not read cannot be opened to be synced.
+    if (fd < 0 && errno == EACCES) {
+        return;
+    }
     if (fd < 0) {
         Throw(folder, errno);
     }

@@ -60,8 +60,9 @@ std::string UnusedLookingName(const std::string& folder, const std::string& pref
 void RenameFile(const std::string& from, const std::string& to);
 
 // Returns when the names in folder (ending with '/', or empty for the working folder) are on the
-// disk, a rename or a link into it among them. A file system that cannot sync a folder keeps
-// its names as it keeps them; any other failure throws, naming folder.
+// disk, a rename or a link into it among them. A file system that cannot sync a folder, or a
+// folder that the user may not read, keeps its names as it keeps them; any other failure
+// throws, naming folder.
 void SyncFolder(const std::string& folder);
 
 // Deletes path if it can and says nothing if it cannot: for what a failed step leaves behind,

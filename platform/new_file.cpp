@@ -128,7 +128,7 @@ void NewFile::Commit(const std::string& target) {
     try {
         file_.RemoveAttribute(kMark);
     } catch (const FileError&) {
-        // A mark that names no longer the file's name marks no leftover.
+        // A mark left on the file names its hidden name, not this one: it marks no leftover.
     }
     file_.Close();
 }
