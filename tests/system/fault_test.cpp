@@ -1,5 +1,5 @@
 // Faults from outside while the dialog runs: a full disk during an import, a new version or a
-// save; a disk that fails one open, read or write of a file; a working copy removed or replaced
+// save; a disk that fails one open, read or write of a file, or any one step of a save; a working copy removed or replaced
 // by a folder between two commands; a program folder where the working copies cannot be made;
 // the chosen file gone before it is read; a file held by another opener. Each is reported with the
 // file's name, the dialog goes on, the active copy holds a whole version, Undo is offered only
