@@ -1,5 +1,6 @@
 #include "document/replace_with_copy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ constexpr uint32_t kPrivateBits = 0600;
 
 // Opened for writing, but not emptied, until the copy is done: the exclusive lock refuses a
 // target that another opener holds, as writing into it would, and so does a file that may not
-// be written. For reading too where it may be read, which a reservation of room may need.
+// be written. For reading too where it may be read, which a finish step may need.
 platform::File HoldTarget(const std::string& file) {
     try {
         return platform::File(file, platform::File::Mode::ReadWrite);
@@ -32,26 +33,47 @@ platform::File HoldTarget(const std::string& file) {
     return platform::File(file, platform::File::Mode::Write);
 }
 
-// Writes source over target itself. The room comes first, so that a full disk stops the copy
-// before a byte of the target has changed.
-void WriteInPlace(platform::File& source, platform::File& target, SyncBeforeRename sync,
-                  const CopyFinish& finish) {
-    target.ReserveRoom(source.Length());
-    target.Truncate(CopyBlocks(source, target));
+// Throws unless target is still the file at name, length bytes long: another program that cut,
+// lengthened or replaced it meanwhile has changed what was written.
+void ExpectStillWritten(const platform::File& target, const std::string& name, int64_t length) {
+    const platform::FileStamp written = target.Stamp();
+    const std::optional<platform::FileStatus> named = platform::StatusOf(name);
+    if (!named || named->device != written.device || named->inode != written.inode ||
+        written.length != length) {
+        throw platform::FileError(platform::FileErrorCause::ChangedMeanwhile, name);
+    }
+}
+
+// Writes source over target itself, the file at name. The room comes first, so that a full disk
+// stops the copy before a byte of the target has changed.
+void WriteInPlace(platform::File& source, platform::File& target, const std::string& name,
+                  const CopyFinish& finish, const BeforeWritingInPlace& before) {
+    if (before) {
+        before();
+    }
+    // One byte past what the old bytes and the new ones need: no write of the copy reaches it,
+    // so that a cut by another program while the copy runs leaves the file shorter at its end.
+    const int64_t tripwire = std::max(target.Length(), source.Length()) + 1;
+    target.ReserveRoom(tripwire);
+    const int64_t copied = CopyBlocks(source, target);
+    ExpectStillWritten(target, name, std::max(tripwire, copied));
+    target.Truncate(copied);
     if (finish) {
         finish(target);
     }
-    if (sync == SyncBeforeRename::Yes) {
-        target.Sync();
-    }
+    target.Sync();
+    ExpectStillWritten(target, name, copied);
     target.Close();
 }
+
+// Whether a new file is on the disk, its name too, before the copy ends: a saved file is to
+// survive a crash whole, while a working copy is emptied at the next start in any case.
+enum class OnDisk { Yes, No };
 
 // Fills the new file with the copy and the finish, gives it bits when there are any to keep,
 // and lets it take the name file.
 void CopyIntoNewFile(platform::File& source, platform::NewFile& fresh, const std::string& file,
-                     const std::optional<uint32_t>& bits, SyncBeforeRename sync,
-                     const CopyFinish& finish) {
+                     const std::optional<uint32_t>& bits, OnDisk onDisk, const CopyFinish& finish) {
     platform::File& copy = fresh.Content();
     CopyBlocks(source, copy);
     if (finish) {
@@ -60,15 +82,19 @@ void CopyIntoNewFile(platform::File& source, platform::NewFile& fresh, const std
     if (bits) {
         copy.SetPermissionBits(*bits);
     }
-    // On the disk before it takes the target's name, so that a crash leaves one whole file.
-    if (sync == SyncBeforeRename::Yes) {
-        copy.Sync();
+    if (onDisk == OnDisk::No) {
+        fresh.Commit(file);
+        return;
     }
+    // On the disk before it takes the target's name, so that a crash leaves one whole file, and
+    // its name after, so that a save that ended stays saved.
+    copy.Sync();
     fresh.Commit(file);
+    platform::SyncFolder(platform::FolderOf(file));
 }
 
-void CopyOnto(platform::File& source, const std::string& target, SyncBeforeRename sync,
-              SharedTarget shared, const CopyFinish& finish) {
+void CopyOnto(platform::File& source, const std::string& target, const CopyFinish& finish,
+              const BeforeWritingInPlace& before) {
     if (target.empty()) {
         throw platform::FileError(platform::FileErrorCause::NotFound, target, ENOENT);
     }
@@ -83,10 +109,9 @@ void CopyOnto(platform::File& source, const std::string& target, SyncBeforeRenam
     if (status) {
         held.emplace(HoldTarget(file));
     }
-    const bool inPlace = shared == SharedTarget::WrittenInPlace;
     // Another name or another owner would be lost by a rename.
-    if (held && inPlace && !platform::IsOwnPlainFile(*status)) {
-        WriteInPlace(source, *held, sync, finish);
+    if (held && !platform::IsOwnPlainFile(*status)) {
+        WriteInPlace(source, *held, file, finish, before);
         return;
     }
     std::optional<platform::NewFile> fresh;
@@ -95,15 +120,21 @@ void CopyOnto(platform::File& source, const std::string& target, SyncBeforeRenam
     } catch (const platform::FileError& error) {
         // A folder that the user may not write still lets a file in it that they may write
         // take the new bytes.
-        if (held && inPlace && error.Cause() == platform::FileErrorCause::AccessDenied) {
-            WriteInPlace(source, *held, sync, finish);
+        if (held && error.Cause() == platform::FileErrorCause::AccessDenied) {
+            WriteInPlace(source, *held, file, finish, before);
             return;
         }
         throw;
     }
+    // So would a group, an ACL or an attribute that the new file cannot be given.
+    if (held && !fresh->TakeAttributesOf(*held)) {
+        fresh.reset();
+        WriteInPlace(source, *held, file, finish, before);
+        return;
+    }
     CopyIntoNewFile(source, *fresh, file,
-                    status ? std::optional<uint32_t>(status->permissionBits) : std::nullopt, sync,
-                    finish);
+                    status ? std::optional<uint32_t>(status->permissionBits) : std::nullopt,
+                    OnDisk::Yes, finish);
     if (held) {
         held->Close();
     }
@@ -121,7 +152,7 @@ void CopyOntoName(platform::File& source, const std::string& name) {
         held.emplace(name, platform::File::Mode::Write, platform::File::Reach::NameOnly);
     }
     platform::NewFile fresh(platform::FolderOf(name), kCreatedFileBits);
-    CopyIntoNewFile(source, fresh, name, std::nullopt, SyncBeforeRename::No, nullptr);
+    CopyIntoNewFile(source, fresh, name, std::nullopt, OnDisk::No, nullptr);
     if (held) {
         held->Close();
     }
@@ -142,16 +173,9 @@ void NamingTarget(const std::string& source, const std::string& target, Copy cop
 
 }  // namespace
 
-void ReplaceFileWithCopy(platform::File& source, const std::string& target, SyncBeforeRename sync,
-                         SharedTarget shared, const CopyFinish& finish) {
-    NamingTarget(source.Path(), target, [&] { CopyOnto(source, target, sync, shared, finish); });
-}
-
-void ReplaceFileWithCopy(const std::string& source, const std::string& target,
-                         SyncBeforeRename sync, const CopyFinish& finish) {
-    platform::File from(source, platform::File::Mode::Read);
-    ReplaceFileWithCopy(from, target, sync, SharedTarget::Replaced, finish);
-    from.Close();
+void ReplaceFileWithCopy(platform::File& source, const std::string& target,
+                         const CopyFinish& finish, const BeforeWritingInPlace& before) {
+    NamingTarget(source.Path(), target, [&] { CopyOnto(source, target, finish, before); });
 }
 
 void ReplaceNameWithCopy(const std::string& source, const std::string& name) {

@@ -9,45 +9,40 @@ namespace platform {
 class File;
 }
 
-// Whether the new file is on the disk before it takes the target's name: a saved file is to
-// survive a crash whole, while a working copy is emptied at the next start in any case.
-enum class SyncBeforeRename { Yes, No };
-
-// How an existing target that a rename would take from others gets the new bytes.
-enum class SharedTarget {
-    // A target with other names, of another owner, or in a folder the user may not write is
-    // written into itself, once the room for the new bytes is reserved: all its names show the
-    // new bytes and it keeps its owner. A full disk stops the copy before a byte of it changes;
-    // a failure later on leaves it part written. Any other target is replaced by a rename.
-    WrittenInPlace,
-    // The target is always replaced by a rename: its other names keep the old bytes.
-    Replaced,
-};
-
 // A last step on the new file, open for reading and writing, once it holds the whole copy and
 // before it takes the target's place.
 using CopyFinish = std::function<void(platform::File& copy)>;
+// A step run before a target written in place has a byte changed.
+using BeforeWritingInPlace = std::function<void()>;
 
-// Makes target a byte-for-byte copy of source, read from its position on, without ever leaving
-// it half-written (apart from a target written in place): the copy goes through the block copy
-// into a new file in the target's folder, unnamed where the file system allows it and hidden
-// otherwise, which takes the target's name only once it is whole. Nothing of it stays when the
-// copy fails, and the next copy into that folder removes what a copy that was killed left.
-// When target is a symbolic link, the file at the end of its links gets the bytes and the link
-// stays. A target that exists keeps its permission bits; a new one gets the bits a created file
-// gets (0644 less the umask). Throws FileError when a step fails; the target is then as it was.
-// Errors about the source name the source; all others name target, the name the user knows. A
-// target that another opener holds, that may not be written or that is no plain file (a folder,
-// a device, a pipe) is refused before anything is written, as an open for writing would refuse
-// it. A finish step, when given, may change the new file before it replaces the target; its
-// errors leave the target as any other error does.
-void ReplaceFileWithCopy(platform::File& source, const std::string& target, SyncBeforeRename sync,
-                         SharedTarget shared, const CopyFinish& finish = nullptr);
-
-// The same from the file at the path source (links followed), always by a rename.
-void ReplaceFileWithCopy(const std::string& source, const std::string& target,
-                         SyncBeforeRename sync = SyncBeforeRename::Yes,
-                         const CopyFinish& finish = nullptr);
+// Makes target a byte-for-byte copy of source, read from its position on, that is on the disk,
+// its name too, when it returns. The copy goes through the block copy into a new file in the
+// target's folder, unnamed where the file system allows it and hidden otherwise, which takes the
+// target's name only once it is whole, with the target's permission bits, group, extended
+// attributes and ACL; a new target gets the bits a created file gets (0644 less the umask).
+// Nothing of the new file stays when the copy fails, and the next copy into that folder removes
+// what a copy that was killed left. When target is a symbolic link, the file at the end of its
+// links gets the bytes and the link stays.
+//
+// A target that a rename would take from others or strip is written into itself instead: one
+// with other names, of another owner, in a folder the user may not write, or with an attribute
+// that the new file cannot be given (a group the user is not in). All its names then show the
+// new bytes and it keeps its owner and attributes. before, when given, runs first, and what it
+// throws leaves the target as it was; the room for the new bytes is reserved next, so that a
+// full disk stops the copy before a byte of it changes; a failure later on leaves it part
+// written. A target that another program cuts, lengthens or replaces while it is written is
+// reported as changed.
+//
+// Throws FileError when a step fails; the target is then as it was, apart from a target written
+// in place, and one whose folder failed to sync after the rename gave it the new bytes. Errors
+// about the source name the source; all others name target, the name the user knows. A target
+// that another opener holds, that may not be written or that is no plain file (a folder, a
+// device, a pipe) is refused before anything is written, as an open for writing would refuse
+// it. A finish step, when given, may change the new file (or the target written in place)
+// before it is synced; its errors leave the target as any other error does.
+void ReplaceFileWithCopy(platform::File& source, const std::string& target,
+                         const CopyFinish& finish = nullptr,
+                         const BeforeWritingInPlace& before = nullptr);
 
 // Makes the name itself a copy of the file at source, for a file of the program's own in a
 // folder that others may write: whatever stands at the name (a link, another user's file, a

@@ -13,11 +13,11 @@
 
 namespace {
 
-// The working copy is read by its name alone; the target keeps its links, its other names and
-// its owner, and is on the disk before the save ends.
+// The working copy is read by its name alone; the target keeps its links, its other names, its
+// owner and its attributes, and is on the disk before the save ends.
 void SaveCopy(const char* activeCopy, const std::string& target) {
     platform::File source(activeCopy, platform::File::Mode::Read, platform::File::Reach::NameOnly);
-    ReplaceFileWithCopy(source, target, SyncBeforeRename::Yes, SharedTarget::WrittenInPlace);
+    ReplaceFileWithCopy(source, target);
     source.Close();
 }
 

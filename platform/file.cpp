@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +25,7 @@ namespace {
 }
 
 // A failure that a test planned for this step throws what the kernel's own would.
-void FailIfPlanned(FileStep step, const std::string& path, File::Mode mode) {
+void FailIfPlanned(FileStep step, const std::string& path, std::optional<File::Mode> mode) {
     if (const int error = PlannedFileFailure(step, path, mode); error != 0) {
         Throw(path, error);
     }
@@ -124,6 +126,21 @@ bool NamesTheOpenFile(const std::string& name, int fd) {
 }
 
 constexpr int kUniqueNameTries = 100;
+
+// ENOSPC when the free space of the file system that holds fd is too small for the bytes of a
+// file of length bytes that it does not hold yet, else 0; one that cannot tell is left to say so
+// when it is written.
+int RoomWithoutReservation(int fd, int64_t length) {
+    struct stat info;
+    struct statvfs disk;
+    if (::fstat(fd, &info) != 0 || ::fstatvfs(fd, &disk) != 0) {
+        return 0;
+    }
+    constexpr int64_t kStatBlockBytes = 512;
+    const int64_t lacking = length - static_cast<int64_t>(info.st_blocks) * kStatBlockBytes;
+    const auto free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    return lacking > 0 && static_cast<uint64_t>(lacking) > free ? ENOSPC : 0;
+}
 
 }  // namespace
 
@@ -327,15 +344,97 @@ void File::SetPermissionBits(uint32_t bits) {
     }
 }
 
+void File::SetGroup(uint32_t group) {
+    FailIfPlanned(FileStep::Attribute, path_, mode_);
+    if (::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0) {
+        Throw(path_, errno);
+    }
+}
+
+std::vector<std::string> File::AttributeNames() const {
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd_, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) {
+                return {};
+            }
+            Throw(path_, errno);
+        }
+        std::string list(static_cast<size_t>(size), '\0');
+        const ssize_t listed = ::flistxattr(fd_, list.data(), list.size());
+        // An attribute added since the size was asked makes the list longer: ask again.
+        if (listed < 0 && errno == ERANGE) {
+            continue;
+        }
+        if (listed < 0) {
+            Throw(path_, errno);
+        }
+        std::vector<std::string> names;
+        for (size_t start = 0; start < static_cast<size_t>(listed);) {
+            const size_t end = list.find('\0', start);
+            names.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return names;
+    }
+}
+
+std::optional<std::string> File::Attribute(const std::string& name) const {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd_, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA || errno == ENOTSUP) {
+                return std::nullopt;
+            }
+            Throw(path_, errno);
+        }
+        std::string value(static_cast<size_t>(size), '\0');
+        const ssize_t read = ::fgetxattr(fd_, name.c_str(), value.data(), value.size());
+        if (read < 0 && errno == ERANGE) {
+            continue;
+        }
+        if (read < 0 && errno == ENODATA) {
+            return std::nullopt;
+        }
+        if (read < 0) {
+            Throw(path_, errno);
+        }
+        value.resize(static_cast<size_t>(read));
+        return value;
+    }
+}
+
+void File::SetAttribute(const std::string& name, const std::string& value) {
+    FailIfPlanned(FileStep::Attribute, path_, mode_);
+    if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) != 0) {
+        Throw(path_, errno);
+    }
+}
+
+void File::RemoveAttribute(const std::string& name) {
+    if (::fremovexattr(fd_, name.c_str()) != 0 && errno != ENODATA) {
+        Throw(path_, errno);
+    }
+}
+
 void File::ReserveRoom(int64_t length) {
     if (length <= 0) {
         return;
     }
     const int64_t before = Length();
-    int error;
-    do {
-        error = ::posix_fallocate(fd_, 0, static_cast<off_t>(length));
-    } while (error == EINTR);
+    // fallocate itself, not posix_fallocate: where the file system reserves nothing, the C
+    // library's stand-in would write into the file a byte a block, and fails where the file
+    // may not be read.
+    int error = PlannedFileFailure(FileStep::Reserve, path_, mode_);
+    while (error == 0 && ::fallocate(fd_, 0, 0, static_cast<off_t>(length)) != 0) {
+        error = errno == EINTR ? 0 : errno;
+    }
+    if (error == EOPNOTSUPP) {
+        error = RoomWithoutReservation(fd_, length);
+        if (error == 0 && before < length && ::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+            error = errno;
+        }
+    }
     if (error == 0) {
         return;
     }
@@ -348,6 +447,7 @@ void File::ReserveRoom(int64_t length) {
 }
 
 void File::Truncate(int64_t length) {
+    FailIfPlanned(FileStep::Truncate, path_, mode_);
     int result;
     do {
         result = ::ftruncate(fd_, static_cast<off_t>(length));
@@ -358,6 +458,7 @@ void File::Truncate(int64_t length) {
 }
 
 void File::Sync() {
+    FailIfPlanned(FileStep::Sync, path_, mode_);
     if (::fsync(fd_) != 0) {
         Throw(path_, errno);
     }
@@ -412,6 +513,7 @@ File File::CreateUnique(const std::string& folder, const std::string& prefix, ui
 }
 
 void File::LinkAs(const std::string& path) {
+    FailIfPlanned(FileStep::Link, path, mode_);
     // The descriptor's entry in /proc links the file in without a privilege; where /proc is
     // missing, linking by the descriptor itself needs one.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -91,9 +92,23 @@ class File {
 
     // Gives the file exactly these permission bits (07777 at most), whatever the umask.
     void SetPermissionBits(uint32_t bits);
+    // Gives the file to group, as the owner may for a group they are in.
+    void SetGroup(uint32_t group);
+    // The names of the file's extended attributes that this user may see, its ACL
+    // ("system.posix_acl_access") among them; none where the file system keeps none.
+    std::vector<std::string> AttributeNames() const;
+    // The value of the extended attribute name; none where the file has no such attribute.
+    std::optional<std::string> Attribute(const std::string& name) const;
+    // Gives the file the extended attribute name with value, replacing any it had.
+    void SetAttribute(const std::string& name, const std::string& value);
+    // Takes the extended attribute name from the file, if it has it.
+    void RemoveAttribute(const std::string& name);
     // Reserves the room for length bytes on the disk before a byte of the file is overwritten,
     // lengthening it with zeros to length bytes where it is shorter. A full disk throws DiskFull
-    // and leaves the file as it was.
+    // and leaves the file as it was. Where the file system reserves no room ahead, the free
+    // space it reports must hold the bytes the file lacks, or DiskFull is thrown just the same;
+    // the file is then lengthened without a reservation, and a disk that others fill meanwhile
+    // may still stop a later write.
     void ReserveRoom(int64_t length);
     // Cuts the file, or lengthens it with zeros, to length bytes.
     void Truncate(int64_t length);

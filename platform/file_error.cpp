@@ -18,6 +18,8 @@ std::string DescribeCause(FileErrorCause cause, const std::string& path) {
             return file + " へのアクセスが拒否されました。";
         case FileErrorCause::SharingViolation:
             return file + " は他のプログラムが使用中です。";
+        case FileErrorCause::ChangedMeanwhile:
+            return file + " は書き込み中に他のプログラムによって変更されました。";
         case FileErrorCause::DiskFull:
             return file + " を書き込めません。ディスクに空きがありません。";
         case FileErrorCause::BadSeek:

@@ -12,6 +12,7 @@ enum class FileErrorCause {
     BadPath,
     AccessDenied,
     SharingViolation,
+    ChangedMeanwhile,  // another program cut, lengthened or replaced the file while it was written
     DiskFull,
     BadSeek,
     HardIo,

@@ -19,7 +19,7 @@ FileFaultSeam* InstallFileFaultSeam(FileFaultSeam* seam) {
     return installed.exchange(seam);
 }
 
-int PlannedFileFailure(FileStep step, const std::string& path, File::Mode mode) {
+int PlannedFileFailure(FileStep step, const std::string& path, std::optional<File::Mode> mode) {
     if (installed.load(std::memory_order_acquire) == nullptr) {
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/file_fault_seam.h"
 #include "platform/system_services.h"
 
 namespace platform {
@@ -59,6 +61,7 @@ FileStatus StatusFrom(const struct stat& info) {
     status.inode = static_cast<uint64_t>(info.st_ino);
     status.names = static_cast<uint64_t>(info.st_nlink);
     status.owner = static_cast<uint32_t>(info.st_uid);
+    status.group = static_cast<uint32_t>(info.st_gid);
     status.size = static_cast<int64_t>(info.st_size);
     status.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
     status.changedNs = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
@@ -139,8 +142,33 @@ std::string UnusedLookingName(const std::string& folder, const std::string& pref
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
+    if (const int error = PlannedFileFailure(FileStep::Rename, to, std::nullopt); error != 0) {
+        Throw(to, error);
+    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         Throw(to, errno);
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    if (const int error = PlannedFileFailure(FileStep::Sync, folder, std::nullopt); error != 0) {
+        Throw(folder, error);
+    }
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // EACCES: a folder that the user may write but not read cannot be opened to be synced.
+    if (fd < 0 && errno == EACCES) {
+        return;
+    }
+    if (fd < 0) {
+        Throw(folder, errno);
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // EINVAL: a file system that has no way to sync a folder.
+    if (result != 0 && error != EINVAL) {
+        Throw(folder, error);
     }
 }
 

@@ -25,6 +25,7 @@ struct FileStatus {
     uint64_t inode = 0;           // of one file, its hard links and the links to it
     uint64_t names = 0;           // how many names (hard links) the file has
     uint32_t owner = 0;           // the user it belongs to
+    uint32_t group = 0;           // the group it belongs to
     int64_t size = 0;             // bytes
     int64_t modifiedNs = 0;       // the last change of its bytes, in ns since the epoch
     int64_t changedNs = 0;        // the last change of its bytes or its status, which no one
@@ -67,6 +68,12 @@ std::string UnusedLookingName(const std::string& folder, const std::string& pref
 // the one from named, never part of either. The name to itself is replaced: a link there goes,
 // and what it named is untouched. Both names lie in one file system; a failure names to.
 void RenameFile(const std::string& from, const std::string& to);
+
+// Returns when the names in folder (ending with '/', or empty for the working folder) are on the
+// disk, a rename or a link into it among them. A file system that cannot sync a folder, or a
+// folder that the user may not read, keeps its names as it keeps them; any other failure
+// throws, naming folder.
+void SyncFolder(const std::string& folder);
 
 // Deletes path if it can and says nothing if it cannot: for what a failed step leaves behind,
 // where the step's own error is the one to report.

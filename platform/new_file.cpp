@@ -9,6 +9,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/system_services.h"
 
 namespace platform {
 
@@ -18,6 +19,18 @@ namespace {
 // abandoned.
 const char* const kHiddenPrefix = ".tavrin-save-";
 constexpr int kHiddenNameTries = 100;
+// The mark of a file under a hidden name. Its value is that name, so that a file that keeps a
+// mark under another name, as a save killed right after its rename leaves one, is no leftover.
+const char* const kMark = "user.tavrin.save";
+
+// Marks file as a new file of ours under the hidden name path; where the file system or the
+// user may not, it goes unmarked, and a killed program's file then stays.
+void Mark(File& file, const std::string& path) {
+    try {
+        file.SetAttribute(kMark, FileNameOf(path));
+    } catch (const FileError&) {
+    }
+}
 
 bool IsHiddenName(const std::string& name) {
     const std::string prefix = kHiddenPrefix;
@@ -44,6 +57,7 @@ File StartFile(const std::string& folder, uint32_t bits, NewFile::Naming naming,
         }
     }
     File named = File::CreateUnique(folder, kHiddenPrefix, bits);
+    Mark(named, named.Path());
     hiddenName = named.Path();
     return named;
 }
@@ -66,6 +80,33 @@ NewFile::~NewFile() {
     }
 }
 
+bool NewFile::TakeAttributesOf(const File& file) {
+    try {
+        const uint32_t group = file.Status().group;
+        if (file_.Status().group != group) {
+            file_.SetGroup(group);
+        }
+        // A mark that file kept is not copied, and one that the new file has stays.
+        std::vector<std::string> kept = file.AttributeNames();
+        kept.erase(std::remove(kept.begin(), kept.end(), kMark), kept.end());
+        for (const std::string& name : file_.AttributeNames()) {
+            // An ACL that the new file took from its folder's default, where file has none.
+            if (name != kMark && std::find(kept.begin(), kept.end(), name) == kept.end()) {
+                file_.RemoveAttribute(name);
+            }
+        }
+        for (const std::string& name : kept) {
+            const std::optional<std::string> value = file.Attribute(name);
+            if (value && value != file_.Attribute(name)) {
+                file_.SetAttribute(name, *value);
+            }
+        }
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
 void NewFile::Commit(const std::string& target) {
     if (!hiddenName_) {
         // A free name takes the file at once; a taken one is replaced through a hidden name.
@@ -84,12 +125,18 @@ void NewFile::Commit(const std::string& target) {
     // abandoned in between.
     RenameFile(*hiddenName_, target);
     hiddenName_.reset();
+    try {
+        file_.RemoveAttribute(kMark);
+    } catch (const FileError&) {
+        // A mark left on the file names its hidden name, not this one: it marks no leftover.
+    }
     file_.Close();
 }
 
 void NewFile::LinkUnderHiddenName() {
     for (int attempt = 0; attempt < kHiddenNameTries; ++attempt) {
         const std::string name = UnusedLookingName(folder_, kHiddenPrefix);
+        Mark(file_, name);
         try {
             file_.LinkAs(name);
             hiddenName_ = name;
@@ -116,9 +163,10 @@ void NewFile::RemoveAbandonedIn(const std::string& folder) noexcept {
     for (const std::string& path : candidates) {
         try {
             // Opened by its name alone and locked: a writer still at work holds the lock, and
-            // only a plain file of ours with that one name opens.
+            // only a plain file of ours with that one name opens. Only our mark, naming it,
+            // tells a new file of ours from a file of the user's that has such a name.
             const File abandoned(path, File::Mode::Read, File::Reach::NameOnly);
-            if (NamesFile(path, abandoned)) {
+            if (NamesFile(path, abandoned) && abandoned.Attribute(kMark) == FileNameOf(path)) {
                 DiscardFile(path);
             }
         } catch (const FileError&) {

@@ -10,9 +10,12 @@ namespace platform {
 
 // A file being written in a folder that takes a name only when Commit gives it one. Where the
 // file system allows it the file has no name until then, so that nothing of it stays when the
-// program ends first, even killed; elsewhere it has a hidden name of its own form, which this
-// object removes when it is dropped uncommitted, and which the next NewFile in that folder, or
-// RemoveAbandonedIn, removes once the program that wrote it has ended.
+// program ends first, even killed; elsewhere, and for a moment while Commit replaces a file, it
+// has a hidden name of its own form, which this object removes when it is dropped uncommitted.
+// A file under a hidden name carries a mark, an extended attribute that names it, and the next
+// NewFile in that folder, or RemoveAbandonedIn, removes a marked one once the program that
+// wrote it has ended. Where the file system keeps no extended attributes there is no mark, and
+// what a killed program left under a hidden name stays: a file of that name may be the user's.
 class NewFile {
   public:
     enum class Naming {
@@ -32,13 +35,20 @@ class NewFile {
     // The file, open for reading and writing.
     File& Content() { return file_; }
 
+    // Gives the file what file has that a rename onto file's name would lose: its group, its
+    // extended attributes and its ACL. False when any of them cannot be given, as a group that
+    // the user is not in, or an attribute that the file system or the user may not set; the
+    // new file may then have some of them.
+    bool TakeAttributesOf(const File& file);
+
     // Gives the file the name target at once, as RenameFile does: the name itself, whatever
     // stood there (a link is replaced, not followed). Then closes it. Throws FileError naming
     // target; the file is then still uncommitted.
     void Commit(const std::string& target);
 
     // Removes from folder the hidden names of new files whose programs have ended: plain files
-    // of this user's, of the hidden names' form, that no one holds. Says nothing when it cannot.
+    // of this user's, of the hidden names' form and with the mark that names them, that no one
+    // holds. Says nothing when it cannot.
     static void RemoveAbandonedIn(const std::string& folder) noexcept;
 
   private:

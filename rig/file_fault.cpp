@@ -11,6 +11,15 @@ std::string Normal(const std::string& path) {
 
 }  // namespace
 
+bool FileFault::Covers(const std::string& path) const {
+    const std::string normal = Normal(path);
+    if (path_.empty() || path_.back() != '/') {
+        return normal == path_;
+    }
+    const std::string folder = normal.back() == '/' ? normal : normal + "/";
+    return folder == path_ || std::filesystem::path(normal).parent_path().string() + "/" == path_;
+}
+
 FileFault::FileFault(const std::string& path, platform::FileStep step, int nth, int error)
     : path_(Normal(path)), step_(step), nth_(nth), error_(error) {
     outer_ = platform::InstallFileFaultSeam(this);
@@ -39,8 +48,8 @@ int FileFault::Seen() const {
 }
 
 int FileFault::FailureFor(platform::FileStep step, const std::string& path,
-                          platform::File::Mode mode) {
-    if (step == step_ && (!mode_ || *mode_ == mode) && Normal(path) == path_) {
+                          std::optional<platform::File::Mode> mode) {
+    if (step == step_ && (!mode_ || mode_ == mode) && Covers(path)) {
         if (++seen_ == nth_) {
             fired_.store(true);
             return error_;

@@ -1,8 +1,9 @@
 #pragma once
-// A failing disk for one step, armed by a test: while a FileFault lives, the nth open, read or
-// write of one file fails with the FileError that the kernel's own failure gives (EIO unless
-// told), once; every other step goes on. Faults nest: the one armed last is asked first and
-// disarmed first, and a step that it fails reaches no other.
+// A failing disk for one step, armed by a test: while a FileFault lives, the nth step of one kind
+// (open, read, write, sync, ...: file_fault_seam.h) on one file fails with the FileError that
+// the kernel's own failure gives (EIO unless told), once; every other step goes on. Faults nest:
+// the one armed last is asked first and disarmed first, and a step that it fails reaches no
+// other.
 
 #include <atomic>
 #include <cerrno>
@@ -15,7 +16,9 @@
 class FileFault : public platform::FileFaultSeam {
   public:
     // nth counts from 1, over the steps of that kind on path (by its lexically normal form)
-    // since the fault was armed; with 0 none fails, and the steps are only counted.
+    // since the fault was armed; with 0 none fails, and the steps are only counted. A path
+    // ending with '/' stands for the folder and every file in it, whatever their names: the
+    // new files of a save, unnamed or hidden, among them.
     FileFault(const std::string& path, platform::FileStep step, int nth, int error = EIO);
     // The same, counting only the steps on the file where it was opened in mode.
     FileFault(const std::string& path, platform::FileStep step, platform::File::Mode mode, int nth,
@@ -30,9 +33,11 @@ class FileFault : public platform::FileFaultSeam {
     int Seen() const;
 
     int FailureFor(platform::FileStep step, const std::string& path,
-                   platform::File::Mode mode) override;
+                   std::optional<platform::File::Mode> mode) override;
 
   private:
+    bool Covers(const std::string& path) const;
+
     const std::string path_;
     const platform::FileStep step_;
     const std::optional<platform::File::Mode> mode_;

@@ -1,7 +1,7 @@
 // --repair: the copy is the input with each listed click interpolated, or with --crossfade its
 // window mended by the repair's own crossfade, in the click's channels, in list order; every other
 // byte, header and chunks included, is the input's; the input is never written, and the output is
-// replaced whole.
+// replaced whole, or written in place where others share it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "repair/crossfade.h"
+#include "support/another_user.h"
 #include "support/click_csv.h"
 #include "support/inserted_clicks.h"
 #include "support/materials.h"
@@ -157,18 +160,58 @@ TEST_F(RepairTest, WithCrossfadeTheCopyIsTheInputWithEachWindowCrossfadedAsTheRe
     EXPECT_GT(changed, 100u);
 }
 
-TEST_F(RepairTest, AnExistingOutputIsReplacedWholeNotWrittenThrough) {
-    // Another name of the old output keeps the old bytes: the copy took the name by a rename.
-    const Bytes old(1000, 7);
-    WriteFileBytes(out_, old);
-    fs::create_hard_link(out_, folder_.File("old name.wav"));
-    const Finished run = RunClicks({"--repair", out_, in_});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFileBytes(folder_.File("old name.wav")), old);
-    EXPECT_EQ(ReadFileBytes(out_).size(), input_.size());
-    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+// Who else has the output, and so how it takes the mended copy: in place, the same file under all
+// its names and with its owner, or replaced by a rename, as the dialog's save does it.
+struct OutputSharing {
+    const char* name;
+    // Shares out, whose second name is beside it; false when that cannot be had here.
+    bool (*share)(const std::string& out, const std::string& second);
+    bool inPlace;
+};
+
+const OutputSharing kOutputSharings[] = {
+    {"the user's alone", [](const std::string&, const std::string&) { return true; }, false},
+    {"with a second name",
+     [](const std::string& out, const std::string& second) {
+         fs::create_hard_link(out, second);
+         return true;
+     },
+     true},
+    {"of another owner",
+     [](const std::string& out, const std::string&) { return GiveToAnotherUser(out); }, true},
+};
+
+// No hidden file of the copy's is left in folder.
+void ExpectNothingLeftIn(const std::string& folder, const std::string& what) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().filename().string().rfind(".tavrin", 0), std::string::npos)
-            << "no temporary file is left: " << entry.path();
+            << what << ": no temporary file is left: " << entry.path();
+    }
+}
+
+TEST_F(RepairTest, AnOutputSharedWithOthersIsWrittenInPlaceAndOneOfTheUsersAloneIsReplaced) {
+    for (const OutputSharing& sharing : kOutputSharings) {
+        TempFolder folder;
+        const std::string out = folder.File("mended.wav");
+        const std::string second = folder.File("second name.wav");
+        // Longer than the copy, so that what lies beyond it has to go.
+        WriteFileBytes(out, Bytes(input_.size() + 5000, 7));
+        if (!sharing.share(out, second)) {
+            std::cout << "skipped an output " << sharing.name << ": not to be had here\n";
+            continue;
+        }
+        const platform::FileStatus before = *platform::StatusOf(out);
+        const Finished run = RunClicks({"--csv", "--crossfade", "--repair", out, in_});
+        ASSERT_EQ(run.status, 0) << sharing.name << ": " << run.err;
+        const Bytes mended = Mended(input_, ClickRows(run.out));
+        EXPECT_TRUE(ReadFileBytes(out) == mended) << sharing.name;
+        const platform::FileStatus after = *platform::StatusOf(out);
+        EXPECT_EQ(after.inode == before.inode, sharing.inPlace) << sharing.name;
+        EXPECT_EQ(after.owner, before.owner) << sharing.name;
+        if (fs::exists(second)) {
+            EXPECT_TRUE(ReadFileBytes(second) == mended) << sharing.name << ": every name";
+        }
+        ExpectNothingLeftIn(folder.Path(), sharing.name);
     }
 }
 
@@ -192,18 +235,23 @@ TEST_F(RepairTest, AnOutputThatCannotBeWrittenLeavesNothingAndStatus1) {
 }
 
 TEST_F(RepairTest, AListThatCannotBeWrittenLeavesTheOutputAsItWas) {
-    // The copy is made while the clicks are found; without its list it must not take the name.
-    const Bytes old(1000, 7);
-    WriteFileBytes(out_, old);
-    Command command{{TAVRIN_CLICKS_EXECUTABLE, "--repair", out_, in_}};
-    command.OutputTo(Stream::File, "/dev/full");
-    const Finished run = RunToEnd(command);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("the list could not be written"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFileBytes(out_), old);
-    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
-        EXPECT_EQ(entry.path().filename().string().rfind(".tavrin", 0), std::string::npos)
-            << "no temporary file is left: " << entry.path();
+    // The copy is made while the clicks are found; without its list it must not take the name,
+    // nor, written in place, have a byte written.
+    for (const OutputSharing& sharing : kOutputSharings) {
+        TempFolder folder;
+        const std::string out = folder.File("mended.wav");
+        const Bytes old(1000, 7);
+        WriteFileBytes(out, old);
+        if (!sharing.share(out, folder.File("second name.wav"))) {
+            continue;
+        }
+        Command command{{TAVRIN_CLICKS_EXECUTABLE, "--repair", out, in_}};
+        command.OutputTo(Stream::File, "/dev/full");
+        const Finished run = RunToEnd(command);
+        EXPECT_EQ(run.status, 1) << sharing.name;
+        EXPECT_NE(run.err.find("the list could not be written"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(out), old) << sharing.name;
+        ExpectNothingLeftIn(folder.Path(), sharing.name);
     }
 }
 

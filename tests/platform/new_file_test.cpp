@@ -1,5 +1,6 @@
 // New files that take a name only once whole: unnamed or hidden while written, nothing left when
-// dropped or killed, and hidden names of ended writers removed by the next new file there.
+// dropped or killed, and the marked hidden names of ended writers removed by the next new file
+// there, never a file of the user's that has such a name.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +16,13 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/file_fault_seam.h"
 #include "platform/file_system.h"
 #include "platform/new_file.h"
 #include "platform/system_services.h"
+#include "rig/file_fault.h"
 #include "support/another_user.h"
+#include "support/file_attributes.h"
 #include "support/file_checks.h"
 #include "support/killed_writer.h"
 #include "support/temp_folder.h"
@@ -75,8 +79,7 @@ TEST(NewFileTest, TakesAFreeNameATakenNameOrALinksPlaceOnlyWhenCommitted) {
             EXPECT_EQ(ModeBits(folder.File(target)), 0640u & ~CurrentUmask()) << target;
             EXPECT_TRUE(HiddenNames(folder.Path()).empty()) << target;
         }
-        EXPECT_EQ(FileText(folder.File("notes.txt")), "kept")
-            << "a link is replaced, not followed";
+        EXPECT_EQ(FileText(folder.File("notes.txt")), "kept") << "a link is replaced, not followed";
         std::set<std::string> after = before;
         after.insert("free.wav");
         EXPECT_EQ(Names(folder.Path()), after);
@@ -131,6 +134,9 @@ TEST(NewFileTest, AFolderThatCannotBeWrittenThrowsAccessDeniedNamingIt) {
 
 TEST(NewFileTest, AWriterKilledPartWayLeavesNothingOrAHiddenNameTheNextNewFileThereRemoves) {
     TempFolder folder;
+    if (!UserAttributesAllowedIn(folder.Path())) {
+        GTEST_SKIP() << "this file system keeps no user attributes, so no file can be marked ours";
+    }
     WriteBytes(folder.File("take.wav"), "abc");
     KillAWriterPartWay(folder.Path(), NewFile::Naming::UnnamedWherePossible);
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"take.wav"})) << "nothing at all";
@@ -139,20 +145,43 @@ TEST(NewFileTest, AWriterKilledPartWayLeavesNothingOrAHiddenNameTheNextNewFileTh
     const std::set<std::string> first = HiddenNames(folder.Path());
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(FileText(folder.File(*first.begin())), "part of it");
-    WriteBytes(folder.File(*first.begin()), "the first writer's");
     // The next writer removes what the first left, and leaves its own behind in turn.
     KillAWriterPartWay(folder.Path(), NewFile::Naming::Hidden);
     const std::set<std::string> second = HiddenNames(folder.Path());
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(FileText(folder.File(*second.begin())), "part of it");
+    // Killed between the hidden name and the rename onto a name already taken: the whole file.
+    KillACommitBeforeItsRename(folder.Path(), folder.File("take.wav"));
+    const std::set<std::string> third = HiddenNames(folder.Path());
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(FileText(folder.File(*third.begin())), "the whole of it");
+    EXPECT_EQ(FileText(folder.File("take.wav")), "abc");
     {
         NewFile next(folder.Path(), 0600);
         EXPECT_TRUE(HiddenNames(folder.Path()).empty());
+        next.Commit(folder.File("take.wav"));
     }
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"take.wav"}));
+    EXPECT_EQ(AttributeOf(folder.File("take.wav"), kSaveMark), std::nullopt)
+        << "a committed file keeps no mark";
 }
 
-TEST(NewFileTest, OnlyHiddenFilesOfOursThatNoWriterHoldsAreRemoved) {
+// Where the mark cannot be set, as on a file system that keeps no user attributes, what a killed
+// writer left stays: a file of that name may be the user's own.
+TEST(NewFileTest, WhereNoMarkCanBeSetAKilledWritersHiddenFileStays) {
+    TempFolder folder;
+    {
+        // Armed before the writer's process is forked from this one, and so in it too.
+        FileFault unmarkable(folder.Path(), FileStep::Attribute, 1, ENOTSUP);
+        KillAWriterPartWay(folder.Path(), NewFile::Naming::Hidden);
+    }
+    const std::set<std::string> left = HiddenNames(folder.Path());
+    ASSERT_EQ(left.size(), 1u);
+    NewFile::RemoveAbandonedIn(folder.Path());
+    EXPECT_EQ(HiddenNames(folder.Path()), left);
+}
+
+TEST(NewFileTest, OnlyMarkedHiddenFilesOfOursThatNoWriterHoldsAreRemoved) {
     TempFolder folder;
     WriteBytes(folder.File("notes.txt"), "kept");
     std::set<std::string> kept = {"notes.txt"};
@@ -177,21 +206,32 @@ TEST(NewFileTest, OnlyHiddenFilesOfOursThatNoWriterHoldsAreRemoved) {
     }
     kept.insert({".tavrin-save-link0000", ".tavrin-save-twice000", "second name",
                  ".tavrin-save-folder00", liveName});
-    // Of the form and abandoned: removed.
+    // Of the form, but a file of the user's without our mark, or one whose mark names another
+    // name, as a file that a save killed right after its rename left.
+    WriteBytes(folder.File(".tavrin-save-users000"), "x");
+    WriteBytes(folder.File(".tavrin-save-moved000"), "x");
+    SetAttributeOf(folder.File(".tavrin-save-moved000"), kSaveMark, ".tavrin-save-other000");
+    kept.insert({".tavrin-save-users000", ".tavrin-save-moved000"});
+    // Of the form, marked, and abandoned: removed, unless it is another user's.
     WriteBytes(folder.File(".tavrin-save-gone0000"), "x");
+    const bool marked =
+        SetAttributeOf(folder.File(".tavrin-save-gone0000"), kSaveMark, ".tavrin-save-gone0000");
     WriteBytes(folder.File(".tavrin-save-others00"), "x");
+    SetAttributeOf(folder.File(".tavrin-save-others00"), kSaveMark, ".tavrin-save-others00");
     const bool othersFile = GiveToAnotherUser(folder.File(".tavrin-save-others00"));
     if (othersFile) {
         kept.insert(".tavrin-save-others00");
-    }
-
-    NewFile::RemoveAbandonedIn(folder.Path());
-    std::set<std::string> expected = kept;
-    if (!othersFile) {
+    } else {
         std::cout << "another user's hidden file not tried: no file can be given away here\n";
         fs::remove(folder.File(".tavrin-save-others00"));
     }
-    EXPECT_EQ(Names(folder.Path()), expected);
+    if (!marked) {
+        std::cout << "no file can be marked here: the unmarked one stays\n";
+        kept.insert(".tavrin-save-gone0000");
+    }
+
+    NewFile::RemoveAbandonedIn(folder.Path());
+    EXPECT_EQ(Names(folder.Path()), kept);
     EXPECT_EQ(FileText(folder.File("notes.txt")), "kept");
 }
 

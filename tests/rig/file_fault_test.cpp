@@ -1,5 +1,6 @@
-// The failing disk that tests arm: the nth step of one kind on one file fails, once, with the
-// error the kernel's own failure gives; other steps and files go on; faults nest and disarm.
+// The failing disk that tests arm: the nth step of one kind on one file, or in one folder, fails,
+// once, with the error the kernel's own failure gives; other steps and files go on; faults nest
+// and disarm.
 
 #include "rig/file_fault.h"
 
@@ -12,6 +13,7 @@
 
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "support/file_checks.h"
 #include "support/temp_folder.h"
 #include "support/whole_file.h"
@@ -58,6 +60,22 @@ TEST(FileFaultTest, OnlyTheNthStepOfItsKindOnItsFileFailsWithThePathAndTheCause)
          }},
         {"write", FileStep::Write,
          [](const std::string& path) { File(path, File::Mode::Write).Write("X", 1); }},
+        {"sync", FileStep::Sync,
+         [](const std::string& path) { File(path, File::Mode::Write).Sync(); }},
+        {"reserve", FileStep::Reserve,
+         [](const std::string& path) { File(path, File::Mode::Write).ReserveRoom(20); }},
+        {"truncate", FileStep::Truncate,
+         [](const std::string& path) { File(path, File::Mode::Write).Truncate(10); }},
+        {"attribute", FileStep::Attribute,
+         [](const std::string& path) {
+             File file(path, File::Mode::Write);
+             file.SetGroup(file.Status().group);
+         }},
+        {"rename", FileStep::Rename,
+         [](const std::string& path) {
+             WriteBytes(path + ".new", "0123456789");
+             platform::RenameFile(path + ".new", path);
+         }},
     };
     for (const Case& c : cases) {
         Files files;
@@ -127,6 +145,23 @@ TEST(FileFaultTest, AKernelCopyIsAReadOfItsSourceAndAWriteOfItsDestination) {
         to.Close();
         EXPECT_EQ(FileText(files.other), "") << "no byte moved";
     }
+}
+
+TEST(FileFaultTest, AFolderStandsForItselfAndEveryFileInIt) {
+    Files files;
+    TempFolder elsewhere;
+    {
+        FileFault fault(files.folder.Path(), FileStep::Write, 2);
+        File(elsewhere.File("take.wav"), File::Mode::CreateWrite).Write("X", 1);
+        File(files.other, File::Mode::Write).Write("X", 1);
+        const FileError error =
+            CaughtError([&] { File(files.path, File::Mode::Write).Write("X", 1); });
+        EXPECT_EQ(error.Path(), files.path);
+        EXPECT_EQ(fault.Seen(), 2) << "the file elsewhere is not counted";
+    }
+    FileFault fault(files.folder.Path(), FileStep::Sync, 1);
+    const FileError error = CaughtError([&] { platform::SyncFolder(files.folder.Path()); });
+    EXPECT_EQ(error.Path(), files.folder.Path());
 }
 
 TEST(FileFaultTest, FaultsNestAndEachIsDisarmedWhenItGoes) {

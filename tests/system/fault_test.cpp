@@ -1,11 +1,12 @@
 // Faults from outside while the dialog runs: a full disk during an import, a new version or a
-// save; a disk that fails one open, read or write of a file; a working copy removed or replaced
+// save; a disk that fails one open, read or write of a file, or any one step of a save; a working copy removed or replaced
 // by a folder between two commands; a program folder where the working copies cannot be made;
 // the chosen file gone before it is read; a file held by another opener. Each is reported with the
 // file's name, the dialog goes on, the active copy holds a whole version, Undo is offered only
 // while the other copy holds the previous version, and the opened file keeps every byte.
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -315,8 +316,21 @@ TEST(FailingDiskTest, ARepairWhoseWindowCannotBeReadOrWrittenMakesTheVersionBefo
     }
 }
 
+// Every step of the file layer; open and read come first, for the sweeps that fail only those.
 const std::pair<const char*, FileStep> kSteps[] = {
-    {"open", FileStep::Open}, {"read", FileStep::Read}, {"write", FileStep::Write}};
+    {"open", FileStep::Open},           {"read", FileStep::Read},
+    {"write", FileStep::Write},         {"sync", FileStep::Sync},
+    {"reserve", FileStep::Reserve},     {"truncate", FileStep::Truncate},
+    {"attribute", FileStep::Attribute}, {"link", FileStep::Link},
+    {"rename", FileStep::Rename}};
+
+size_t StepIndex(FileStep step) {
+    size_t index = 0;
+    while (kSteps[index].second != step) {
+        ++index;
+    }
+    return index;
+}
 
 // How many steps of each kind act makes on each of paths, none of them failed.
 std::vector<std::vector<int>> CountSteps(const std::vector<std::string>& paths,
@@ -422,6 +436,112 @@ TEST(FailingDiskTest, WhicheverStepOfTheChosenFileFailsTheFileShownBeforeStays) 
                 f.Open(second);
                 EXPECT_TRUE(fault.Fired()) << what;
             });
+        }
+    }
+}
+
+// What a save is made onto, in a folder of its own.
+struct SaveTarget {
+    const char* name;
+    // Makes the target out; nothing for a new file.
+    std::function<void(const std::string& out)> make;
+    bool inPlace;
+    // How many syncs, reservations and truncations the save makes in the folder.
+    std::vector<int> steps;
+};
+
+const Bytes kOldSave = PatternBytes(1000, 3);
+
+const SaveTarget kSaveTargets[] = {
+    {"a new file", [](const std::string&) {}, false, {2, 0, 0}},
+    // With an attribute of its own where the file system keeps one, for the new file to be given.
+    {"the user's own file",
+     [](const std::string& out) {
+         WriteFileBytes(out, kOldSave);
+         ::setxattr(out.c_str(), "user.origin", "take 3", 6, 0);
+     },
+     false,
+     {2, 0, 0}},
+    {"a file with a second name",
+     [](const std::string& out) {
+         WriteFileBytes(out, kOldSave);
+         fs::create_hard_link(out, out + " second name");
+     },
+     true,
+     {1, 1, 1}},
+};
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Whichever step of a save fails, from the first open of the target to the sync of its folder,
+// the error box names the target and the work stays unsaved; nothing is left beside it; the
+// target holds its old bytes whole, or the new ones where only its folder's sync failed, or,
+// written in place, whatever the copy reached once its room was reserved. A group or attribute
+// that the new file cannot be given fails nothing: the target is written in place instead.
+TEST(FailingDiskTest, WhicheverStepOfASaveFailsItIsReportedAndTheTargetStaysWhole) {
+    for (const SaveTarget& target : kSaveTargets) {
+        std::vector<int> counts;
+        Bytes saved;
+        {
+            Faults unfailed;
+            TempFolder saves;
+            target.make(saves.File("out.wav"));
+            counts = CountSteps({saves.Path()}, [&] { unfailed.SaveAs(saves.File("out.wav")); })[0];
+            ASSERT_TRUE(unfailed.windows.TakeMessageBoxes().empty()) << target.name;
+            saved = ReadFileBytes(saves.File("out.wav"));
+            ASSERT_EQ(saved, unfailed.current) << target.name;
+        }
+        const std::vector<int> steps(counts.begin() + StepIndex(FileStep::Sync),
+                                     counts.begin() + StepIndex(FileStep::Sync) + 3);
+        // The file and, once it has its name, the folder are synced.
+        EXPECT_EQ(steps, target.steps) << target.name << ": syncs, reservations and truncations";
+        EXPECT_EQ(counts[StepIndex(FileStep::Link)] + counts[StepIndex(FileStep::Rename)] > 0,
+                  !target.inPlace)
+            << target.name << ": links and renames";
+        for (size_t step = 0; step < std::size(kSteps); ++step) {
+            for (int nth : FirstAndLastSteps(counts[step])) {
+                const std::string what = std::string(target.name) + ", " + kSteps[step].first +
+                                         " " + std::to_string(nth);
+                Faults f;
+                TempFolder saves;
+                const std::string out = saves.File("out.wav");
+                target.make(out);
+                const std::set<std::string> names = NamesIn(saves.Path());
+                const std::optional<Bytes> old =
+                    fs::exists(out) ? std::optional<Bytes>(ReadFileBytes(out)) : std::nullopt;
+                {
+                    FileFault fault(saves.Path(), kSteps[step].second, nth);
+                    f.SaveAs(out);
+                    ASSERT_TRUE(fault.Fired()) << what;
+                }
+                std::set<std::string> after = names;
+                after.insert("out.wav");
+                if (kSteps[step].second == FileStep::Attribute) {
+                    EXPECT_TRUE(f.windows.TakeMessageBoxes().empty()) << what;
+                    EXPECT_EQ(ReadFileBytes(out), saved) << what;
+                    EXPECT_EQ(NamesIn(saves.Path()), after) << what;
+                    continue;
+                }
+                ExpectReported(f, out, kHardIo, what);
+                EXPECT_TRUE(f.dlg.HasUnsavedChanges()) << what;
+                const std::set<std::string> left = NamesIn(saves.Path());
+                EXPECT_TRUE(left == names || left == after) << what << ": nothing left beside it";
+                const std::optional<Bytes> held =
+                    fs::exists(out) ? std::optional<Bytes>(ReadFileBytes(out)) : std::nullopt;
+                const bool beforeAnyByte = kSteps[step].second == FileStep::Open ||
+                                           kSteps[step].second == FileStep::Reserve;
+                if (!target.inPlace || beforeAnyByte) {
+                    const bool folderSync = kSteps[step].second == FileStep::Sync && nth == 2;
+                    EXPECT_TRUE(held == old || (folderSync && held == saved))
+                        << what << ": the target is whole";
+                }
+            }
         }
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/window_system.h"
 #include "res/resource_ids.h"
 #include "support/another_user.h"
+#include "support/file_attributes.h"
 #include "support/file_checks.h"
 #include "support/full_disk.h"
 #include "support/killed_writer.h"
@@ -458,10 +459,13 @@ TEST(SaveAsTest, AFullDiskFoundWhenTheRoomIsReservedLeavesASharedTargetAsItWas) 
     EXPECT_EQ(Saving::Names(disk.Path()), (std::set<std::string>{"out.wav", "second name.wav"}));
 }
 
-// What a save or an import killed part way left under a hidden name: the next save into that
-// folder, and the next start in the program folder, remove it.
+// What a save or an import killed part way left under a hidden name, marked as ours: the next
+// save into that folder, and the next start in the program folder, remove it.
 TEST(SaveAsTest, HiddenFilesThatAKilledSaveLeftAreRemovedByTheNextSaveThereOrTheNextStart) {
     TempFolder saves;
+    if (!UserAttributesAllowedIn(saves.Path())) {
+        GTEST_SKIP() << "this file system keeps no user attributes, so no file can be marked ours";
+    }
     WriteFileBytes(saves.File("other.wav"), PatternBytes(10));
     KillAWriterPartWay(saves.Path(), platform::NewFile::Naming::Hidden);
     ASSERT_EQ(Saving::Names(saves.Path()).size(), 2u);

@@ -17,17 +17,26 @@ CopyUnderway::CopyUnderway(std::string input, std::string output) {
                                             mend = mend_.get_future()]() mutable {
         // Only read, as the scan reads it: another reader's or a writer's lock does not stop it.
         platform::File source(input, platform::File::Mode::ReadShared);
+        Mend mendCopy;
+        const auto awaitMend = [&] {
+            mendCopy = mend.get();
+            if (!mendCopy) {
+                throw Abandoned{};
+            }
+        };
         try {
-            ReplaceFileWithCopy(source, output, SyncBeforeRename::Yes, SharedTarget::Replaced,
-                                [&](platform::File& copy) {
-                                    // The bulk goes to the disk while the scan still runs.
-                                    copy.Sync();
-                                    const Mend mendCopy = mend.get();
-                                    if (!mendCopy) {
-                                        throw Abandoned{};
-                                    }
-                                    mendCopy(source, copy);
-                                });
+            ReplaceFileWithCopy(
+                source, output,
+                [&](platform::File& copy) {
+                    if (!mendCopy) {
+                        // The bulk goes to the disk while the scan still runs.
+                        copy.Sync();
+                        awaitMend();
+                    }
+                    mendCopy(source, copy);
+                },
+                // An output written in place is not touched before there is a mending for it.
+                awaitMend);
         } catch (const Abandoned&) {
         }
         source.Close();

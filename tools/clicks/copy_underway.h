@@ -16,7 +16,8 @@ class CopyUnderway {
     // Mends the whole copy, reading the recording from source where it needs to.
     using Mend = std::function<void(const platform::File& source, platform::File& copy)>;
 
-    // Starts copying input into a new file beside output, on a thread of its own.
+    // Starts copying input into a new file beside output, on a thread of its own; an output
+    // that is written in place (another user's, or one with other names) waits for Finish.
     CopyUnderway(std::string input, std::string output);
     // Without Finish the copy is dropped and output stays as it was.
     ~CopyUnderway();
