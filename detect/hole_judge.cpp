@@ -41,6 +41,8 @@ constexpr int64_t kCrossing = 32;
 constexpr int kPathOrder = 24;
 constexpr int64_t kPathContext = 1024;
 constexpr double kPathOver = 1.6;
+// A shallow hole stands alone: nothing on either side is within kAloneContrast of its level.
+constexpr double kAloneContrast = 3;
 constexpr double kSpreadFloor = 1;
 // The span mended reaches this far past the hole's quiet samples either side: a drop-out's edges
 // fade over a few frames, where the music is still too quiet.
@@ -58,6 +60,28 @@ double MedianMiniRms(const std::vector<double>& x, int64_t first, int64_t end) {
     const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
     std::nth_element(levels.begin(), middle, levels.end());
     return *middle;
+}
+
+// Whether no stretch half as long as the hole [first, end), within kSideLevel of it on either
+// side, is nearly as quiet as the hole, whose own RMS is own: a voice's closed phases recur
+// every period, a drop-out is one.
+bool AloneInItsMusic(const std::vector<double>& x, int64_t first, int64_t end, double own) {
+    const int64_t length = (end - first) / 2;
+    const auto quietest = [&](int64_t from, int64_t to) {
+        double sum = 0;
+        for (int64_t i = from; i < from + length; ++i) {
+            sum += x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)];
+        }
+        double least = sum;
+        for (int64_t i = from + length; i < to; ++i) {
+            sum += x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)] -
+                   x[static_cast<size_t>(i - length)] * x[static_cast<size_t>(i - length)];
+            least = std::min(least, sum);
+        }
+        return std::sqrt(std::max(least, 0.0) / static_cast<double>(length));
+    };
+    return std::min(quietest(first - kSideLevel, first), quietest(end, end + kSideLevel)) >=
+           kAloneContrast * own;
 }
 
 }  // namespace
@@ -134,7 +158,7 @@ std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t 
     const bool offPath =
         deep && std::min(ErrorRms(z.x, b, first, end + kPathOrder, 1),
                          ErrorRms(z.x, b, first - kPathOrder, end, -1)) >= kPathOver * sigma;
-    if (!steps && !offPath) {
+    if (!(steps && (deep || AloneInItsMusic(z.x, first, end, own))) && !offPath) {
         return {};
     }
     if (steps) {

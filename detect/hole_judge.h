@@ -18,9 +18,10 @@ constexpr int64_t kHoleReach = 1184;
 // pass found falling as far as its level) is followed out to its edges, through the samples far
 // under the music's level; it is a drop-out where the music on both sides, 12 dB over it, within
 // 20 dB of each other and over -50 dBFS, falls into it and comes out of it at once: the model of
-// that music misses the hole's first samples from before and its last from after, or, for a hole
-// 20 dB under the music, run through the hole's samples misses them by more than its excitation,
-// where the music's own quiet moment keeps to it.
+// that music misses the hole's first sample from before and its last from after (and a hole less
+// than 20 dB under the music has nothing nearly as quiet within 12 ms: a voice's closed phases
+// recur), or, for a hole 20 dB under the music, run through the hole's samples misses them by
+// more than its excitation, where the music's own quiet moment keeps to it.
 std::vector<ChannelClick> JudgeHole(const SampleView& view, int64_t lo, int64_t hi,
                                     const BurstEvent& event);
 

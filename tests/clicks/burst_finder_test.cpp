@@ -211,6 +211,16 @@ std::vector<float> Pulses() {
     return x;
 }
 
+// A voice's closed phases, as the music falling to 15 % for 3.4 ms in every 9 ms at once: each
+// looks like a shallow drop-out but recurs, where a drop-out stands alone.
+void ClosedPhases(std::vector<float>& x, int64_t at) {
+    for (int64_t n = at; n < at + 20000; ++n) {
+        if ((n - at) % 400 >= 250) {
+            x[n] = static_cast<float>(std::round(x[n] * 0.15));
+        }
+    }
+}
+
 // A drum's noise, struck at once and dying away over 14 ms.
 void Drum(std::vector<float>& x, int64_t at) {
     SeededRandom random(8);
@@ -246,6 +256,7 @@ TEST(BurstFinder, LeavesTheMusicsOwnSoundsAlone) {
         {"a plucked note", onto(quiet(), Pluck)},
         {"a consonant into a louder vowel", onto(quiet(), Consonant)},
         {"a pulse of the voice stronger than the others", Pulses()},
+        {"a voice's closed phases", onto(TonalMusic(2), ClosedPhases)},
         {"a drum's noise dying away", onto(TonalMusic(2), Drum)},
         {"a burst of noise that a noisy sound goes on from", onto(TonalMusic(2), NoisySound)},
     };
