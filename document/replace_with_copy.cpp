@@ -109,7 +109,7 @@ void CopyOnto(platform::File& source, const std::string& target, SyncBeforeRenam
     }
 }
 
-void CopyOntoName(platform::File& source, const std::string& name) {
+void CopyOntoName(platform::File& source, const std::string& name, const CopyFinish& finish) {
     const std::optional<platform::FileStatus> status = platform::StatusOfName(name);
     if (status && status->folder) {
         throw platform::FileError(platform::FileErrorCause::AccessDenied, name, EISDIR);
@@ -121,7 +121,7 @@ void CopyOntoName(platform::File& source, const std::string& name) {
         held.emplace(name, platform::File::Mode::Write, platform::File::Reach::NameOnly);
     }
     platform::NewFile fresh(platform::FolderOf(name), kCreatedFileBits);
-    CopyIntoNewFile(source, fresh, name, std::nullopt, SyncBeforeRename::No, nullptr);
+    CopyIntoNewFile(source, fresh, name, std::nullopt, SyncBeforeRename::No, finish);
     if (held) {
         held->Close();
     }
@@ -154,8 +154,9 @@ void ReplaceFileWithCopy(const std::string& source, const std::string& target,
     from.Close();
 }
 
-void ReplaceNameWithCopy(const std::string& source, const std::string& name) {
+void ReplaceNameWithCopy(const std::string& source, const std::string& name,
+                         const CopyFinish& finish) {
     platform::File from(source, platform::File::Mode::Read);
-    NamingTarget(source, name, [&] { CopyOntoName(from, name); });
+    NamingTarget(source, name, [&] { CopyOntoName(from, name, finish); });
     from.Close();
 }

@@ -208,6 +208,10 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
               layouts::ChunkBytes(Chunk{"ICMT", PatternBytes(13, 5)}, false),
               layouts::ChunkBytes(Chunk{"data", data_})}),
          data_, 0, 0, platform::PcmFormat{}},
+        {"the format chunk after the data",
+         layouts::RiffWave({layouts::ChunkBytes(Chunk{"data", data_}),
+                            layouts::ChunkBytes(layouts::FormatChunk())}),
+         data_, 0, 0, platform::PcmFormat{}},
     };
     PutLe32(cases[2].file, 40, 0xFFFFFFFF);
     PutLe32(cases[3].file, 40, 0);
@@ -372,8 +376,6 @@ TEST_F(MciDeviceTest, CommandsToAnAliasNotOpenFailWithoutEffect) {
 TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
     Bytes noFmt = WaveBytes(data_);
     std::copy_n("JUNK", 4, noFmt.begin() + 12);
-    Bytes dataFirst = WaveBytes(data_, {}, {}, {Chunk{"fmt ", Tail(WaveBytes({}), 20)}});
-    std::copy_n("JUNK", 4, dataFirst.begin() + 12);
     Bytes shortFmt = WaveBytes(data_);
     PutLe32(shortFmt, 16, 14);
     Bytes noBlockAlign = WaveBytes(data_);
@@ -388,7 +390,6 @@ TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
     const Case cases[] = {
         {"text", Bytes(text.begin(), text.end()), platform::kMciErrInvalidFile},
         {"RIFF without fmt", noFmt, platform::kMciErrInvalidFile},
-        {"data before fmt", dataFirst, platform::kMciErrInvalidFile},
         {"short fmt", shortFmt, platform::kMciErrInvalidFile},
         {"block align 0", noBlockAlign, platform::kMciErrInvalidFile},
     };

@@ -13,6 +13,7 @@ struct ImportCase {
     Bytes file;
     int32_t dataOffset;
     int32_t dataBytes;
+    Bytes copied = {};  // working copy A, when it is not the file itself
 };
 
 TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
@@ -21,6 +22,8 @@ TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
     Bytes longClaim = WaveBytes(PatternBytes(400));
     PutLe32(longClaim, 4, 100000 - 8);
     PutLe32(longClaim, 40, 100000 - 44);
+    // The copy's header says what it holds.
+    const Bytes claimMended = WaveBytes(PatternBytes(400));
     const ImportCase cases[] = {
         {"canonical", WaveBytes(frames), 44, 176480},
         {"the word data in a text chunk first",
@@ -28,7 +31,7 @@ TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
         {"chunk after the data", WaveBytes(frames, {}, {}, {Chunk{"junk", PatternBytes(6)}}), 44,
          176480},
         // No audio reaches past the file's end, whatever the sizes claim.
-        {"sizes beyond the file", longClaim, 44, 400},
+        {"sizes beyond the file", longClaim, 44, 400, claimMended},
     };
     for (const ImportCase& c : cases) {
         DialogRig rig;
@@ -36,7 +39,7 @@ TEST(ImportTest, CopiesTheFileAndLocatesItsAudio) {
         WriteFileBytes(rig.folder.File("source file.wav"), c.file);
         OpenThroughMenu(rig, rig.folder.File("source file.wav"));
         EXPECT_TRUE(rig.windows.TakeMessageBoxes().empty()) << c.name;
-        EXPECT_EQ(ReadFileBytes(rig.CopyA()), c.file) << c.name;
+        EXPECT_EQ(ReadFileBytes(rig.CopyA()), c.copied.empty() ? c.file : c.copied) << c.name;
         EXPECT_EQ(rig.dlg.m_nDataOffset, c.dataOffset) << c.name;
         EXPECT_EQ(rig.dlg.m_nDataBytes, c.dataBytes) << c.name;
         EXPECT_EQ(window.WaitCursorShows(), 1) << c.name;
@@ -66,7 +69,7 @@ TEST(ImportTest, MissingSourceStopsBeforeWorkingCopyAOrTheAudioDataChanges) {
     rig.dlg.m_nDataOffset = 52;
     rig.dlg.m_nDataBytes = 1200;
     rig.dlg.m_strSourcePath = rig.folder.File("gone.wav");
-    EXPECT_THROW(rig.dlg.ImportSource(AudioDataLayout{44, 400}), platform::FileError);
+    EXPECT_THROW(rig.dlg.ImportSource(), platform::FileError);
     EXPECT_EQ(ReadFileBytes(rig.CopyA()), Bytes(4, 0));
     EXPECT_EQ(rig.dlg.m_nDataOffset, 52);
     EXPECT_EQ(rig.dlg.m_nDataBytes, 1200);

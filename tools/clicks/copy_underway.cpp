@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/replace_with_copy.h"
+#include "document/sound_sizes.h"
 #include "platform/file.h"
 
 namespace {
@@ -26,6 +27,7 @@ CopyUnderway::CopyUnderway(std::string input, std::string output) {
                                         throw Abandoned{};
                                     }
                                     mendCopy(source, copy);
+                                    WriteSoundSizes(copy);
                                 });
         } catch (const Abandoned&) {
         }
