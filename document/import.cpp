@@ -25,6 +25,8 @@ WavVerdict CWaveRepairDlg::ImportSource() {
     try {
         ReplaceNameWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA],
                             [&verdict](platform::File& copy) {
+                                // Another program may have cut or changed the file since Open
+                                // judged it: what the copy holds decides.
                                 verdict = JudgeWavFile(copy);
                                 if (!verdict.layout) {
                                     throw RefusedCopy{};
