@@ -48,7 +48,7 @@ std::optional<RiffChunk> SearchedDataChunk(const uint8_t* start, size_t read, Ch
 // Whether audio bytes from the body make whole frames, or whole frames and the pad byte of their
 // odd count.
 bool IsWholeFrames(int64_t audio, uint32_t frameBytes) {
-    return audio % frameBytes == 0 || (audio % 2 == 1 && (audio - 1) % frameBytes == 0);
+    return audio % frameBytes == 0 || ((audio - 1) % 2 == 1 && (audio - 1) % frameBytes == 0);
 }
 
 // Where the chunks begin that follow the audio of a body at body up to the end of the file, each

@@ -185,6 +185,8 @@ TEST_F(MciDeviceTest, PlaysFromTheSeekPositionToTheEndOfTheData) {
 
 TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
     const Bytes mono = PatternBytes(96000, 2);
+    // An odd count of 24-bit mono frames, its pad byte and a chunk after it.
+    const Bytes odd = PatternBytes(3 * 44101, 6);
     struct Case {
         const char* name;
         Bytes file;
@@ -208,6 +210,9 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
               layouts::ChunkBytes(Chunk{"ICMT", PatternBytes(13, 5)}, false),
               layouts::ChunkBytes(Chunk{"data", data_})}),
          data_, 0, 0, platform::PcmFormat{}},
+        {"24-bit mono of an odd length, a chunk after it, the data size left at 0",
+         WaveBytes(odd, {1, 44100, 24}, {}, {Chunk{"LIST", layouts::Text("INFO")}}), odd, 1000,
+         132300, platform::PcmFormat{1, 1, 44100, 132300, 3, 24}},
         {"the format chunk after the data",
          layouts::RiffWave({layouts::ChunkBytes(Chunk{"data", data_}),
                             layouts::ChunkBytes(layouts::FormatChunk())}),
@@ -215,6 +220,7 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
     };
     PutLe32(cases[2].file, 40, 0xFFFFFFFF);
     PutLe32(cases[3].file, 40, 0);
+    PutLe32(cases[5].file, 40, 0);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,8 +134,16 @@ TEST(AudioDataLocationTest, TheAudioEndsAtTheChunksEndTheRiffEndOrTheFilesEndInW
     // the word in the text, whose chunk leads nowhere, for the data chunk.
     Bytes broken = WaveBytes(audio, {}, {Chunk{"LIST", Text("xxdatayy")}});
     PutLe32(broken, 40, 0x7FFFFFF0u);
+    // GStreamer's sizes and a chunk after the audio; in the audio's last frames, off the frames, a
+    // chunk's look-alike whose size leads on to that chunk: the chunk alone ends it.
+    Bytes lookAlike = WaveBytes(audio, {}, {}, {Chunk{"junk", PatternBytes(6)}});
+    PutLe32(lookAlike, 4, 0x7FFF0000u + 36);
+    PutLe32(lookAlike, 40, 0x7FFF0000u);
+    const Bytes offFrames = {'a', 'b', 'c', 'd', 2, 0, 0, 0};
+    std::copy(offFrames.begin(), offFrames.end(), lookAlike.begin() + 44 + 3990);
     const LayoutCase cases[] = {
         {"data chunk longer than the RIFF end", cut, 44, 4000},
+        {"a chunk's look-alike off the frames", lookAlike, 44, 4000},
         {"data size never written", tagsAfter, 44, 4000},
         {"RIFF size never written", riffLeft, 44, 4000},
         {"truncated in the audio", truncated, 44, 5000},
