@@ -12,6 +12,7 @@
 #include "app/start_arguments.h"
 #include "document/audio_data_location.h"
 #include "document/block_copy.h"
+#include "document/wav_acceptance.h"
 #include "platform/dialog_base.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
@@ -159,14 +160,18 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Open's steps once a file is chosen: the judgement and its refusal box, the import, the
     // scans, the title and the availability. True when the file was accepted and is shown.
     bool OpenChosenFile(const std::string& path);
+    // The refusal box of a file that Open refuses, naming m_strSourcePath.
+    void ShowRefusal(const WavVerdict& verdict);
 
     // Working copies and WAV acceptance
     void CreateWorkingCopies();
     void DeleteWorkingCopies();
-    // Copies m_strSourcePath into working copy A and takes layout, where Open's judgement found
-    // the chosen file's audio, as the audio data. Throws FileError, leaving A and the members as
-    // they were, when the copy fails.
-    void ImportSource(const AudioDataLayout& layout);
+    // Copies m_strSourcePath into working copy A and takes the audio data from the copy's own
+    // judgement, with the sizes that say what it holds in its header: another program may have
+    // changed or cut the file since Open judged it. A copy that is refused is dropped, leaving A
+    // and the members as they were, and its verdict returned. Throws FileError, leaving them so
+    // too, when the copy fails.
+    WavVerdict ImportSource();
     void SetDuration();
 
     // Versions, undo and saving

@@ -219,12 +219,12 @@ void MakeBothCopiesWhole(Recording& r) {
 
 void Import(benchmark::State& state) {
     Recording& r = RecordingOf(state);
-    // Open judges the file before it imports it; the import alone is measured.
-    const AudioDataLayout layout =
-        *JudgeWavFile(platform::File(r.path, platform::File::Mode::Read)).layout;
+    // Open judges the file before it imports it; the import alone is measured, with its
+    // judgement of the copy.
+    r.rig.dlg.m_strSourcePath = r.path;
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        r.rig.dlg.ImportSource(layout);
+        r.rig.dlg.ImportSource();
     }
     RefuseMessages(r, state);
 }

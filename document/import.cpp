@@ -1,23 +1,48 @@
-// Import of an accepted file into working copy A, with the audio data that Open's judgement
-// located in it, and the duration of that audio.
+// Import of an accepted file into working copy A, with the audio data that the copy's judgement
+// locates in it, and the duration of that audio.
 
 #include <cmath>
 
 #include "app/wave_repair_dlg.h"
 #include "document/replace_with_copy.h"
+#include "document/sound_sizes.h"
 #include "document/wav_acceptance.h"
+#include "platform/file.h"
 
-void CWaveRepairDlg::ImportSource(const AudioDataLayout& layout) {
+namespace {
+
+// Thrown from the copy's last step to drop a copy that is refused.
+struct RefusedCopy {};
+
+}  // namespace
+
+WavVerdict CWaveRepairDlg::ImportSource() {
     GetWindow().BeginWaitCursor();
+    WavVerdict verdict;
     // The block copy goes into a new file that takes working copy A's name only once it is
     // whole: a copy that fails, on a full disk for one, leaves A's version as it was. The name
     // itself is replaced, whatever another user may have put there.
-    ReplaceNameWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA]);
+    try {
+        ReplaceNameWithCopy(m_strSourcePath, m_szPaths[kWorkingCopyA],
+                            [&verdict](platform::File& copy) {
+                                // Another program may have cut or changed the file since Open
+                                // judged it: what the copy holds decides.
+                                verdict = JudgeWavFile(copy);
+                                if (!verdict.layout) {
+                                    throw RefusedCopy{};
+                                }
+                                WriteSoundSizes(copy);
+                            });
+    } catch (const RefusedCopy&) {
+        GetWindow().EndWaitCursor();
+        return verdict;
+    }
     GetWindow().EndWaitCursor();
-    // A now holds the chosen file, byte for byte: its audio lies where the judgement found it,
-    // and nothing more is read that could fail between the copy and the members that describe it.
-    m_nDataOffset = layout.dataOffset;
-    m_nDataBytes = layout.dataBytes;
+    // A now holds the copy whose audio the judgement located, and nothing more is read that could
+    // fail between the copy and the members that describe it.
+    m_nDataOffset = verdict.layout->dataOffset;
+    m_nDataBytes = verdict.layout->dataBytes;
+    return verdict;
 }
 
 void CWaveRepairDlg::SetDuration() {

@@ -35,6 +35,13 @@ void CWaveRepairDlg::OnFileOpen() {
     OpenChosenFile(*chosen);
 }
 
+void CWaveRepairDlg::ShowRefusal(const WavVerdict& verdict) {
+    // The second line says what the file is, so that the user knows what to convert.
+    GetWindow().MessageBox(std::string(verdict.refusal) + "\n" +
+                               platform::FileNameOf(m_strSourcePath) + "：" + verdict.description,
+                           kRefusalCaption, platform::kMbOk);
+}
+
 bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
     m_strSourcePath = path;
     // One open of the chosen file judges it: its format chunk, its length, where its audio lies.
@@ -42,16 +49,15 @@ bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
     const WavVerdict verdict = JudgeWavFile(source);
     source.Close();
     if (!verdict.layout) {
-        // The second line says what the file is, so that the user knows what to convert.
-        GetWindow().MessageBox(std::string(verdict.refusal) + "\n" +
-                                   platform::FileNameOf(m_strSourcePath) + "：" +
-                                   verdict.description,
-                               kRefusalCaption, platform::kMbOk);
+        ShowRefusal(verdict);
         return false;
     }
     // The copy comes first, so that an Open whose copy fails leaves the file shown before as it
     // was: its view, its active copy and Undo.
-    ImportSource(*verdict.layout);
+    if (const WavVerdict copied = ImportSource(); !copied.layout) {
+        ShowRefusal(copied);
+        return false;
+    }
     // Working copy A now holds the new file, and the version shown before is out of reach: the
     // state that describes the new file is set before anything else can fail.
     ResetViewState();

@@ -140,7 +140,7 @@ void CopyOnto(platform::File& source, const std::string& target, const CopyFinis
     }
 }
 
-void CopyOntoName(platform::File& source, const std::string& name) {
+void CopyOntoName(platform::File& source, const std::string& name, const CopyFinish& finish) {
     const std::optional<platform::FileStatus> status = platform::StatusOfName(name);
     if (status && status->folder) {
         throw platform::FileError(platform::FileErrorCause::AccessDenied, name, EISDIR);
@@ -152,7 +152,7 @@ void CopyOntoName(platform::File& source, const std::string& name) {
         held.emplace(name, platform::File::Mode::Write, platform::File::Reach::NameOnly);
     }
     platform::NewFile fresh(platform::FolderOf(name), kCreatedFileBits);
-    CopyIntoNewFile(source, fresh, name, std::nullopt, OnDisk::No, nullptr);
+    CopyIntoNewFile(source, fresh, name, std::nullopt, OnDisk::No, finish);
     if (held) {
         held->Close();
     }
@@ -178,8 +178,9 @@ void ReplaceFileWithCopy(platform::File& source, const std::string& target,
     NamingTarget(source.Path(), target, [&] { CopyOnto(source, target, finish, before); });
 }
 
-void ReplaceNameWithCopy(const std::string& source, const std::string& name) {
+void ReplaceNameWithCopy(const std::string& source, const std::string& name,
+                         const CopyFinish& finish) {
     platform::File from(source, platform::File::Mode::Read);
-    NamingTarget(source, name, [&] { CopyOntoName(from, name); });
+    NamingTarget(source, name, [&] { CopyOntoName(from, name, finish); });
     from.Close();
 }

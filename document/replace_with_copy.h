@@ -47,5 +47,8 @@ void ReplaceFileWithCopy(platform::File& source, const std::string& target,
 // Makes the name itself a copy of the file at source, for a file of the program's own in a
 // folder that others may write: whatever stands at the name (a link, another user's file, a
 // file with other names) is replaced by the rename, and nothing it names is written or
-// followed. A folder at the name is refused. Not synced; errors name the source or the name.
-void ReplaceNameWithCopy(const std::string& source, const std::string& name);
+// followed. A folder at the name is refused. Not synced; errors name the source or the name. A
+// finish step, when given, may change the new file, or drop it by throwing, before it takes the
+// name.
+void ReplaceNameWithCopy(const std::string& source, const std::string& name,
+                         const CopyFinish& finish = nullptr);

@@ -25,6 +25,11 @@ uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
 bool IsPcm(const uint8_t* format, size_t length) {
     const uint16_t tag = Le16(format);
     if (tag == kFormatPcm) {
@@ -44,10 +49,10 @@ bool IsCdQualityFormat(const uint8_t* format, size_t length) {
     if (length < kPcmFormatBytes || !IsPcm(format, length)) {
         return false;
     }
-    return format[2] == 2 && format[4] == 0x44 && format[5] == 0xAC && format[14] == 16;
+    return Le16(format + 2) == 2 && Le32(format + 4) == 44100 && Le16(format + 14) == 16;
 }
 
-WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
+WavVerdict JudgeWavFile(const platform::ReadAt& readAt, int64_t fileLength) {
     std::array<uint8_t, 12> riff{};
     const size_t read = readAt(0, riff.data(), riff.size());
     const bool rf64 = read >= 4 && std::memcmp(riff.data(), "RF64", 4) == 0;
@@ -55,7 +60,8 @@ WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
                   std::memcmp(riff.data() + 8, "WAVE", 4) != 0)) {
         return Refused(kNotWave, kNoWaveFileDescription);
     }
-    const std::optional<RiffChunk> chunk = ChunkWalk(readAt, fileLength).Find("fmt ");
+    const std::optional<platform::RiffChunk> chunk =
+        platform::ChunkWalk(readAt, fileLength).Find("fmt ");
     std::array<uint8_t, kExtensibleFormatBytes> format{};
     const size_t formatBytes = chunk ? readAt(chunk->bodyOffset, format.data(),
                                               std::min<size_t>(chunk->size, format.size()))
@@ -68,13 +74,16 @@ WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
     if (!IsCdQualityFormat(format.data(), formatBytes)) {
         return Refused(kNotCdQuality, described);
     }
-    const int64_t claimed = RiffEnd(riff.data(), read, fileLength).value_or(0);
+    const std::optional<platform::DataChunk> data =
+        platform::FindDataChunk(readAt, fileLength, kFrameBytes);
+    const std::optional<int64_t> claimedEnd = ClaimedRiffEnd(riff.data(), read, data);
+    const int64_t claimed = claimedEnd.value_or(0);
     // Offsets count in 32 bits: a longer file, or one whose header claims more, would be shown,
     // copied and repaired at wrong places. Its real length decides, whatever the header says.
-    if (!FitsThirtyTwoBitOffsets(riff.data(), read, fileLength)) {
+    if (!FitsThirtyTwoBitOffsets(fileLength, claimedEnd)) {
         return Refused(kTooLarge, WithLength(described, fileLength, claimed));
     }
-    const std::optional<AudioDataLayout> layout = LocateAudioData(readAt, fileLength);
+    const std::optional<AudioDataLayout> layout = data ? AudioDataOf(*data) : std::nullopt;
     if (!layout) {
         return Refused(kNoUsableAudio, WithLength(described, fileLength, claimed));
     }
@@ -82,5 +91,5 @@ WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength) {
 }
 
 WavVerdict JudgeWavFile(const platform::File& file) {
-    return JudgeWavFile(ReaderOf(file), file.Length());
+    return JudgeWavFile(platform::ReaderOf(file), file.Length());
 }

@@ -13,9 +13,8 @@
 constexpr double kBytesPerSecond = 176480;
 
 // Whether the body of a format chunk says CD-quality PCM: format tag 1, or
-// WAVE_FORMAT_EXTENSIBLE (0xFFFE) whose sub-format is the PCM GUID; and, tested a byte each, the
-// low byte of the channel count 2, the two low bytes of the sample rate 0x44 0xAC (44100) and the
-// low byte of the bits per sample 16. Fewer than 16 bytes say nothing.
+// WAVE_FORMAT_EXTENSIBLE (0xFFFE) whose sub-format is the PCM GUID; 2 channels, 44100 Hz and 16
+// bits per sample, each field compared whole. Fewer than 16 bytes say nothing.
 bool IsCdQualityFormat(const uint8_t* format, size_t length);
 
 // What Open makes of a file: where its audio lies, or the text that refuses it and what the file
@@ -30,9 +29,10 @@ struct WavVerdict {
 
 // Judges a file of fileLength bytes, first refusal wins: an RF64 file; a file that is not
 // RIFF/WAVE; a format chunk, found by the chunk walk, that is missing or not CD-quality PCM; a
-// length that does not fit the 32-bit offsets; no audio (LocateAudioData). Open and
+// length, or a RIFF end claimed, that does not fit the 32-bit offsets (FitsThirtyTwoBitOffsets);
+// no audio (LocateAudioData). Open and
 // tavrin-clicks both judge by it, so that a file gets the same words from each.
-WavVerdict JudgeWavFile(const ReadAt& readAt, int64_t fileLength);
+WavVerdict JudgeWavFile(const platform::ReadAt& readAt, int64_t fileLength);
 
 // The same, read through an open file; its position is left where it was.
 WavVerdict JudgeWavFile(const platform::File& file);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "document/open_refusals.h"
+#include "platform/file.h"
+#include "platform/wav_chunks.h"
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
 #include "support/temp_folder.h"
@@ -56,6 +58,37 @@ Bytes WithSizes(Bytes file, uint32_t riffSize, uint32_t dataSize) {
     return file;
 }
 
+// A LIST chunk of one INFO entry, as tag writers put it.
+Bytes InfoList(const std::string& id, const std::string& text) {
+    Bytes body = layouts::Text("INFO");
+    const Bytes entry = ChunkBytes(Chunk{id, layouts::Text(text + '\0')});
+    body.insert(body.end(), entry.begin(), entry.end());
+    return ChunkBytes(Chunk{"LIST", body});
+}
+
+// GStreamer's wavenc to a pipe: sizes for about 2 GB, the tags appended after the audio.
+Bytes GstreamerToPipe(const Bytes& audio) {
+    Bytes file = RiffWave(
+        {ChunkBytes(FormatChunk()), ChunkBytes(Chunk{"data", audio}), InfoList("INAM", "take 1")});
+    PutLe32(file, 4, 0x7FFF0000u + 36);
+    PutLe32(file, 40, 0x7FFF0000u);
+    return file;
+}
+
+// A format chunk that declares 18 bytes and holds 16, so that the walk lands inside the next
+// chunk; a comment holding the word "data" before the data chunk.
+Bytes FormatLongerThanItHolds(const Bytes& audio) {
+    Bytes format = ChunkBytes(FormatChunk());
+    PutLe32(format, 4, 18);
+    return RiffWave(
+        {format, InfoList("ICMT", "metadata by hand"), ChunkBytes(Chunk{"data", audio})});
+}
+
+uint32_t Le32At(const Bytes& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
 std::vector<WriterCase> Cases() {
     const Bytes audio = PatternBytes(40000);
     // head -c 1000044 of a recording of 10 s: the header claims 1,764,800 bytes of audio.
@@ -80,6 +113,13 @@ std::vector<WriterCase> Cases() {
          12 + 48 + 8, 40000, nullptr},
         {"sizes left at 0", WithSizes(WaveBytes(audio), 0, 0), 44, 40000, nullptr},
         {"sox to a pipe", WithSizes(WaveBytes(audio), 0x7FFFF024, 0x7FFFF000), 44, 40000, nullptr},
+        {"mpg123 -w - to a pipe", WithSizes(WaveBytes(audio), 36, 0), 44, 40000, nullptr},
+        {"lame --decode to a pipe", WithSizes(WaveBytes(audio), 0x80000023u, 0x7FFFFFFFu), 44,
+         40000, nullptr},
+        {"GStreamer wavenc to a pipe, tags after the audio", GstreamerToPipe(audio), 44, 40000,
+         nullptr},
+        {"a format chunk longer than it holds, the word data in a comment",
+         FormatLongerThanItHolds(audio), 12 + 24 + 38 + 8, 40000, nullptr},
         {"truncated", truncated, 44, 1000000, nullptr},
         {"a 13-byte comment left unpadded",
          RiffWave({ChunkBytes(FormatChunk()),
@@ -95,6 +135,12 @@ std::vector<WriterCase> Cases() {
         {"mono after a JUNK chunk",
          FormatAfter({Chunk{"JUNK", Bytes(28, 0)}}, FormatChunk({1, 44100, 16}), audio), 0, 0,
          kNotCdQuality},
+        // The low byte of each field as CD quality has it, the others not.
+        {"258 channels", FormatAfter({}, FormatChunk({258, 44100, 16}), audio), 0, 0,
+         kNotCdQuality},
+        {"0x0100AC44 Hz", FormatAfter({}, FormatChunk({2, 0x0100AC44, 16}), audio), 0, 0,
+         kNotCdQuality},
+        {"272 bits", FormatAfter({}, FormatChunk({2, 44100, 272}), audio), 0, 0, kNotCdQuality},
         {"no RIFF header, CD-quality bytes", noHeader, 0, 0, kNotWave},
         {"a RIFF size of 2^31", WithSizes(WaveBytes(audio), 0x80000000u, 40000), 0, 0, kTooLarge},
         {"no data", noAudio, 0, 0, kNoUsableAudio},
@@ -102,13 +148,14 @@ std::vector<WriterCase> Cases() {
 }
 
 // What the dialog made of the file: its one refusal box, the words and what the file is, or the
-// audio it opened.
+// audio it opened and the file that Save As then wrote.
 struct Opened {
     std::string refusal;
     std::string description;
     int32_t offset = 0;
     int32_t bytes = 0;
     std::string playTime;
+    Bytes saved;
 };
 
 Opened OpenInTheDialog(const std::string& path) {
@@ -130,25 +177,32 @@ Opened OpenInTheDialog(const std::string& path) {
         opened.description = line == std::string::npos ? "" : text.substr(line + named.size());
         return opened;
     }
-    EXPECT_EQ(ReadFileBytes(rig.CopyA()), ReadFileBytes(path));
     opened.offset = rig.dlg.m_nDataOffset;
     opened.bytes = rig.dlg.m_nDataBytes;
     opened.playTime = rig.Window().ControlText(IDC_PLAY_TIME);
+    const std::string saved = rig.folder.File("saved.wav");
+    rig.windows.QueueFileDialogAnswer(saved);
+    rig.Window().Command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(rig.windows.TakeMessageBoxes().empty());
+    opened.saved = ReadFileBytes(saved);
+    EXPECT_EQ(ReadFileBytes(rig.CopyA()), opened.saved);
     return opened;
 }
 
 // The tool's refusal: the words after the path on standard error, status 2; a second line after
-// the path again says what the file is.
+// the path again says what the file is. Or the mended copy that --repair wrote.
 struct ToolRefusal {
     std::string refusal;
     std::string description;
+    Bytes mended;
 };
 
 ToolRefusal RefusalOfTheTool(const std::string& path) {
-    const Finished run = RunClicks({"--csv", path});
+    const std::string mended = path.substr(0, path.rfind('/') + 1) + "mended.wav";
+    const Finished run = RunClicks({"--csv", "--repair", mended, path});
     if (run.status == 0) {
         EXPECT_EQ(run.out.rfind("seconds,channel,offset,frames,strength,kind\n", 0), 0u) << run.out;
-        return {};
+        return {"", "", ReadFileBytes(mended)};
     }
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "");
@@ -158,9 +212,20 @@ ToolRefusal RefusalOfTheTool(const std::string& path) {
     EXPECT_EQ(run.err.compare(second, prefix.size(), prefix), 0) << run.err;
     EXPECT_EQ(run.err.back(), '\n') << run.err;
     return {run.err.substr(prefix.size(), second - 1 - prefix.size()),
-            run.err.substr(second + prefix.size(), run.err.size() - second - prefix.size() - 1)};
+            run.err.substr(second + prefix.size(), run.err.size() - second - prefix.size() - 1),
+            {}};
 }
 
+// Whether a written copy's header says what it holds: the RIFF size its length less 8, the data
+// size the bytes of audio.
+void ExpectSoundSizes(const Bytes& file, int32_t offset, int32_t bytes) {
+    ASSERT_GE(file.size(), static_cast<size_t>(offset) + bytes);
+    EXPECT_EQ(Le32At(file, 4), file.size() - 8);
+    EXPECT_EQ(Le32At(file, offset - 4), static_cast<uint32_t>(bytes));
+}
+
+// Each also plays on the media device from the same bytes, and what Save As and --repair write of
+// an accepted file says in its header what it holds, every other byte kept.
 TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTheSameWords) {
     TempFolder folder;
     for (const WriterCase& c : Cases()) {
@@ -189,6 +254,21 @@ TEST(WritersFilesTest, TheDialogAndTavrinClicksAcceptTheSameAudioAndRefuseWithTh
         ASSERT_TRUE(recording);
         EXPECT_EQ(recording->dataOffset, c.offset);
         EXPECT_EQ(recording->frames, c.bytes / 4);
+        const std::optional<platform::WavLayout> played =
+            platform::ReadWavLayout(platform::File(path, platform::File::Mode::Read));
+        ASSERT_TRUE(played);
+        EXPECT_EQ(played->dataOffset, c.offset);
+        EXPECT_EQ(played->dataBytes, c.bytes);
+
+        ExpectSoundSizes(opened.saved, c.offset, c.bytes);
+        ExpectSoundSizes(tool.mended, c.offset, c.bytes);
+        EXPECT_EQ(tool.mended.size(), c.file.size());
+        Bytes sizesPutBack = opened.saved;
+        if (sizesPutBack.size() == c.file.size()) {
+            std::copy_n(c.file.begin() + 4, 4, sizesPutBack.begin() + 4);
+            std::copy_n(c.file.begin() + c.offset - 4, 4, sizesPutBack.begin() + c.offset - 4);
+        }
+        EXPECT_EQ(sizesPutBack, c.file);
     }
 }
 

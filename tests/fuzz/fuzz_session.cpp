@@ -41,6 +41,11 @@ Bytes ReadStart(const std::string& path, size_t count) {
     return bytes;
 }
 
+uint32_t Le32At(const Bytes& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
 // Reads the bytes of a script one at a time; past its end every byte is 0.
 class ScriptReader {
   public:
@@ -264,7 +269,8 @@ class Session {
         }
     }
 
-    // Once a file is open, the active copy is as long as it and keeps its header.
+    // Once a file is open, the active copy is as long as it and keeps its header, but for the
+    // RIFF size and the data size, which may have been given the values that say what it holds.
     void CheckActiveCopy() const {
         if (rig_.dlg.m_bFileLoaded == 0) {
             return;
@@ -277,7 +283,18 @@ class Session {
         }
         const size_t header = std::min<size_t>(
             static_cast<size_t>(std::max(rig_.dlg.m_nDataOffset, 0)), file_.size());
-        if (ReadStart(active, header) != Bytes(file_.begin(), file_.begin() + header)) {
+        Bytes start = ReadStart(active, header);
+        if (start.size() == header && header >= 12) {
+            const uint64_t audio = length - header;
+            if (Le32At(start, 4) == length - 8) {
+                std::copy_n(file_.begin() + 4, 4, start.begin() + 4);
+            }
+            const uint32_t dataSize = Le32At(start, header - 4);
+            if (dataSize >= static_cast<uint32_t>(rig_.dlg.m_nDataBytes) && dataSize <= audio) {
+                std::copy_n(file_.begin() + header - 4, 4, start.begin() + header - 4);
+            }
+        }
+        if (start != Bytes(file_.begin(), file_.begin() + header)) {
             Fail("the header of the active copy has changed");
         }
     }

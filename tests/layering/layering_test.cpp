@@ -2,8 +2,8 @@
 // no system, and Qt and ALSA are included only where their backends, tests and tools live. The
 // click finder knows only itself and the standard library without its I/O, and nothing of the
 // dialog knows it or the tools. The core, which the dialog and the tools share, knows only itself
-// and the platform's file layer; tavrin-clicks knows only itself, the click finder, the core and
-// that file layer.
+// and the platform's file layer, its reading of WAV chunks included; tavrin-clicks knows only
+// itself, the click finder, the core and that file layer.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,14 @@ namespace fs = std::filesystem;
 const char* const kSystemFolders[] = {"app/",      "document/", "view/", "zoom/",
                                       "playback/", "repair/",   "res/"};
 const char* const kBackendFolders[] = {"platform/qt/", "platform/alsa/", "platform/headless/"};
-const char* const kPlatformFileLayer[] = {
-    "platform/file.h",        "platform/file_error.h", "platform/file_size_signal.h",
-    "platform/file_system.h", "platform/new_file.h",   "platform/system_services.h"};
+const char* const kPlatformFileLayer[] = {"platform/file.h",
+                                          "platform/file_error.h",
+                                          "platform/file_size_signal.h",
+                                          "platform/file_system.h",
+                                          "platform/new_file.h",
+                                          "platform/riff_chunk_walk.h",
+                                          "platform/system_services.h",
+                                          "platform/wav_chunks.h"};
 
 // The files of the core library, relative to the source folder.
 using CoreFiles = std::set<std::string>;

@@ -185,6 +185,8 @@ TEST_F(MciDeviceTest, PlaysFromTheSeekPositionToTheEndOfTheData) {
 
 TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
     const Bytes mono = PatternBytes(96000, 2);
+    // An odd count of 24-bit mono frames, its pad byte and a chunk after it.
+    const Bytes odd = PatternBytes(3 * 44101, 6);
     struct Case {
         const char* name;
         Bytes file;
@@ -208,9 +210,17 @@ TEST_F(MciDeviceTest, ReadsTheFilesOwnChunks) {
               layouts::ChunkBytes(Chunk{"ICMT", PatternBytes(13, 5)}, false),
               layouts::ChunkBytes(Chunk{"data", data_})}),
          data_, 0, 0, platform::PcmFormat{}},
+        {"24-bit mono of an odd length, a chunk after it, the data size left at 0",
+         WaveBytes(odd, {1, 44100, 24}, {}, {Chunk{"LIST", layouts::Text("INFO")}}), odd, 1000,
+         132300, platform::PcmFormat{1, 1, 44100, 132300, 3, 24}},
+        {"the format chunk after the data",
+         layouts::RiffWave({layouts::ChunkBytes(Chunk{"data", data_}),
+                            layouts::ChunkBytes(layouts::FormatChunk())}),
+         data_, 0, 0, platform::PcmFormat{}},
     };
     PutLe32(cases[2].file, 40, 0xFFFFFFFF);
     PutLe32(cases[3].file, 40, 0);
+    PutLe32(cases[5].file, 40, 0);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,8 +382,6 @@ TEST_F(MciDeviceTest, CommandsToAnAliasNotOpenFailWithoutEffect) {
 TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
     Bytes noFmt = WaveBytes(data_);
     std::copy_n("JUNK", 4, noFmt.begin() + 12);
-    Bytes dataFirst = WaveBytes(data_, {}, {}, {Chunk{"fmt ", Tail(WaveBytes({}), 20)}});
-    std::copy_n("JUNK", 4, dataFirst.begin() + 12);
     Bytes shortFmt = WaveBytes(data_);
     PutLe32(shortFmt, 16, 14);
     Bytes noBlockAlign = WaveBytes(data_);
@@ -388,7 +396,6 @@ TEST_F(MciDeviceTest, FilesThatCannotBePlayedFailToOpen) {
     const Case cases[] = {
         {"text", Bytes(text.begin(), text.end()), platform::kMciErrInvalidFile},
         {"RIFF without fmt", noFmt, platform::kMciErrInvalidFile},
-        {"data before fmt", dataFirst, platform::kMciErrInvalidFile},
         {"short fmt", shortFmt, platform::kMciErrInvalidFile},
         {"block align 0", noBlockAlign, platform::kMciErrInvalidFile},
     };

@@ -20,7 +20,7 @@ inline void AppendLe(Bytes& out, uint64_t value, int width) {
 }
 
 // Reads from bytes held in memory, as a file of those bytes would; the bytes must outlive it.
-inline ReadAt MemoryReader(const Bytes& file) {
+inline platform::ReadAt MemoryReader(const Bytes& file) {
     return [&file](int64_t offset, uint8_t* out, size_t count) -> size_t {
         if (offset >= static_cast<int64_t>(file.size())) {
             return 0;

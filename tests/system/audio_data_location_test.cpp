@@ -118,8 +118,8 @@ TEST(AudioDataLocationTest, TheAudioEndsAtTheChunksEndTheRiffEndOrTheFilesEndInW
     const Bytes audio = PatternBytes(4000);
     // A file cut short whose header still claims its whole length: the RIFF end ends it.
     const Bytes cut = WithSizes(audio, 4036, 9000);
-    // A data chunk size left at its largest, the RIFF size written: the RIFF end ends it, tags
-    // after the audio included.
+    // A data chunk size left at its largest, the RIFF size written: the chunks that follow the
+    // audio up to the file's end end it.
     Bytes tagsAfter = WaveBytes(audio, {}, {}, {Chunk{"junk", PatternBytes(6)}});
     PutLe32(tagsAfter, 40, 0xFFFFFFFFu);
     // A RIFF size left at 0, the data size written: the chunk ends it.
@@ -130,17 +130,25 @@ TEST(AudioDataLocationTest, TheAudioEndsAtTheChunksEndTheRiffEndOrTheFilesEndInW
     const Bytes truncated(whole.begin(), whole.begin() + 44 + 5001);
     // An odd data chunk, with its pad byte: whole frames only.
     const Bytes oddData = WaveBytes(PatternBytes(4001));
-    // A text chunk whose size runs past the end: the walk finds nothing, the search finds the
-    // word in the comment first and the audio runs to the RIFF end, in whole frames.
+    // A text chunk whose size runs past the end: the walk finds nothing, and the search passes
+    // the word in the text, whose chunk leads nowhere, for the data chunk.
     Bytes broken = WaveBytes(audio, {}, {Chunk{"LIST", Text("xxdatayy")}});
     PutLe32(broken, 40, 0x7FFFFFF0u);
+    // GStreamer's sizes and a chunk after the audio; in the audio's last frames, off the frames, a
+    // chunk's look-alike whose size leads on to that chunk: the chunk alone ends it.
+    Bytes lookAlike = WaveBytes(audio, {}, {}, {Chunk{"junk", PatternBytes(6)}});
+    PutLe32(lookAlike, 4, 0x7FFF0000u + 36);
+    PutLe32(lookAlike, 40, 0x7FFF0000u);
+    const Bytes offFrames = {'a', 'b', 'c', 'd', 2, 0, 0, 0};
+    std::copy(offFrames.begin(), offFrames.end(), lookAlike.begin() + 44 + 3990);
     const LayoutCase cases[] = {
         {"data chunk longer than the RIFF end", cut, 44, 4000},
-        {"data size never written", tagsAfter, 44, 4000 + 12},
+        {"a chunk's look-alike off the frames", lookAlike, 44, 4000},
+        {"data size never written", tagsAfter, 44, 4000},
         {"RIFF size never written", riffLeft, 44, 4000},
         {"truncated in the audio", truncated, 44, 5000},
         {"odd data chunk", oddData, 44, 4000},
-        {"chunk walk broken", broken, 36 + 8 + 2 + 8, 4004},
+        {"chunk walk broken", broken, 36 + 8 + 8 + 8, 4000},
     };
     for (const LayoutCase& c : cases) {
         const std::optional<AudioDataLayout> layout = Locate(c.file);
@@ -181,36 +189,32 @@ TEST(AudioDataLocationTest, RefusesFilesWithoutOneFrameOfAudio) {
     EXPECT_EQ(oneFrame->dataBytes, 4);
 }
 
-TEST(AudioDataLocationTest, DataTagMustLieWhollyWithinTheBytesRead) {
-    const Bytes bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'd', 'a', 't'};
-    EXPECT_FALSE(FindDataTag(bytes.data(), bytes.size()));
-    EXPECT_EQ(FindDataTag(bytes.data() + 7, 4), std::nullopt);
-    const Bytes tagAtEnd = {'x', 'd', 'a', 't', 'a'};
-    EXPECT_EQ(FindDataTag(tagAtEnd.data(), tagAtEnd.size()), 1);
-}
-
-TEST(AudioDataLocationTest, StreamingSizesClaimTheFileItself) {
-    const Bytes header = WaveBytes(PatternBytes(4));
+TEST(AudioDataLocationTest, TheRiffSizeClaimsAnEndOnlyBesideADataSizeThatHolds) {
     const struct {
+        const char* name;
         uint32_t riffSize;
-        int64_t fileLength;
-        std::optional<int64_t> end;
+        uint32_t dataSize;
+        std::optional<int64_t> claimed;
         bool fits;
     } cases[] = {
-        {0xFFFFFFFFu, 1800, 1800, true},
-        {0, 1800, 1800, true},
-        {0xFFFFFFFEu, 1800, int64_t{0xFFFFFFFEu} + 8, false},
-        {1, 1800, 9, true},
-        {0xFFFFFFFFu, int64_t{1} << 31, int64_t{1} << 31, false},
+        {"written", 40, 4, 48, true},
+        {"streaming", 0xFFFFFFFFu, 4, std::nullopt, true},
+        {"left at 0", 0, 4, std::nullopt, true},
+        {"near the top of the range", 0xFFFFFFFEu, 4, int64_t{0xFFFFFFFEu} + 8, false},
+        {"small", 1, 4, 9, true},
+        {"beside a data size left at 0", 36, 0, std::nullopt, true},
+        {"beside a data size past the end", 0x80000023u, 0x7FFFFFFFu, std::nullopt, true},
     };
     for (const auto& c : cases) {
-        Bytes bytes = header;
-        PutLe32(bytes, 4, c.riffSize);
-        EXPECT_EQ(RiffEnd(bytes.data(), bytes.size(), c.fileLength), c.end) << c.riffSize;
-        EXPECT_EQ(FitsThirtyTwoBitOffsets(bytes.data(), bytes.size(), c.fileLength), c.fits)
-            << c.riffSize;
+        const Bytes file = WithSizes(PatternBytes(4), c.riffSize, c.dataSize);
+        const std::optional<platform::DataChunk> data = platform::FindDataChunk(
+            MemoryReader(file), static_cast<int64_t>(file.size()), kFrameBytes);
+        ASSERT_TRUE(data) << c.name;
+        EXPECT_EQ(data->riffEnd, c.claimed) << c.name;
+        EXPECT_EQ(FitsThirtyTwoBitOffsets(static_cast<int64_t>(file.size()), data->riffEnd), c.fits)
+            << c.name;
     }
-    EXPECT_EQ(RiffEnd(header.data(), 7, 1800), std::nullopt);
+    EXPECT_FALSE(FitsThirtyTwoBitOffsets(int64_t{1} << 31, std::nullopt));
 }
 
 TEST(AudioDataLocationTest,
@@ -259,9 +263,9 @@ TEST(AudioDataLocationTest,
         {"a header cut short ends it", Bytes(empty.begin(), empty.begin() + 43), {"fmt "}},
     };
     for (const auto& c : cases) {
-        ChunkWalk walk(MemoryReader(c.file), static_cast<int64_t>(c.file.size()));
+        platform::ChunkWalk walk(MemoryReader(c.file), static_cast<int64_t>(c.file.size()));
         std::vector<std::string> ids;
-        while (const std::optional<RiffChunk> chunk = walk.Next()) {
+        while (const std::optional<platform::RiffChunk> chunk = walk.Next()) {
             ids.emplace_back(chunk->id.begin(), chunk->id.end());
         }
         EXPECT_EQ(ids, c.ids) << c.name;
@@ -277,7 +281,7 @@ struct VirtualFile {
     int64_t length;
     int reads = 0;
 
-    ReadAt Reader() {
+    platform::ReadAt Reader() {
         return [this](int64_t offset, uint8_t* out, size_t count) -> size_t {
             ++reads;
             const size_t n = static_cast<size_t>(

@@ -18,6 +18,7 @@
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
+#include "support/writer_layouts.h"
 
 namespace {
 
@@ -56,7 +57,12 @@ TEST(LargeFileTest, TheRealLengthAndTheRiffClaimMustBothFit) {
         {"no RIFF size", Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF}, 7, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FitsThirtyTwoBitOffsets(c.header.data(), c.header.size(), c.fileLength), c.fits)
+        // Only the header is held; the file runs on to its length.
+        const std::optional<platform::DataChunk> data =
+            platform::FindDataChunk(layouts::MemoryReader(c.header), c.fileLength, kFrameBytes);
+        EXPECT_EQ(FitsThirtyTwoBitOffsets(c.fileLength,
+                                          ClaimedRiffEnd(c.header.data(), c.header.size(), data)),
+                  c.fits)
             << c.name;
     }
 }

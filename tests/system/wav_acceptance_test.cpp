@@ -45,19 +45,20 @@ struct ByteCase {
     const char* refusal;  // "" when accepted
 };
 
-// In a canonical file the format's single bytes 22, 24, 25 and 34 decide, as they always have;
-// the RIFF and WAVE ids and the whole format tag are read as well.
-TEST(WavAcceptanceTest, ACanonicalFileIsJudgedByBytes22_24_25And34ItsIdsAndItsTag) {
+// In a canonical file every byte of the channel count, the sample rate and the bits per sample
+// decides, with the RIFF and WAVE ids and the whole format tag; the byte rate and the block align
+// do not.
+TEST(WavAcceptanceTest, ACanonicalFileIsJudgedByItsWholeFormatFieldsItsIdsAndItsTag) {
     const ByteCase cases[] = {
         {"mono", 22, 1, kNotCdQuality},
         {"48 kHz low byte", 24, 0x80, kNotCdQuality},
         {"48 kHz high byte", 25, 0xBB, kNotCdQuality},
         {"8-bit", 34, 8, kNotCdQuality},
         {"24-bit", 34, 24, kNotCdQuality},
-        {"channel high byte", 23, 1, ""},
-        {"rate byte 26", 26, 7, ""},
-        {"rate byte 27", 27, 9, ""},
-        {"bits high byte", 35, 1, ""},
+        {"channel high byte", 23, 1, kNotCdQuality},
+        {"rate byte 26", 26, 7, kNotCdQuality},
+        {"rate byte 27", 27, 9, kNotCdQuality},
+        {"bits high byte", 35, 1, kNotCdQuality},
         {"byte rate", 28, 0, ""},
         {"block align", 32, 9, ""},
         {"format tag 3, floating point", 20, 3, kNotCdQuality},

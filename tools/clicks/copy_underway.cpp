@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/replace_with_copy.h"
+#include "document/sound_sizes.h"
 #include "platform/file.h"
 
 namespace {
@@ -34,6 +35,7 @@ CopyUnderway::CopyUnderway(std::string input, std::string output) {
                         awaitMend();
                     }
                     mendCopy(source, copy);
+                    WriteSoundSizes(copy);
                 },
                 // An output written in place is not touched before there is a mending for it.
                 awaitMend);

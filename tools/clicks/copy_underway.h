@@ -24,7 +24,8 @@ class CopyUnderway {
     CopyUnderway(const CopyUnderway&) = delete;
     CopyUnderway& operator=(const CopyUnderway&) = delete;
 
-    // Mends the copy, which then takes output's place once it is on the disk. Throws the
+    // Mends the copy and gives it the sizes that say what it holds (WriteSoundSizes), and it then
+    // takes output's place once it is on the disk. Throws the
     // FileError of any step, the copy's own included; output is then as it was.
     void Finish(Mend mend);
 
