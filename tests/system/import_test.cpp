@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -88,7 +89,8 @@ TEST(ImportTest, MissingSourceStopsBeforeWorkingCopyAOrTheAudioDataChanges) {
 class CutAtTheCopy : public platform::FileFaultSeam {
   public:
     CutAtTheCopy(std::string path, int64_t length) : path_(std::move(path)), length_(length) {}
-    int FailureFor(platform::FileStep step, const std::string&, platform::File::Mode) override {
+    int FailureFor(platform::FileStep step, const std::string&,
+                   std::optional<platform::File::Mode>) override {
         if (step == platform::FileStep::Write && !cut_.exchange(true)) {
             EXPECT_EQ(::truncate(path_.c_str(), length_), 0);
         }
