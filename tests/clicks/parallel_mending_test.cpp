@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,3 +134,51 @@ TEST(ParallelMending, ARunEndsWhereNoLaterWindowReachesItsClicks) {
 }
 
 }  // namespace
+
+TEST(ParallelMending, CrackleIsMendedFromTheMusicNotFromItsOtherClicks) {
+    // Forty clicks of 2 frames, 5 frames apart, in both channels; each listed as it is. Mended
+    // one by one from a context holding the others, each estimate would carry their damage.
+    const std::vector<int16_t> clean = MakeMaterial(Material::Piano, 1, 31);
+    std::vector<int16_t> damaged = clean;
+    std::vector<Click> clicks;
+    for (int k = 0; k < 40; ++k) {
+        const int64_t at = 20000 + 7 * k;
+        for (int64_t f = at; f < at + 2; ++f) {
+            for (int c = 0; c < 2; ++c) {
+                int16_t& s = damaged[static_cast<size_t>(2 * f + c)];
+                s = static_cast<int16_t>(
+                    std::clamp(s + (k % 2 == 0 ? 9000 : -9000), -32768, 32767));
+            }
+        }
+        clicks.push_back(Click{at, 2, detect::kBoth, 20});
+    }
+    std::vector<int16_t> left;
+    std::vector<int16_t> right;
+    for (size_t i = 0; i < damaged.size(); i += 2) {
+        left.push_back(damaged[i]);
+        right.push_back(damaged[i + 1]);
+    }
+    TempFolder folder;
+    const std::string path = folder.File("crackle.wav");
+    WriteFileBytes(path, WaveBytes(StereoFrames(left, right)));
+    {
+        platform::File file(path, platform::File::Mode::ReadWrite);
+        InterpolateClicksInFile(file, AudioSpan{44, static_cast<int64_t>(clean.size() / 2)},
+                                clicks);
+    }
+    const Bytes mended = ReadFileBytes(path);
+    double before = 0;
+    double after = 0;
+    for (const Click& click : clicks) {
+        for (int64_t f = click.firstFrame; f < click.firstFrame + click.frames; ++f) {
+            for (int c = 0; c < 2; ++c) {
+                const auto i = static_cast<size_t>(2 * f + c);
+                const auto at = 44 + 2 * i;
+                const auto value = static_cast<int16_t>(mended[at] | mended[at + 1] << 8);
+                before += std::pow(damaged[i] - clean[i], 2.0);
+                after += std::pow(value - clean[i], 2.0);
+            }
+        }
+    }
+    EXPECT_LT(10 * std::log10(after / before), -30.0);
+}

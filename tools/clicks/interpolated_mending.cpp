@@ -5,9 +5,11 @@
 
 #include "detect/ar_interpolation.h"
 #include "detect/cross_channel_interpolation.h"
+#include "detect/gaps_together.h"
 #include "detect/long_gap_interpolation.h"
 #include "detect/thump_removal.h"
 #include "platform/file.h"
+#include "tools/clicks/mended_together.h"
 
 namespace {
 
@@ -56,10 +58,65 @@ bool GuidedByCleanOther(const int16_t* window, const detect::Click& click, int c
     return GuidedBy(channel.data(), other.data(), channel.size(), first, count, Long(click));
 }
 
+// The frames from the first of a group of clicks to the end of its last, and how many of them
+// its clicks cover (counted once each, as they do not overlap in one channel, or at most twice).
+struct Extent {
+    int64_t first;
+    int64_t end;
+    int64_t missing;
+};
+Extent ExtentOf(const std::vector<detect::Click>& clicks, const std::vector<size_t>& group) {
+    Extent extent{clicks[group.front()].firstFrame, clicks[group.front()].firstFrame, 0};
+    for (const size_t j : group) {
+        extent.first = std::min(extent.first, clicks[j].firstFrame);
+        extent.end = std::max(extent.end, clicks[j].firstFrame + clicks[j].frames);
+        extent.missing += clicks[j].frames;
+    }
+    return extent;
+}
+
+// Clicks that cover this share of their extent, a long one, leave too little music between them
+// to estimate them from: the extent is estimated as one gap under the long model, and only the
+// clicks' own frames taken from it.
+constexpr double kDenseShare = 0.5;
+bool Dense(const Extent& extent) {
+    return extent.end - extent.first >= detect::kLongGapFrom &&
+           static_cast<double>(extent.missing) >
+               kDenseShare * static_cast<double>(extent.end - extent.first);
+}
+
+// The spans of the clicks of group, joined where they meet, as gaps of a window from windowFirst.
+std::vector<detect::Gap> GapsOf(const std::vector<detect::Click>& clicks,
+                                const std::vector<size_t>& group, int64_t windowFirst) {
+    std::vector<detect::Gap> gaps;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    for (const size_t j : group) {
+        spans.emplace_back(clicks[j].firstFrame, clicks[j].firstFrame + clicks[j].frames);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, to] : spans) {
+        const auto first = static_cast<size_t>(from - windowFirst);
+        const auto end = static_cast<size_t>(to - windowFirst);
+        if (!gaps.empty() && first <= gaps.back().first + gaps.back().count) {
+            gaps.back().count = std::max(gaps.back().count, end - gaps.back().first);
+        } else {
+            gaps.push_back(detect::Gap{first, end - first});
+        }
+    }
+    return gaps;
+}
+
 }  // namespace
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click) {
+    InterpolateClick(window, windowFirst, windowFrames, std::vector<detect::Click>{click}, 0,
+                     windowFirst + windowFrames);
+}
+
+void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
+                      const std::vector<detect::Click>& clicks, size_t index, int64_t audioFrames) {
+    const detect::Click& click = clicks[index];
     const auto length = static_cast<size_t>(windowFrames);
     const auto first = static_cast<size_t>(click.firstFrame - windowFirst);
     const auto count = static_cast<size_t>(click.frames);
@@ -72,9 +129,23 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
         for (size_t i = 0; i < length; ++i) {
             channel[i] = window[2 * i + c];
         }
+        const std::vector<size_t> together =
+            MendedTogether(clicks, index, ChannelBit(c), audioFrames);
         if (click.kind == detect::Defect::Thump) {
             // A pulse on top of the music, which stays once the pulse is taken out.
             detect::RemoveThump(channel.data(), length, first, count);
+        } else if (together.size() > 1) {
+            const Extent extent = ExtentOf(clicks, together);
+            if (Dense(extent)) {
+                detect::InterpolateLongGap(
+                    channel.data(), length, static_cast<size_t>(extent.first - windowFirst),
+                    static_cast<size_t>(extent.end - extent.first),
+                    detect::LongGapModelFor(static_cast<int32_t>(extent.end - extent.first)));
+            } else {
+                detect::InterpolateGapsTogether(channel.data(), length,
+                                                GapsOf(clicks, together, windowFirst),
+                                                detect::kMendingOrder);
+            }
         } else if (!GuidedByCleanOther(window, click, c, channel, other, first, count)) {
             FromItself(channel.data(), length, first, count, Long(click));
         }
@@ -92,6 +163,25 @@ FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames) 
                                 : detect::InterpolationContext(click.frames, detect::kMendingOrder);
     return FrameRange{std::max<int64_t>(0, click.firstFrame - context),
                       std::min(audioFrames, click.firstFrame + click.frames + context)};
+}
+
+FrameRange InterpolationWindow(const std::vector<detect::Click>& clicks, size_t i,
+                               int64_t audioFrames) {
+    FrameRange window = InterpolationWindow(clicks[i], audioFrames);
+    for (const detect::ChannelSet channel : {detect::kLeft, detect::kRight}) {
+        const std::vector<size_t> together = MendedTogether(clicks, i, channel, audioFrames);
+        if (together.size() < 2) {
+            continue;
+        }
+        const Extent extent = ExtentOf(clicks, together);
+        const int64_t context =
+            Dense(extent) ? detect::LongGapContext(static_cast<int32_t>(extent.end - extent.first))
+                          : detect::InterpolationContext(static_cast<int32_t>(extent.missing),
+                                                         detect::kMendingOrder);
+        window.from = std::min(window.from, std::max<int64_t>(0, extent.first - context));
+        window.to = std::max(window.to, std::min(audioFrames, extent.end + context));
+    }
+    return window;
 }
 
 bool WithinAudio(const detect::Click& click, int64_t audioFrames) {
@@ -125,13 +215,15 @@ void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
 
 void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
                              const std::vector<detect::Click>& clicks) {
-    for (const detect::Click& click : clicks) {
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        const detect::Click& click = clicks[i];
         if (!WithinAudio(click, audio.frames)) {
             continue;
         }
-        const FrameRange window = InterpolationWindow(click, audio.frames);
+        const FrameRange window = InterpolationWindow(clicks, i, audio.frames);
         std::vector<int16_t> samples = ReadAudioFrames(file, audio, window);
-        InterpolateClick(samples.data(), window.from, window.to - window.from, click);
+        InterpolateClick(samples.data(), window.from, window.to - window.from, clicks, i,
+                         audio.frames);
         WriteAudioFrames(file, audio, click.firstFrame,
                          samples.data() + 2 * (click.firstFrame - window.from), click.frames);
     }

@@ -22,6 +22,11 @@ struct FrameRange {
     int64_t to;
 };
 FrameRange InterpolationWindow(const detect::Click& click, int64_t audioFrames);
+// The frames the mending of clicks[i] reads: its own window, and, where it is mended together with
+// other clicks (MendedTogether), the context that all their frames ask around them, cut to the
+// audio.
+FrameRange InterpolationWindow(const std::vector<detect::Click>& clicks, size_t i,
+                               int64_t audioFrames);
 
 // Whether the click lies within the audio's frames: only such clicks are mended.
 bool WithinAudio(const detect::Click& click, int64_t audioFrames);
@@ -45,10 +50,17 @@ void WriteAudioFrames(platform::File& file, const AudioSpan& audio, int64_t at,
 // channel alone. Nothing else is written.
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
                       const detect::Click& click);
+// Mends clicks[i] as the above, in a window of frames that holds InterpolationWindow(clicks, i),
+// but in a channel where it is mended together with other clicks, the short clicks that
+// MendedTogether gives are estimated together (detect::InterpolateGapsTogether) under the
+// mending's order, from the music around and between them, whatever their samples hold; only
+// clicks[i]'s frames are written.
+void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
+                      const std::vector<detect::Click>& clicks, size_t i, int64_t audioFrames);
 
 // Mends each click of the file, open for reading and writing, in turn, in list order: the click and
-// the context that InterpolationContext asks on either side, cut to the audio, read as earlier
-// clicks have left it; only the click's frames written back, in the channels it is not in
-// unchanged. Throws FileError on a failed read or write.
+// the context that InterpolationWindow(clicks, i) asks, read as earlier clicks have left it; only
+// the click's frames written back, in the channels it is not in unchanged. Throws FileError on a
+// failed read or write.
 void InterpolateClicksInFile(platform::File& file, const AudioSpan& audio,
                              const std::vector<detect::Click>& clicks);

@@ -26,11 +26,10 @@ std::vector<int16_t> MendedFramesOf(const platform::File& source, const AudioSpa
                                     const std::vector<detect::Click>& clicks, const MendRun& run) {
     std::vector<int16_t> samples = ReadAudioFrames(source, audio, FrameRange{run.from, run.to});
     for (size_t i = run.first; i < run.first + run.count; ++i) {
-        const detect::Click& click = clicks[i];
-        if (WithinAudio(click, audio.frames)) {
-            const FrameRange window = InterpolationWindow(click, audio.frames);
+        if (WithinAudio(clicks[i], audio.frames)) {
+            const FrameRange window = InterpolationWindow(clicks, i, audio.frames);
             InterpolateClick(samples.data() + 2 * (window.from - run.from), window.from,
-                             window.to - window.from, click);
+                             window.to - window.from, clicks, i, audio.frames);
         }
     }
     std::vector<int16_t> mended;
@@ -53,7 +52,7 @@ std::vector<MendRun> MendRunsOf(const std::vector<detect::Click>& clicks, int64_
         readFromOn[i] = readFromOn[i + 1];
         if (WithinAudio(clicks[i], audioFrames)) {
             readFromOn[i] =
-                std::min(readFromOn[i], InterpolationWindow(clicks[i], audioFrames).from);
+                std::min(readFromOn[i], InterpolationWindow(clicks, i, audioFrames).from);
         }
     }
     std::vector<MendRun> runs;
@@ -66,7 +65,7 @@ std::vector<MendRun> MendRunsOf(const std::vector<detect::Click>& clicks, int64_
             }
             continue;
         }
-        const FrameRange window = InterpolationWindow(click, audioFrames);
+        const FrameRange window = InterpolationWindow(clicks, i, audioFrames);
         if (runs.empty() || writtenTo <= readFromOn[i]) {
             runs.push_back(MendRun{i, 1, window.from, window.to});
         } else {
