@@ -1,6 +1,7 @@
 // A defect found in one channel is looked for in the other over its frames: taken there when that
 // channel stands out of its interpolation too, left alone when it is only music; a long one under
-// the long model, against what it misses of the music beside it.
+// the long model, against what it misses of the music beside it; a drop-out where the music
+// falls there too.
 
 #include "tools/clicks/channel_completion.h"
 
@@ -63,3 +64,29 @@ TEST(ChannelCompletion, TheOtherChannelIsTakenOnlyWhereTheDefectIsInItToo) {
 }
 
 }  // namespace
+
+TEST(ChannelCompletion, ADropOutFoundInOneChannelIsTakenInTheOtherWhereTheMusicFallsThereToo) {
+    // Chords on the left, falling to 5 % over 200 frames; noise, unlike them, on the right,
+    // falling to the share given there, or not at all.
+    constexpr int64_t kFrames = 8000;
+    constexpr int64_t kAt = 4000;
+    constexpr int32_t kLength = 200;
+    const std::vector<int16_t> chords = MakeMaterial(Material::Chords, kFrames / kRate, 7);
+    const std::vector<int16_t> noise = MakeMaterial(Material::Noise, kFrames / kRate, 7);
+    const struct {
+        double rightShare;
+        bool standsOut;
+    } cases[] = {{1.0, false}, {0.6, true}, {0.05, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rightShare);
+        std::vector<int16_t> window(2 * kFrames);
+        for (int64_t f = 0; f < kFrames; ++f) {
+            const bool dropped = f >= kAt && f < kAt + kLength;
+            window[2 * f] = static_cast<int16_t>(std::lround(chords[2 * f] * (dropped ? 0.05 : 1)));
+            window[2 * f + 1] =
+                static_cast<int16_t>(std::lround(noise[2 * f] * (dropped ? c.rightShare : 1)));
+        }
+        const detect::Click click{kAt, kLength, detect::kLeft, 20};
+        EXPECT_EQ(StandsOutIn(window.data(), 0, kFrames, click, 1), c.standsOut);
+    }
+}

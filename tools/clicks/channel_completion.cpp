@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -72,8 +73,34 @@ constexpr double kShapeShare = 0.5;
 // estimate by kOtherChannelExcess times what the same estimate misses of the music just before
 // and just after it, the larger kept; those two estimated with the defect's frames taken as their
 // own estimate, so that the defect does not spoil them.
+// The RMS of samples [first, first + count) over that of the music beside them, the quieter side
+// of as many samples kept; 1 where a side is missing or silent.
+double Dip(const std::vector<double>& samples, size_t first, size_t count) {
+    if (first < count || first + 2 * count > samples.size()) {
+        return 1;
+    }
+    const auto energyOf = [&](size_t from) {
+        return std::inner_product(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                  samples.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                  samples.begin() + static_cast<std::ptrdiff_t>(from), 0.0);
+    };
+    const double beside = std::min(energyOf(first - count), energyOf(first + count));
+    return beside > 0 ? std::sqrt(energyOf(first) / beside) : 1;
+}
+
+// A drop-out found in one channel, where the music falls under kDroppedShare of itself, is in the
+// other channel too where the music there falls under kAlsoDroppedShare of the music beside it,
+// far more than music's own level changes over a few milliseconds, however unlike the two
+// channels' music is.
+constexpr double kDroppedShare = 0.3;
+constexpr double kAlsoDroppedShare = 0.7;
+
 bool LongStandsOut(std::vector<double> samples, const std::vector<double>& found, size_t first,
                    size_t count) {
+    if (Dip(found, first, count) < kDroppedShare &&
+        Dip(samples, first, count) < kAlsoDroppedShare) {
+        return true;
+    }
     const std::vector<double> miss = EstimateMiss(samples, first, count);
     const std::vector<double> shape = EstimateMiss(found, first, count);
     const double cross = std::inner_product(miss.begin(), miss.end(), shape.begin(), 0.0);
