@@ -117,8 +117,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--frames") {
             frames = ParseFrameCount(value);
             if (!frames) {
-                return refuse("--frames takes a whole number of frames, 1 or more, not \"" +
-                              value + "\"");
+                return refuse("--frames takes a whole number of frames, 1 or more, not \"" + value +
+                              "\"");
             }
         } else {
             channel = ParseChannel(value);

@@ -32,7 +32,8 @@ std::optional<std::string> StartTimeRefusal(const StartRequest& request) {
             return std::nullopt;
         }
         return "the frames of --frames run past the end of " + request.file + ", which holds " +
-               std::to_string(framesLeft) + " frames from the time of --at";
+               std::to_string(framesLeft) + (framesLeft == 1 ? " frame" : " frames") +
+               " from the time of --at";
     }
     // The length down to the millisecond, so that the time it names still lies within.
     const double lasts =

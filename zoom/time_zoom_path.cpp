@@ -12,8 +12,10 @@ namespace {
 constexpr int32_t kDeepestLevel = 4;
 // The unrounded column step that the last zoom-in aims at: within [4, 8), so one frame a column.
 constexpr double kAimedRawStep = 6;
-// Bytes of a click's frames that half the columns show at one frame a column.
-constexpr int64_t kHalfTheColumnsAtOneFrame = int64_t{kColumns} / 2 * 4;
+// The columns that a click's frames may take, so that a fifth of the view shows the music around
+// them, and their bytes at one frame a column.
+constexpr int64_t kColumnsForFrames = int64_t{kColumns} * 4 / 5;
+constexpr int64_t kBytesForFramesAtOneFrame = kColumnsForFrames * 4;
 // The selection around a target covers, before the target's frame, the most by which a time
 // rounded to the millisecond lies after its frame: half a millisecond, 88.24 bytes, in whole
 // frames. After it, the most by which such a time lies before its frame, 92 bytes once truncated
@@ -36,10 +38,10 @@ int64_t ColumnOf(const ViewOfData& view, int32_t target) {
 
 // What a path must keep in view, the byte it centres, and where it aims and may stop.
 struct Goal {
-    int32_t first;          // the first byte of the frames kept in view
-    int32_t middle;         // the byte that each zoom-in puts in the middle of its view
-    int32_t last;           // the first byte of the last frame kept in view
-    double aimedRawStep;    // the unrounded step that the last zoom-in aims at
+    int32_t first;            // the first byte of the frames kept in view
+    int32_t middle;           // the byte that each zoom-in puts in the middle of its view
+    int32_t last;             // the first byte of the last frame kept in view
+    double aimedRawStep;      // the unrounded step that the last zoom-in aims at
     int32_t closeEnoughStep;  // a view of this step or finer needs no more zoom-ins
 };
 
@@ -71,8 +73,8 @@ ColumnSpan PlacedAround(const ViewOfData& view, int32_t width, const Goal& goal)
 }
 
 // A depth-first search of the zoom-ins; it keeps the path to the finest view that shows the
-// goal's frames. At each level the widths nearest the aimed one are tried first among those whose views
-// leave the target room enough before their end for the zoom-ins after them, whose truncated
+// goal's frames. At each level the widths nearest the aimed one are tried first among those whose
+// views leave the target room enough before their end for the zoom-ins after them, whose truncated
 // steps can each lose up to 4 bytes a column there; the others follow, the roomiest first.
 class PathSearch {
   public:
@@ -192,8 +194,7 @@ std::vector<ColumnSpan> ZoomPathOnto(const ViewOfData& view, DataSpan frames) {
         return {};
     }
     const int64_t bytes = int64_t{frames.end} - frames.first;
-    const int32_t step =
-        static_cast<int32_t>(4 * CeilDiv(bytes, kHalfTheColumnsAtOneFrame));
+    const int32_t step = static_cast<int32_t>(4 * CeilDiv(bytes, kBytesForFramesAtOneFrame));
     const int32_t middle = frames.first + TruncateTo4(static_cast<int32_t>(bytes / 2));
     PathSearch search(view, {frames.first, middle, last, step + kAimedRawStep - 4, step});
     return search.Result(search.From(view));

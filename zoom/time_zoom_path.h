@@ -59,8 +59,9 @@ std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target);
 // The zoom-ins, in their order, that bring the view from view onto a click's frames, as
 // ZoomPathTo brings it onto one frame but with every view on the way showing all of them, their
 // middle frame in the middle: at best until the step is the finest, a multiple of 4 bytes, at
-// which the frames take at most half the columns (one frame a column for up to 312 frames),
-// else as close as views that still show them all come; none when view does not show them all.
+// which the frames take at most four fifths of the columns (one frame a column for up to 500
+// frames), else as close as views that still show them all come; none when view does not show
+// them all.
 std::vector<ColumnSpan> ZoomPathOnto(const ViewOfData& view, DataSpan frames);
 
 // The least selection that holds a click's frames, which view shows from the first: the

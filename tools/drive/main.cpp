@@ -16,9 +16,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tavrin-drive [--dir FOLDER]\n"
-                 "                    [--open FILE [--at SECONDS [--frames N] [--channel L|R|LR]]]\n"
-                 "                    SCENARIO\n"
+    std::cerr << "usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS [--frames N]\n"
+                 "                    [--channel L|R|LR]]] SCENARIO\n"
                  "--open starts the dialog as tavrin FILE with the same options starts it.\n"
                  "SCENARIO is a file, or - for standard input, of one command a line:\n"
                  "  open [PATH], saveas [PATH], menu ID, button ID, radio ID, command ID,\n"
