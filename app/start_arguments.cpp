@@ -30,9 +30,8 @@ std::optional<double> ParseSeconds(const std::string& text) {
 std::optional<int64_t> ParseFrameCount(const std::string& text) {
     int64_t value = 0;
     const char* end = text.data() + text.size();
-    // from_chars takes a leading minus sign, which no count has.
     const std::from_chars_result read = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || read.ec != std::errc() || read.ptr != end || value < 1) {
+    if (text.empty() || read.ec != std::errc() || read.ptr != end || value < 1) {
         return std::nullopt;
     }
     return value;
