@@ -195,8 +195,10 @@ std::vector<ColumnSpan> ZoomPathOnto(const ViewOfData& view, DataSpan frames) {
     }
     const int64_t bytes = int64_t{frames.end} - frames.first;
     const int32_t step = static_cast<int32_t>(4 * CeilDiv(bytes, kBytesForFramesAtOneFrame));
+    // Aimed at the middle of the unrounded steps that truncate to step, as 6 is of 4's.
+    const double aimedRawStep = step + (kAimedRawStep - 4);
     const int32_t middle = frames.first + TruncateTo4(static_cast<int32_t>(bytes / 2));
-    PathSearch search(view, {frames.first, middle, last, step + kAimedRawStep - 4, step});
+    PathSearch search(view, {frames.first, middle, last, aimedRawStep, step});
     return search.Result(search.From(view));
 }
 
