@@ -1,6 +1,9 @@
 // The file of the command line, opened once the window shows as if it had been chosen in the
-// first Open dialog, and the view zoomed onto the time that the command line names.
+// first Open dialog, the view zoomed onto the time that the command line names, and the frames
+// and channels of a click there selected and checked.
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -21,8 +24,18 @@ void CWaveRepairDlg::OnOpenAtStart() {
         return;
     }
     // The time was judged against the file before the window showed; a file changed since then
-    // may no longer reach it.
+    // may no longer reach it, nor hold all the frames.
     if (const std::optional<int32_t> frame = FrameOffsetAt(*request.atSeconds, m_nDataBytes)) {
-        ZoomOntoFrame(*frame);
+        if (request.frames) {
+            const int64_t frames = std::min<int64_t>(*request.frames, (m_nDataBytes - *frame) / 4);
+            ZoomOntoFrames(*frame, static_cast<int32_t>(*frame + 4 * frames));
+        } else {
+            ZoomOntoFrame(*frame);
+        }
+    }
+    // The radio button of the click's channels, as a click on it would leave the group.
+    if (request.channel) {
+        m_nChannel = static_cast<int32_t>(*request.channel);
+        UpdateData(false);
     }
 }

@@ -1,7 +1,9 @@
 #include "app/start_time_check.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
@@ -20,8 +22,18 @@ std::optional<std::string> StartTimeRefusal(const StartRequest& request) {
     } catch (const platform::FileError&) {
         return std::nullopt;
     }
-    if (!verdict.layout || FrameOffsetAt(*request.atSeconds, verdict.layout->dataBytes)) {
+    if (!verdict.layout) {
         return std::nullopt;
+    }
+    const int32_t dataBytes = verdict.layout->dataBytes;
+    if (const std::optional<int32_t> frame = FrameOffsetAt(*request.atSeconds, dataBytes)) {
+        const int64_t framesLeft = (int64_t{dataBytes} - *frame) / 4;
+        if (!request.frames || *request.frames <= framesLeft) {
+            return std::nullopt;
+        }
+        return "the frames of --frames run past the end of " + request.file + ", which holds " +
+               std::to_string(framesLeft) + (framesLeft == 1 ? " frame" : " frames") +
+               " from the time of --at";
     }
     // The length down to the millisecond, so that the time it names still lies within.
     const double lasts =

@@ -205,6 +205,9 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Zooms in through OnZoomIn, selection after selection around the frame at dataOffset, until
     // a column holds at most 4 frames, and leaves the frames around it selected.
     void ZoomOntoFrame(int32_t dataOffset);
+    // The same onto a click's frames, the data bytes [first, end), each view showing them all,
+    // and leaves exactly the columns that show them selected.
+    void ZoomOntoFrames(int32_t first, int32_t end);
 
     // Zoom commands and amplitude scale: the page index shown after a page button's move, and one
     // step of the amplitude scale, direction -1 for "<" and 1 for ">".

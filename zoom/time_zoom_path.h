@@ -22,6 +22,12 @@ struct ColumnSpan {
     int32_t end;
 };
 
+// The data bytes [first, end) of a run of whole frames: a click's.
+struct DataSpan {
+    int32_t first;
+    int32_t end;
+};
+
 // A view whose columns hold at most 4 frames is close enough: no more zoom-ins are made.
 constexpr int32_t kCloseEnoughColumnStep = 16;
 
@@ -49,6 +55,20 @@ std::optional<ViewOfData> ViewAfterZoomIn(const ViewOfData& view, ColumnSpan col
 // Near the file's end, where the truncated steps of the views cover a little less than their
 // selections, the widths that leave the target room are searched for.
 std::vector<ColumnSpan> ZoomPathTo(const ViewOfData& view, int32_t target);
+
+// The zoom-ins, in their order, that bring the view from view onto a click's frames, as
+// ZoomPathTo brings it onto one frame but with every view on the way showing all of them, their
+// middle frame in the middle: at best until the step is the finest, a multiple of 4 bytes, at
+// which the frames take at most four fifths of the columns (one frame a column for up to 500
+// frames), else as close as views that still show them all come; none when view does not show
+// them all.
+std::vector<ColumnSpan> ZoomPathOnto(const ViewOfData& view, DataSpan frames);
+
+// The least selection that holds a click's frames, which view shows from the first: the
+// columns from the one that shows its first frame to the one that shows its last, cut at the
+// last column. The crossfade of the repair reads the audio on either side of the selection and
+// replaces the selection only, so that it needs no frame of margin.
+ColumnSpan SelectionOfFrames(const ViewOfData& view, DataSpan frames);
 
 // The selection left for the repair around the frame at data offset target, which view shows:
 // the longest click that tavrin-clicks lists (66 frames) from any first frame that the time of

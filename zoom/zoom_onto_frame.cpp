@@ -1,5 +1,6 @@
-// Zooming onto one frame as the user would: a selection around it, zoom-in after zoom-in through
-// 拡大's own handler, so that 拡大戻す walks back out, and a selection around the frame at last.
+// Zooming onto one frame, or a click's frames, as the user would: a selection around it, zoom-in
+// after zoom-in through 拡大's own handler, so that 拡大戻す walks back out, and a selection of
+// the frame's surroundings, or of the click's own frames, at last.
 
 #include <vector>
 
@@ -21,21 +22,35 @@ void Select(CWaveRepairDlg& dlg, ColumnSpan columns) {
     dlg.UpdateDensity();
 }
 
-}  // namespace
-
-void CWaveRepairDlg::ZoomOntoFrame(int32_t dataOffset) {
-    for (const ColumnSpan& columns : ZoomPathTo(ViewOf(*this), dataOffset)) {
-        const int32_t level = m_nZoomLevel;
-        Select(*this, columns);
-        OnZoomIn();
+// Each zoom-in of the path through OnZoomIn, up to the first that is rolled back.
+void ZoomAlong(CWaveRepairDlg& dlg, const std::vector<ColumnSpan>& path) {
+    for (const ColumnSpan& columns : path) {
+        const int32_t level = dlg.m_nZoomLevel;
+        Select(dlg, columns);
+        dlg.OnZoomIn();
         // A zoom-in rolled back leaves the level where it was, and the path no longer holds.
-        if (m_nZoomLevel == level) {
+        if (dlg.m_nZoomLevel == level) {
             break;
         }
     }
+}
+
+}  // namespace
+
+void CWaveRepairDlg::ZoomOntoFrame(int32_t dataOffset) {
+    ZoomAlong(*this, ZoomPathTo(ViewOf(*this), dataOffset));
     // A frame that no column shows, in the last bytes that the view at level 0 leaves out, is
     // not selected: the repair would mend another stretch.
     if (Shows(ViewOf(*this), dataOffset)) {
         Select(*this, SelectionAroundFrame(ViewOf(*this), dataOffset));
+    }
+}
+
+void CWaveRepairDlg::ZoomOntoFrames(int32_t first, int32_t end) {
+    const DataSpan frames{first, end};
+    ZoomAlong(*this, ZoomPathOnto(ViewOf(*this), frames));
+    // Of frames that run into the last bytes that no column shows, those shown are selected.
+    if (end > first && Shows(ViewOf(*this), first)) {
+        Select(*this, SelectionOfFrames(ViewOf(*this), frames));
     }
 }

@@ -1,5 +1,6 @@
 // tavrin-clicks --commands: for each click the command that opens Tavrin on it, its file one
-// word for a shell whatever its name, its time landing exactly on the click's first frame.
+// word for a shell whatever its name, its time landing exactly on the click's first frame, and
+// the click's frames and channels, as the program reads them.
 
 #include "tools/clicks/open_commands.h"
 
@@ -85,9 +86,11 @@ class CommandsTest : public testing::Test {
   protected:
     void SetUp() override {
         std::vector<int16_t> frames = MakeMaterial(Material::Chords, 3, 21);
-        for (const int64_t at : {30000, 70000, 110000}) {
-            AddClick(frames, at, 3, ClickShape::Burst, 20,
-                     Amplitude(LocalLevelDbfs(frames, at, 0) + 30), 5);
+        // A click in the left channel, one in the right, one in both.
+        for (const int channels : {1, 2, 3}) {
+            const int64_t at = 40000 * channels - 10000;
+            AddClick(frames, at, channels, ClickShape::Burst, 20,
+                     Amplitude(LocalLevelDbfs(frames, at, channels == 2 ? 1 : 0) + 30), 5);
         }
         std::vector<int16_t> left;
         std::vector<int16_t> right;
@@ -103,11 +106,15 @@ class CommandsTest : public testing::Test {
     std::string path_ = folder_.File("Ann's tape (side A).wav");
 };
 
-TEST_F(CommandsTest, EachClickOfTheListGetsTheCommandThatOpensTavrinOnItsFirstFrame) {
+TEST_F(CommandsTest, EachClickOfTheListGetsTheCommandThatOpensTavrinOnItsFramesAndChannels) {
     const Finished list = RunClicks({"--csv", path_});
     ASSERT_EQ(list.status, 0) << list.err;
     const std::vector<ClickRow> rows = ClickRows(list.out);
     ASSERT_EQ(rows.size(), 3u) << list.out;
+    const std::vector<std::string> channels = {rows[0].channel, rows[1].channel, rows[2].channel};
+    ASSERT_EQ(channels, (std::vector<std::string>{"L", "R", "LR"})) << list.out;
+    const std::optional<StartChannel> started[] = {StartChannel::Left, StartChannel::Right,
+                                                   StartChannel::Both};
 
     const Finished run = RunClicks({path_, "--commands"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -117,12 +124,18 @@ TEST_F(CommandsTest, EachClickOfTheListGetsTheCommandThatOpensTavrinOnItsFirstFr
         ASSERT_LT(row, rows.size()) << run.out;
         EXPECT_EQ(line.rfind("tavrin '", 0), 0u) << line;
         const std::vector<std::string> words = ShellWords(line);
-        ASSERT_EQ(words.size(), 3u) << line;
+        ASSERT_EQ(words.size(), 7u) << line;
         EXPECT_EQ(words[0], path_);
         EXPECT_EQ(words[1], "--at");
-        const std::optional<double> seconds = ParseSeconds(words[2]);
-        ASSERT_TRUE(seconds) << words[2];
-        EXPECT_EQ(FrameOffsetAt(*seconds, 1 << 30), rows[row].offset - 44) << line;
+        EXPECT_EQ(words[3], "--frames");
+        EXPECT_EQ(words[5], "--channel");
+        const StartArguments read = ParseStartArguments(words);
+        ASSERT_TRUE(read.request) << read.error;
+        EXPECT_EQ(read.request->file, path_);
+        ASSERT_TRUE(read.request->atSeconds) << line;
+        EXPECT_EQ(FrameOffsetAt(*read.request->atSeconds, 1 << 30), rows[row].offset - 44) << line;
+        EXPECT_EQ(read.request->frames, rows[row].frames) << line;
+        EXPECT_EQ(read.request->channel, started[row]) << line;
     }
     EXPECT_EQ(row, rows.size());
 }

@@ -40,8 +40,9 @@ TEST_F(ExecutableTest, WithoutAScenarioItShowsTheUsageWithEveryCommand) {
     const Finished run = Drive({});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind(
-                  "usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS]] SCENARIO\n", 0),
+    EXPECT_EQ(run.err.rfind("usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS "
+                            "[--frames N]\n                    [--channel L|R|LR]]] SCENARIO\n",
+                            0),
               0u)
         << run.err;
     CommandTable commands;

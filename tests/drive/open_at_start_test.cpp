@@ -1,7 +1,7 @@
-// tavrin-drive --open FILE [--at SECONDS] starts the dialog as tavrin FILE [--at SECONDS] does,
-// refusing what the program refuses; an hour-long recording's listed click is zoomed onto,
-// selected, repaired and zoomed back out of. And the real program reads its command line before
-// any window system starts.
+// tavrin-drive --open FILE [--at SECONDS [--frames N] [--channel L|R|LR]] starts the dialog as
+// tavrin FILE with those options does, refusing what the program refuses; an hour-long
+// recording's listed click is zoomed onto, selected, repaired and zoomed back out of. And the
+// real program reads its command line before any window system starts.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,6 +103,18 @@ TEST(DriveOpenAtStart, ItRefusesWhatTheProgramRefusesAndOpensWithoutATime) {
          64,
          "tavrin-drive: the time of --at lies past the end of " + file +
              ", which lasts 59.972 seconds\n"},
+        {{"--frames", "30", "-"}, 1, "usage: tavrin-drive "},
+        {{"--open", file, "--at", "1", "--channel", "both", "-"},
+         64,
+         "tavrin-drive: --channel takes L, R or LR, not \"both\"\n"},
+        {{"--open", file, "--frames", "30", "-"},
+         64,
+         "tavrin-drive: --frames needs --at, the time of the click's first frame\n"},
+        // The minute's last frame starts at 59.972 s: one frame is left from there.
+        {{"--open", file, "--at", "59.9728", "--frames", "2", "-"},
+         64,
+         "tavrin-drive: the frames of --frames run past the end of " + file +
+             ", which holds 1 frame from the time of --at\n"},
     };
     for (const Case& c : cases) {
         const Finished run = Drive(c.arguments, "echo never\n");
@@ -115,8 +127,9 @@ TEST(DriveOpenAtStart, ItRefusesWhatTheProgramRefusesAndOpensWithoutATime) {
     EXPECT_EQ(opened.out, "title=\"" + file + " - Tavrin\"\nm_nZoomLevel=0\nm_nSelStart=-1\n");
 }
 
-// An hour of tape, silent but for a second of music with a click in it, listed by tavrin-clicks
-// with the command that opens it; the driver started with that command's --open and --at. The
+// An hour of tape, silent but for a second of music with a click in its left channel, listed by
+// tavrin-clicks with the command that opens it; the driver started with that command's options:
+// the click's frames selected, 左 checked, and 修復 mending them in the left channel alone. The
 // recording takes no disk, its two working copies 1.3 GB, for a few seconds.
 TEST(DriveOpenAtStart, AClickListedInAnHourIsZoomedOntoSelectedRepairedAndZoomedBackOutOf) {
     constexpr int32_t kHourBytes = 635040000;
@@ -125,7 +138,7 @@ TEST(DriveOpenAtStart, AClickListedInAnHourIsZoomedOntoSelectedRepairedAndZoomed
     const std::string program = work.Path() + "program";
     const std::string file = work.File("tape.wav");
     std::vector<int16_t> music = MakeMaterial(Material::Chords, 1, 7);
-    AddClick(music, 30000, 3, ClickShape::Burst, 24,
+    AddClick(music, 30000, 1, ClickShape::Burst, 24,
              Amplitude(LocalLevelDbfs(music, 30000, 0) + 30), 11);
     WriteSparseRecording(file, kHourBytes, kMusicAt, FrameBytes(music));
 
@@ -137,11 +150,15 @@ TEST(DriveOpenAtStart, AClickListedInAnHourIsZoomedOntoSelectedRepairedAndZoomed
     std::string listedFile;
     std::string at;
     std::string seconds;
-    words >> tavrin >> listedFile >> at >> seconds;
-    ASSERT_EQ(listed.out, "tavrin " + file + " --at " + seconds + "\n");
+    std::string framesOption;
+    std::string frames;
+    words >> tavrin >> listedFile >> at >> seconds >> framesOption >> frames;
+    ASSERT_EQ(listed.out,
+              "tavrin " + file + " --at " + seconds + " --frames " + frames + " --channel L\n");
 
     Running drive(Command{
-        {TAVRIN_DRIVE_EXECUTABLE, "--dir", program, "--open", file, "--at", seconds,
+        {TAVRIN_DRIVE_EXECUTABLE, "--dir", program, "--open", file, "--at", seconds, "--frames",
+         frames, "--channel", "L",
          "-"}}.WithInput(""));
     ASSERT_TRUE(drive.Started());
     drive.Send("print m_nZoomLevel m_nColumnStep m_nViewStart m_nSelStart m_nSelEnd\necho .\n");
@@ -152,12 +169,13 @@ TEST(DriveOpenAtStart, AClickListedInAnHourIsZoomedOntoSelectedRepairedAndZoomed
     const int32_t viewStart = std::stoi(zoomed.at("m_nViewStart"));
     const int32_t selStart = std::stoi(zoomed.at("m_nSelStart"));
     const int32_t selEnd = std::stoi(zoomed.at("m_nSelEnd"));
-    ASSERT_LE(step, 16);
+    ASSERT_EQ(step, 4);
     const int64_t click = kMusicAt + 4 * 30000;
     const int64_t from = int64_t{viewStart} + int64_t{selStart} * step;
     const int64_t to = int64_t{viewStart} + int64_t{selEnd} * step;
     ASSERT_LE(from, click);
     ASSERT_GE(to, click + 4 * 24) << "the click's 24 frames";
+    EXPECT_EQ(to - from, 4 * std::stoll(frames)) << "the listed frames, no more";
 
     // The click's column is yellow above the waveform.
     const int32_t column = static_cast<int32_t>((click - viewStart) / step);
@@ -168,13 +186,14 @@ TEST(DriveOpenAtStart, AClickListedInAnHourIsZoomedOntoSelectedRepairedAndZoomed
 
     // 修復 once the timer has made it available; the new version is the crossfade of the
     // selection, every other byte as it was.
-    drive.Send("tick\nbutton 1030\nprint m_nActiveCopy\n");
-    EXPECT_EQ(drive.ReadThrough("\n", 120000), "m_nActiveCopy=1\n") << drive.Errors();
+    drive.Send("tick\nbutton 1030\nprint m_nActiveCopy m_nChannel\necho .\n");
+    EXPECT_EQ(drive.ReadThrough(".\n", 120000), "m_nActiveCopy=1\nm_nChannel=1\n.\n")
+        << drive.Errors();
     const int64_t length = to - from;
     const int64_t around = kDataOffset + from - 2 * length;
     const Bytes before = BytesAt(file, around, static_cast<size_t>(5 * length));
     const Bytes after = BytesAt(program + "/qvt78914.wav", around, static_cast<size_t>(5 * length));
-    EXPECT_EQ(after, Crossfaded(before, 2 * length, 3 * length, {0, 1}));
+    EXPECT_EQ(after, Crossfaded(before, 2 * length, 3 * length, {0}));
     EXPECT_NE(after, before);
     EXPECT_EQ(std::filesystem::file_size(program + "/qvt78914.wav"),
               kDataOffset + int64_t{kHourBytes});
@@ -228,9 +247,11 @@ TEST_F(RealProgram, AWrongCommandLineIsRefusedWithStatus64BeforeAnyWindowSystemS
         command.argv.insert(command.argv.end(), c.arguments.begin(), c.arguments.end());
         const Finished run = RunToEnd(command.WithTimeout(60000));
         EXPECT_EQ(run.status, 64) << run.err;
-        EXPECT_EQ(
-            run.err.rfind("tavrin: " + c.why + "\nusage: tavrin [FILE.wav [--at SECONDS]]\n", 0),
-            0u)
+        EXPECT_EQ(run.err.rfind("tavrin: " + c.why +
+                                    "\nusage: tavrin [FILE.wav [--at SECONDS [--frames N] "
+                                    "[--channel L|R|LR]]]\n",
+                                0),
+                  0u)
             << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder_ + "/qvt21937.wav"));
     }

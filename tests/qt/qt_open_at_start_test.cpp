@@ -1,6 +1,6 @@
 // The command line's file on the real window: opened only once the window shows, when the command
 // that the initialisation posted comes through Qt's event loop, and zoomed onto the time with the
-// frames around it selected in yellow.
+// frames around it, or a click's own frames, selected in yellow and its channel checked.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "platform/null_sink.h"
 #include "platform/qt/qt_window_system.h"
 #include "qt_dialog_rig.h"
+#include "res/resource_ids.h"
 #include "support/temp_folder.h"
 #include "support/wave_file.h"
 
@@ -74,6 +75,40 @@ TEST(QtOpenAtStart, TheFileIsOpenedOnceTheWindowShowsAndZoomedOntoTheTimeInYello
     QTest::qWait(300);
     const QImage shown = window.ClientWidget().grab().toImage();
     for (const int top : {kUpperTop, kLowerTop}) {
+        EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelStart, top), QColor(Qt::yellow));
+        EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelEnd - 1, top), QColor(Qt::yellow));
+        EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelEnd, top), QColor(Qt::white));
+    }
+}
+
+TEST(QtOpenAtStart, AClicksFramesAreSelectedInYellowAndItsChannelChecked) {
+    const TempFolder folder;
+    const std::string file = folder.File("take.wav");
+    WriteFileBytes(file, Recording());
+    NoApplication app;
+    platform::QtWindowSystem windows{app};
+    platform::HeadlessSystemServices system{folder.Path()};
+    platform::MciDevice device{platform::NullSink::Factory()};
+    CWaveRepairDlg dlg{windows, system, device};
+    dlg.OpenAtStart(StartRequest{file, (kClick + 2) / 176480.0, 8, StartChannel::Right});
+    dlg.Create();
+
+    auto& window = static_cast<platform::QtWindow&>(dlg.GetWindow());
+    window.Dialog().move(0, 0);
+    window.Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Dialog()));
+    ASSERT_TRUE(QTest::qWaitFor([&dlg] { return dlg.m_nSelStart >= 0; }, 10000));
+    ASSERT_EQ(dlg.m_nColumnStep, 4);
+    EXPECT_EQ(dlg.m_nViewStart + 4 * dlg.m_nSelStart, kClick);
+    EXPECT_EQ(dlg.m_nSelEnd - dlg.m_nSelStart, 8);
+    EXPECT_TRUE(window.IsRadioChecked(IDC_CHANNEL_RIGHT));
+    EXPECT_FALSE(window.IsRadioChecked(IDC_CHANNEL_BOTH));
+    EXPECT_FALSE(window.IsRadioChecked(IDC_CHANNEL_LEFT));
+
+    QTest::qWait(300);
+    const QImage shown = window.ClientWidget().grab().toImage();
+    for (const int top : {kUpperTop, kLowerTop}) {
+        EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelStart - 1, top), QColor(Qt::white));
         EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelStart, top), QColor(Qt::yellow));
         EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelEnd - 1, top), QColor(Qt::yellow));
         EXPECT_EQ(shown.pixelColor(kColumnZeroX + dlg.m_nSelEnd, top), QColor(Qt::white));

@@ -229,6 +229,88 @@ TEST(OpenAtStart, TheViewZoomsOntoTheTimeAndLeavesItsFramesSelectedForTheRepair)
     }
 }
 
+// The time of a data offset as tavrin-clicks --commands gives it: the middle of the frame.
+double CommandSeconds(int32_t dataOffset) {
+    return (dataOffset + 2) * (1 / 176480.0);
+}
+
+// A minute of the tone with a click of clickFrames in one channel or both: full scale and
+// alternating in sign, so that it shows in any column of the envelope.
+Bytes MinuteWithClickIn(int32_t click, int32_t clickFrames, StartChannel channel) {
+    const size_t frames = kMinuteBytes / 4;
+    std::vector<int16_t> left(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        left[i] = static_cast<int16_t>(std::lround(3000 * std::sin(i * 2 * M_PI / 100)));
+    }
+    std::vector<int16_t> right = left;
+    for (int32_t k = 0; k < clickFrames; ++k) {
+        const int16_t height = k % 2 == 0 ? kClickHeight : -kClickHeight;
+        if (channel != StartChannel::Right) {
+            left[click / 4 + k] = height;
+        }
+        if (channel != StartChannel::Left) {
+            right[click / 4 + k] = height;
+        }
+    }
+    return WaveBytes(StereoFrames(left, right));
+}
+
+// The start as a line of tavrin-clicks --commands asks for it: the click's own frames selected,
+// one frame a column, and its channels checked, so that 修復 rewrites those frames in those
+// channels and nothing else. Without --channel, 左右 stays checked as ever.
+TEST(OpenAtStart, AClicksFramesAreSelectedAndItsChannelsCheckedForTheRepair) {
+    struct Case {
+        const char* what;
+        int32_t click;
+        int32_t frames;
+        std::optional<StartChannel> channel;
+        int32_t checked;  // the radio button
+        std::vector<int> repaired;
+    };
+    const Case cases[] = {
+        {"one frame in the left channel", 2172748, 1, StartChannel::Left, IDC_CHANNEL_LEFT, {0}},
+        {"a long click in the right channel",
+         5292000,
+         132,
+         StartChannel::Right,
+         IDC_CHANNEL_RIGHT,
+         {1}},
+        {"a click in both", 400, 30, StartChannel::Both, IDC_CHANNEL_BOTH, {0, 1}},
+        {"no channel given", 8000000, 20, std::nullopt, IDC_CHANNEL_BOTH, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder recordings;
+        const std::string file = recordings.File("take.wav");
+        const Bytes bytes =
+            MinuteWithClickIn(c.click, c.frames, c.channel.value_or(StartChannel::Both));
+        WriteFileBytes(file, bytes);
+        StartedWith rig(StartRequest{file, CommandSeconds(c.click), c.frames, c.channel});
+        CWaveRepairDlg& dlg = rig.dlg;
+
+        EXPECT_EQ(dlg.m_nZoomLevel, 4);
+        EXPECT_EQ(dlg.m_nColumnStep, 4);
+        const SelectionBytes selected = SelectedData(dlg);
+        EXPECT_EQ(selected.from, c.click);
+        EXPECT_EQ(selected.to, c.click + 4 * c.frames);
+        for (const int32_t radio : {IDC_CHANNEL_BOTH, IDC_CHANNEL_LEFT, IDC_CHANNEL_RIGHT}) {
+            EXPECT_EQ(rig.Window().IsRadioChecked(radio), radio == c.checked) << radio;
+        }
+        for (int32_t column = 0; column < 625; ++column) {
+            const bool inside = column >= dlg.m_nSelStart && column < dlg.m_nSelEnd;
+            EXPECT_EQ(PanelPixel(rig, true, column, 0), inside ? kYellow : kWhite) << column;
+        }
+
+        // The tick reads the radio group back, as it reads a click on it.
+        rig.system.Advance(100);
+        rig.Window().Tick();
+        rig.Window().Command(IDC_REPAIR);
+        EXPECT_EQ(ReadFileBytes(rig.CopyB()),
+                  Crossfaded(bytes, kDataOffset + c.click, kDataOffset + c.click + 4 * c.frames,
+                             c.repaired));
+    }
+}
+
 // The last 1500 bytes of the minute lie past the opened view's last column: nothing there can be
 // selected, and the view is left as the Open left it rather than with another stretch selected.
 TEST(OpenAtStart, AFrameThatNoColumnShowsIsOpenedButNotSelected) {

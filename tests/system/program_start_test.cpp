@@ -56,6 +56,14 @@ TEST(ProgramStart, ALineThatCannotBeMetIsRefusedOnStandardErrorWithStatus64) {
         // Judged against the file before any window shows: its last frame begins at 0.99932 s.
         {{second, "--at", "0.99955"},
          "the time of --at lies past the end of " + second + ", which lasts 0.999 seconds"},
+        // 0.5 s is the frame at data offset 88,240: 22,040 frames of the 44,100 are left.
+        {{second, "--at", "0.5", "--frames", "22041"},
+         "the frames of --frames run past the end of " + second +
+             ", which holds 22040 frames from the time of --at"},
+        {{second, "--at", "0.5", "--frames", "9223372036854775807", "--channel", "L"},
+         "the frames of --frames run past the end of " + second +
+             ", which holds 22040 frames from the time of --at"},
+        {{second, "--at", "0.5", "--channel", "M"}, "--channel takes L, R or LR, not \"M\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -74,12 +82,14 @@ TEST(ProgramStart, ALineThatCanBeMetGoesOnAndHelpEndsWithTheUsage) {
     const std::string text = recordings.File("notes.wav");
     WriteFileBytes(text, Bytes{'n', 'o', 't', 'e', 's'});
     // A file that Open refuses or cannot read is for the window to report, as Open reports it.
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{},
-                                               {second},
-                                               {second, "--at", "0.9993"},
-                                               {text, "--at", "5"},
-                                               {recordings.File("missing.wav"), "--at", "5"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {},
+             {second},
+             {second, "--at", "0.9993"},
+             {second, "--at", "0.5", "--frames", "22040"},
+             {second, "--at", "0.9993", "--frames", "1", "--channel", "R"},
+             {text, "--at", "5"},
+             {recordings.File("missing.wav"), "--at", "5"}}) {
         const ReadLine read = Read(arguments);
         EXPECT_TRUE(read.goesOn) << read.err;
         EXPECT_EQ(read.exitCode, 0);

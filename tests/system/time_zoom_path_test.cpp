@@ -1,6 +1,6 @@
 // From a time on the window's clock to the view of its frame, on plain values: the frame that a
-// time names, the zoom-ins towards it, near the file's ends too, and the selection left around
-// it.
+// time names, the zoom-ins towards it or a click's frames, near the file's ends too, and the
+// selection left around it or of the click's frames.
 
 #include "zoom/time_zoom_path.h"
 
@@ -144,6 +144,62 @@ TEST(TimeZoomPath, TheSelectionHoldsTheLongestClickFromItsTimeInTheList) {
             ASSERT_LE(3 * (to - from), 16384);
         }
     }
+}
+
+// A click's frames from its first: every view on the way shows them all, and the selection is
+// the columns from the one that shows the first frame to the one that shows the last, exactly
+// the frames at one frame a column, which the views reach for up to 500 frames.
+TEST(TimeZoomPath, TheFramesOfAClickStayInViewWholeAndAreSelectedInTheLeastColumns) {
+    struct Case {
+        const char* what;
+        int32_t dataBytes;
+        int32_t first;
+        int32_t frames;
+        int32_t zoomIns;
+        int32_t finalStep;
+    };
+    const Case cases[] = {
+        {"a second, one frame, its first", 176400, 0, 1, 4, 4},
+        {"a second, one frame, the last it shows", 176400, 174996, 1, 4, 4},
+        {"a minute, 30 frames in its middle", 10584000, 5292000, 30, 4, 4},
+        {"a minute, 500 frames, the most at one frame a column", 10584000, 5292000, 500, 4, 4},
+        {"a minute, 501 frames", 10584000, 5292000, 501, 4, 8},
+        {"a minute, 1365 frames, the most that the repair takes", 10584000, 5292000, 1365, 4, 12},
+        {"a minute, 100 frames ending where its view ends", 10584000, 10582100, 100, 4, 4},
+        {"an hour, 30 frames at its start", 635040000, 0, 30, 4, 4},
+        {"an hour, 30 frames 1000 bytes before its end", 635040000, 635039000, 30, 4, 4},
+        {"the longest file, 100 frames near its end", 2147483600, 2147481496, 100, 4, 8},
+        {"57 ms, 30 frames", 10000, 5000, 30, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataSpan frames{c.first, c.first + 4 * c.frames};
+        const std::vector<ColumnSpan> path = ZoomPathOnto(OpenedView(c.dataBytes), frames);
+        EXPECT_EQ(static_cast<int32_t>(path.size()), c.zoomIns);
+        const ViewOfData end = Travel(c.dataBytes, frames.first, path);
+        EXPECT_TRUE(Travel(c.dataBytes, frames.end - 4, path).columnStep == end.columnStep);
+        EXPECT_EQ(end.columnStep, c.finalStep);
+        const ColumnSpan columns = SelectionOfFrames(end, frames);
+        const int64_t from = int64_t{end.viewStart} + int64_t{columns.start} * end.columnStep;
+        const int64_t to = int64_t{end.viewStart} + int64_t{columns.end} * end.columnStep;
+        EXPECT_LE(from, frames.first);
+        EXPECT_GT(from + end.columnStep, frames.first);
+        EXPECT_GE(to, frames.end);
+        EXPECT_LT(to - end.columnStep, frames.end);
+        // The frames take at most four fifths of the columns.
+        EXPECT_LE(columns.end - columns.start, 500);
+    }
+}
+
+TEST(TimeZoomPath, FramesThatTheOpenedViewDoesNotShowWholeHaveNoPathAndTheShownAreSelected) {
+    // The minute's view shows up to 10,582,500: 200 frames from 10,582,000 run past it.
+    const ViewOfData opened = OpenedView(10584000);
+    const DataSpan frames{10582000, 10582800};
+    EXPECT_TRUE(ZoomPathOnto(opened, frames).empty());
+    const ColumnSpan columns = SelectionOfFrames(opened, frames);
+    EXPECT_EQ(columns.start, 624);
+    EXPECT_EQ(columns.end, 625);
+    EXPECT_TRUE(ZoomPathOnto(opened, {10582000, 10582000}).empty());
 }
 
 TEST(TimeZoomPath, TheSelectionAroundAFrameStaysWithinTheColumns) {

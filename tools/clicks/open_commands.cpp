@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "document/wav_acceptance.h"
+#include "tools/clicks/click_table.h"
 
 std::string ShellWord(const std::string& text) {
     const bool plain = !text.empty() && text.find_first_not_of(
@@ -34,5 +35,6 @@ std::string CommandFile(const std::string& path) {
 }
 
 std::string OpenCommand(const std::string& file, const detect::Click& click) {
-    return "tavrin " + ShellWord(file) + " --at " + FrameSeconds(click.firstFrame);
+    return "tavrin " + ShellWord(file) + " --at " + FrameSeconds(click.firstFrame) + " --frames " +
+           std::to_string(click.frames) + " --channel " + ChannelName(click.channels);
 }

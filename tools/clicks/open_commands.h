@@ -1,6 +1,6 @@
 #pragma once
-// The command line that opens Tavrin on a click, zoomed onto its first frame and with the frames
-// around it selected: tavrin FILE --at SECONDS, for a POSIX shell.
+// The command line that opens Tavrin on a click, zoomed onto it with its frames selected and its
+// channels checked: tavrin FILE --at SECONDS --frames N --channel L|R|LR, for a POSIX shell.
 
 #include <cstdint>
 #include <string>
@@ -21,5 +21,6 @@ std::string FrameSeconds(int64_t frame);
 // working folder, "." and ".." steps taken out by name, no link followed.
 std::string CommandFile(const std::string& path);
 
-// "tavrin FILE --at SECONDS" for the click's first frame, with file as given.
+// "tavrin FILE --at SECONDS --frames N --channel L|R|LR" for the click's first frame, its length
+// and its channels, with file as given.
 std::string OpenCommand(const std::string& file, const detect::Click& click);

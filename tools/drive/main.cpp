@@ -1,6 +1,6 @@
-// tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS]] SCENARIO: plays SCENARIO (a file, or -
-// for standard input) against the main dialog on the headless window system, started as
-// tavrin FILE [--at SECONDS] starts.
+// tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS [--frames N] [--channel L|R|LR]]]
+// SCENARIO: plays SCENARIO (a file, or - for standard input) against the main dialog on the
+// headless window system, started as tavrin FILE with the same options starts.
 
 #include <fstream>
 #include <iostream>
@@ -16,8 +16,9 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS]] SCENARIO\n"
-                 "--open starts the dialog as tavrin FILE [--at SECONDS] starts it.\n"
+    std::cerr << "usage: tavrin-drive [--dir FOLDER] [--open FILE [--at SECONDS [--frames N]\n"
+                 "                    [--channel L|R|LR]]] SCENARIO\n"
+                 "--open starts the dialog as tavrin FILE with the same options starts it.\n"
                  "SCENARIO is a file, or - for standard input, of one command a line:\n"
                  "  open [PATH], saveas [PATH], menu ID, button ID, radio ID, command ID,\n"
                  "  move X Y, down, up, click X Y, drag X1 X2 [Y], key enter|escape, tick [N],\n"
@@ -29,7 +30,7 @@ int Usage() {
     return kSomethingWentWrong;
 }
 
-// The program's own reading of FILE [--at SECONDS], with its words and its exit status.
+// The program's own reading of FILE and its options, with its words and its exit status.
 int RefusedAsTheProgramWould(const std::string& why) {
     std::cerr << "tavrin-drive: " << why << '\n';
     return kCommandLineUnreadable;
@@ -42,29 +43,28 @@ int main(int argc, char** argv) {
     RigOptions options;
     std::string scenario;
     std::optional<std::string> open;
-    std::optional<std::string> at;
+    // The options that the program reads after FILE, with their values, in their order.
+    std::vector<std::string> startOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dir" && i + 1 < argc) {
             options.folder = argv[++i];
         } else if (arg == "--open" && i + 1 < argc && !open) {
             open = argv[++i];
-        } else if (arg == "--at" && i + 1 < argc && !at) {
-            at = argv[++i];
+        } else if ((arg == "--at" || arg == "--frames" || arg == "--channel") && i + 1 < argc) {
+            startOptions.insert(startOptions.end(), {arg, argv[++i]});
         } else if (scenario.empty() && !arg.empty() && (arg == "-" || arg[0] != '-')) {
             scenario = arg;
         } else {
             return Usage();
         }
     }
-    if (scenario.empty() || (at && !open)) {
+    if (scenario.empty() || (!startOptions.empty() && !open)) {
         return Usage();
     }
     if (open) {
-        std::vector<std::string> command = {"--", *open};
-        if (at) {
-            command.insert(command.begin(), {"--at", *at});
-        }
+        std::vector<std::string> command = startOptions;
+        command.insert(command.end(), {"--", *open});
         const StartArguments start = ParseStartArguments(command);
         if (!start.error.empty()) {
             return RefusedAsTheProgramWould(start.error);
