@@ -199,6 +199,9 @@ class CWaveRepairDlg : public platform::DialogBase {
 
     // View window
     int32_t ComputeColumnStep() const;
+    // The column step that a zoom-in on the selection would give: 0 when it would leave less
+    // than one frame a column.
+    int32_t ZoomedColumnStep() const;
     double ColumnTimeMs(int32_t c) const;
     void InitViewWindow();
     void NarrowView();
