@@ -1,5 +1,6 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_radio_group_keys.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -86,7 +88,9 @@ QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
 ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
                        std::function<void(int32_t)> onCommand)
     : dialog_(dialog), onCommand_(std::move(onCommand)) {
-    QWidget* previousTabStop = nullptr;
+    // Every control that can take the focus, in template order: Tab passes by those that are no
+    // tab stop, and a radio group's keys choose which of its buttons is one.
+    QWidget* previousInOrder = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = Build(control, parent);
         if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
@@ -97,16 +101,27 @@ ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
         if (!control.visible) {
             widget->hide();
         }
-        if (control.tabStop) {
-            if (previousTabStop) {
-                QWidget::setTabOrder(previousTabStop, widget);
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previousInOrder) {
+                QWidget::setTabOrder(previousInOrder, widget);
             }
-            previousTabStop = widget;
+            previousInOrder = widget;
         }
         widgets_.push_back(widget);
         if (control.id != -1) {
             byId_[control.id] = widget;
         }
+    }
+    for (const ControlTemplate& control : dialog.controls) {
+        const std::vector<int32_t> group = dialog.RadioGroupOf(control.id);
+        if (group.empty() || group.front() != control.id) {
+            continue;
+        }
+        std::vector<QAbstractButton*> buttons;
+        for (int32_t member : group) {
+            buttons.push_back(static_cast<QAbstractButton*>(byId_.at(member)));
+        }
+        new RadioGroupKeys(std::move(buttons), control.tabStop, parent);
     }
 }
 
