@@ -18,6 +18,7 @@
 
 #include "qt_dialog_rig.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
 
 namespace {
 
@@ -136,6 +137,23 @@ TEST(QtMainDialogInput, F1ChoosesTheHelpItemWhereverTheFocusIs) {
         rig.Window().SetFocus(focus);
         QTest::keyClick(&rig.Control(focus), Qt::Key_F1);
         EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{ID_OPEN_HELP}) << focus;
+    }
+}
+
+// A caption shows as written: an '&' in it is no mnemonic, and Alt with the letter after it
+// presses nothing.
+TEST(QtMainDialogInput, CaptionsShowAsWrittenAndMakeNoMnemonics) {
+    QtDialogRig rig;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Dialog()));
+    for (int32_t id : {IDC_PLAY, IDC_CHANNEL_LEFT}) {
+        rig.Window().SetControlText(id, "R&D <&&>");
+        EXPECT_EQ(rig.Window().ControlText(id), "R&D <&&>") << id;
+        QTest::keyClick(&rig.Dialog(), Qt::Key_D, Qt::AltModifier);
+    }
+    EXPECT_TRUE(rig.dlg.commands.empty());
+    for (int32_t id : {IDC_ZOOM_BACK, IDC_CHANNEL_BOTH}) {
+        EXPECT_EQ(rig.Window().ControlText(id),
+                  std::string(MainDialogTemplate().FindControl(id)->caption));
     }
 }
 
