@@ -17,7 +17,7 @@ void CWaveRepairDlg::OnOpenAtStart() {
     }
     const StartRequest request = std::move(*startRequest_);
     startRequest_.reset();
-    // That first dialog, the one that starts in the program folder, is used up.
+    // As if the first Open dialog had been shown and had given the file.
     m_bInitialDirSet = true;
     // The full path, as the dialog would have given it, for the title and the save question.
     if (!OpenChosenFile(platform::AbsolutePath(request.file)) || !request.atSeconds) {

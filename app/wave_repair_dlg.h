@@ -189,6 +189,12 @@ class CWaveRepairDlg : public platform::DialogBase {
     bool ChangedSinceSaved() const;
     // Notes the file just written at m_strSavePath as it now is.
     void NoteSavedFile();
+    // The file that is open: the one that 上書き保存 writes when it is available, else the one
+    // opened; empty before a file is open.
+    std::string OpenFilePath() const;
+    // Starts a file dialog where the user's files are (ChooseFileDialogStart): the open file's
+    // folder, Save As proposing its name, else the folder last chosen in, else the music folder.
+    void PlaceFileDialog(platform::FileDialogRequest& request) const;
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
@@ -198,6 +204,9 @@ class CWaveRepairDlg : public platform::DialogBase {
 
     // View window
     int32_t ComputeColumnStep() const;
+    // The column step that a zoom-in on the selection would give: 0 when it would leave less
+    // than one frame a column.
+    int32_t ZoomedColumnStep() const;
     double ColumnTimeMs(int32_t c) const;
     void InitViewWindow();
     void NarrowView();
@@ -271,6 +280,8 @@ class CWaveRepairDlg : public platform::DialogBase {
     // was opened: m_strSourcePath also takes the name of a file that Open then refused.
     bool unsavedChanges_ = false;
     std::string openedFilePath_;
+    // The folder of the file last chosen in a file dialog, or named on the command line.
+    std::string lastChosenFolder_;
     // The file that Save As or Save wrote last, as the write left it.
     struct SavedFile {
         std::string path;

@@ -23,11 +23,10 @@ void CWaveRepairDlg::OnFileOpen() {
     request.flags = platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt;
     request.filter = "WAVE File|*.wav";
     request.hiddenFiles = {m_szPaths[kWorkingCopyA], m_szPaths[kWorkingCopyB]};
-    // Only the first showing starts in the program folder.
-    if (!m_bInitialDirSet) {
-        m_bInitialDirSet = true;
-        request.initialFolder = m_szPaths[kProgramDirectory];
-    }
+    // An Open dialog has been shown; where it starts is the user's files' folder, whichever
+    // showing it is.
+    m_bInitialDirSet = true;
+    PlaceFileDialog(request);
     const std::optional<std::string> chosen = GetWindow().RunFileDialog(request);
     if (!chosen) {
         return;
@@ -44,6 +43,7 @@ void CWaveRepairDlg::ShowRefusal(const WavVerdict& verdict) {
 
 bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
     m_strSourcePath = path;
+    lastChosenFolder_ = platform::FolderOf(path);
     // One open of the chosen file judges it: its format chunk, its length, where its audio lies.
     platform::File source(m_strSourcePath, platform::File::Mode::Read);
     const WavVerdict verdict = JudgeWavFile(source);

@@ -22,13 +22,12 @@ bool CWaveRepairDlg::SaveChangesFirst() {
     if (!unsavedChanges_) {
         return true;
     }
-    // 上書き保存 when it is available, so the file named is the one that it writes; else the
-    // opened file, which 名前を付けて保存 would offer to replace.
+    // The file named is the one that 上書き保存 writes when it is available, else the opened
+    // file, which 名前を付けて保存 proposes.
     const bool saveAvailable = GetWindow().IsMenuItemEnabled(ID_FILE_SAVE);
     platform::MessageBoxQuestion question;
     question.caption = kSaveChangesCaption;
-    question.text =
-        "ファイル " + (saveAvailable ? m_strSavePath : openedFilePath_) + kSaveChangesQuestion;
+    question.text = "ファイル " + OpenFilePath() + kSaveChangesQuestion;
     question.style = platform::kMbIconExclamation;
     question.buttons = {{"保存", platform::ButtonRole::Accept},
                         {"保存しない", platform::ButtonRole::Destructive},

@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/system_services.h"
 #include "platform/window_system.h"
 #include "res/resource_ids.h"
 
@@ -94,8 +95,13 @@ void CWaveRepairDlg::OnFileSaveAs() {
     request.flags = platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt;
     request.filter = "WAVE File|*.wav";
     request.hiddenFiles = {m_szPaths[kWorkingCopyA], m_szPaths[kWorkingCopyB]};
+    PlaceFileDialog(request);
     const std::optional<std::string> chosen = GetWindow().RunFileDialog(request);
-    if (!chosen || RefuseWorkingCopyTarget(*chosen)) {
+    if (!chosen) {
+        return;
+    }
+    lastChosenFolder_ = platform::FolderOf(*chosen);
+    if (RefuseWorkingCopyTarget(*chosen)) {
         return;
     }
     // Stored before the copy: a failed Save As keeps the path, and Save stays as it was. The

@@ -51,6 +51,8 @@ struct DialogTemplate {
 struct MenuItemTemplate {
     int32_t commandId = 0;
     std::string caption;
+    // The key that chooses the item anywhere in its window, shown beside it ("F1"); empty: none.
+    std::string shortcut = {};
 };
 
 // An entry of the menu bar: a pop-up with items, or an item on the bar itself.

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/user_folders.h"
+
 extern char** environ;
 
 namespace platform {
@@ -87,6 +89,10 @@ void SystemServices::ShellOpen(const std::string& path) {
     } catch (const std::system_error&) {
         // Without a thread to reap it the helper stays a zombie; the caller is told nothing.
     }
+}
+
+std::string SystemServices::MusicFolder() const {
+    return UserMusicFolder();
 }
 
 std::string FolderOf(const std::string& fileName) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the system asks of the operating system: its own file name, short paths, the tick
-// count and the shell. Tests replace the program folder and the clock.
+// count, the shell and the user's music folder. Tests replace the program folder and the clock.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,8 @@ class SystemServices {
     virtual uint32_t TickCount() const;
     // Asks the desktop to open path with its usual program; never through a shell command line.
     virtual void ShellOpen(const std::string& path);
+    // The user's music folder, as the desktop names it (UserMusicFolder of user_folders.h).
+    virtual std::string MusicFolder() const;
 };
 
 // Splits a full file name into its folder, with the trailing separator, and its file name, which

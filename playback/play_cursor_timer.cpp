@@ -41,7 +41,9 @@ void CWaveRepairDlg::OnTimer() {
     } else {
         GetWindow().EnableControl(IDC_REPAIR, true);
         GetWindow().EnableControl(IDC_ZOOM_IN, true);
-        if (ComputeColumnStep() <= 4 || m_nZoomLevel == 4) {
+        // Not at one frame a column, nor at the deepest level, nor on a selection too narrow
+        // for a zoom-in to leave a frame a column.
+        if (ComputeColumnStep() <= 4 || m_nZoomLevel == 4 || ZoomedColumnStep() <= 0) {
             GetWindow().EnableControl(IDC_ZOOM_IN, false);
         }
     }

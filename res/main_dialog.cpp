@@ -47,8 +47,10 @@ platform::DialogTemplate Build() {
     d.menuId = IDR_MAINMENU;
     d.appWindow = true;
 
+    // The group is one tab stop, as the dialog's keyboard gives it: its checked button.
     ControlTemplate both = Radio(IDC_CHANNEL_BOTH, "左右", {5, 155, 25, 10});
     both.groupStart = true;
+    both.tabStop = true;
     ControlTemplate ampLabel = Label("振幅調整", {5, 200, 30, 10});
     ampLabel.groupStart = true;
     ControlTemplate exitButton = Hidden(Button(IDOK_EXIT, "終了", {430, 5, 8, 12}));

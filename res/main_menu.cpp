@@ -14,7 +14,10 @@ const platform::MenuTemplate& MainMenuTemplate() {
               {ID_FILE_SAVE, "上書き保存(&S)"},
               {ID_APP_EXIT, "終了(&X)"}}},
             {"やりなおし(&U)", ID_UNDO, {}},
-            {"ヘルプ(&H)", 0, {{ID_APP_ABOUT, "バージョン情報(&A)"}, {ID_OPEN_HELP, "ヘルプ(&H)"}}},
+            // F1 opens the help, as on every desktop.
+            {"ヘルプ(&H)",
+             0,
+             {{ID_APP_ABOUT, "バージョン情報(&A)"}, {ID_OPEN_HELP, "ヘルプ(&H)", "F1"}}},
         }};
     return menu;
 }

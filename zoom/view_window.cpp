@@ -7,6 +7,10 @@ int32_t CWaveRepairDlg::ComputeColumnStep() const {
     return ColumnStep(m_nDataBytes, m_dViewFraction);
 }
 
+int32_t CWaveRepairDlg::ZoomedColumnStep() const {
+    return ColumnStep(m_nDataBytes, NarrowedFraction(m_nSelStart, m_nSelEnd, m_dViewFraction));
+}
+
 double CWaveRepairDlg::ColumnTimeMs(int32_t c) const {
     if (m_nZoomLevel == 0) {
         return c * kColumnShare * m_dDurationSec * 1000;

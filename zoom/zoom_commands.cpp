@@ -1,9 +1,6 @@
 // Zoom in on the selection and zoom back one level: each zoom-in pushes the view and the
 // selection it was made on, at the index of the level it left; zoom back pops them again.
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/wave_repair_dlg.h"
 #include "res/resource_ids.h"
 #include "zoom/view_arithmetic.h"
@@ -15,20 +12,13 @@ constexpr int32_t kDeepestLevel = 4;
 }  // namespace
 
 void CWaveRepairDlg::OnZoomIn() {
-    // A view too short for one frame a column shows no bytes to zoom onto.
-    if (m_nZoomLevel == kDeepestLevel || m_nSelStart < 0 || m_nColumnStep <= 0) {
+    // A view too short for one frame a column shows no bytes to zoom onto, and a selection too
+    // narrow would leave less than one frame a column: nothing happens, the selection stays.
+    if (m_nZoomLevel == kDeepestLevel || m_nSelStart < 0 || m_nColumnStep <= 0 ||
+        ZoomedColumnStep() <= 0) {
         return;
     }
     const int32_t level = m_nZoomLevel;
-
-    // What a rollback gives back.
-    const ZoomState entryBefore = m_zoomStack[level];
-    double levelStartMsBefore[kDeepestLevel];
-    double levelScaleBefore[kDeepestLevel];
-    std::copy(std::begin(m_dLevelStartMs), std::end(m_dLevelStartMs), levelStartMsBefore);
-    std::copy(std::begin(m_dLevelScale), std::end(m_dLevelScale), levelScaleBefore);
-    const int32_t viewStartBefore = m_nViewStart;
-    const double viewFractionBefore = m_dViewFraction;
 
     // The view and the selection as they are, for the zoom back to this level.
     m_zoomStack[level] = {m_nColumnStep, m_nSelStart, m_nSelEnd, m_dViewFraction, m_nViewStart};
@@ -49,24 +39,10 @@ void CWaveRepairDlg::OnZoomIn() {
 
     m_dViewFraction = NarrowedFraction(m_nSelStart, m_nSelEnd, m_dViewFraction);
     NarrowView();
-    if (ComputeColumnStep() > 0) {
-        ScanLeftChannel();
-        ScanRightChannel();
-    } else {
-        // Less than one frame per column: the zoom-in is undone, silently, and the selection lost.
-        m_dViewFraction = viewFractionBefore;
-        m_zoomStack[level] = entryBefore;
-        std::copy(std::begin(levelStartMsBefore), std::end(levelStartMsBefore), m_dLevelStartMs);
-        std::copy(std::begin(levelScaleBefore), std::end(levelScaleBefore), m_dLevelScale);
-        m_nViewStart = viewStartBefore;
-        m_nZoomLevel = level;
-        m_nZoomCount = level;
-        UpdateData(false);
-        m_nSelStart = -1;
-        RedrawPanels();
-    }
+    ScanLeftChannel();
+    ScanRightChannel();
 
-    // Either way, neither a selection nor a cursor is left.
+    // Neither a selection nor a cursor is left.
     m_dPlayX = -0.1;
     m_nCursorCol = 0;
     m_nSelStart = -1;

@@ -294,7 +294,18 @@ std::optional<std::string> HeadlessWindowSystem::AnswerFileDialog(
     }
     std::optional<std::string> path = fits->path;
     fileAnswers_.erase(fits);
+    if (path && !path->empty() && path->front() != '/' && request.initialFolder) {
+        const std::string& folder = *request.initialFolder;
+        path = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + *path;
+    }
     return path;
+}
+
+std::vector<FileDialogRequest> HeadlessWindowSystem::TakeNewFileDialogs() {
+    std::vector<FileDialogRequest> taken(fileDialogs_.begin() + fileDialogsTaken_,
+                                         fileDialogs_.end());
+    fileDialogsTaken_ = fileDialogs_.size();
+    return taken;
 }
 
 void HeadlessWindowSystem::Forget(HeadlessWindow* window) {

@@ -140,7 +140,9 @@ class HeadlessWindowSystem : public WindowSystem {
     // it; the run is recorded.
     int32_t RunModal(Window& window) override;
 
-    // Scripted answers: the next file dialog gets path, or is cancelled with nothing; the next
+    // Scripted answers: the next file dialog gets path, or is cancelled with nothing (a path
+    // that is not absolute is a name typed into the dialog: it names a file in the folder the
+    // dialog started in); the next
     // message box is answered with its button of that text. A box without a queued answer is
     // answered with its default button, OK for a box with only OK. A queued answer that names
     // none of the next box's buttons is a fault of the script: that box throws
@@ -161,6 +163,8 @@ class HeadlessWindowSystem : public WindowSystem {
     std::vector<RecordedMessageBox> TakeMessageBoxes();
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes_; }
     const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+    // The file dialogs shown since the last call, oldest first; FileDialogs keeps them all.
+    std::vector<FileDialogRequest> TakeNewFileDialogs();
     // Captions of the dialogs that were run modally, oldest first.
     const std::vector<std::string>& ModalRuns() const { return modalRuns_; }
 
@@ -193,6 +197,7 @@ class HeadlessWindowSystem : public WindowSystem {
     std::deque<int32_t> modalAnswers_;
     std::vector<RecordedMessageBox> messageBoxes_;
     std::vector<FileDialogRequest> fileDialogs_;
+    size_t fileDialogsTaken_ = 0;
     std::vector<std::string> modalRuns_;
     std::vector<HeadlessWindow*> windows_;
 };

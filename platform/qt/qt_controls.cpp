@@ -1,5 +1,6 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_radio_group_keys.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -30,12 +32,32 @@ class MouseThroughWhileDisabled : public QObject {
     }
 };
 
+// A button's caption as Qt takes it: every '&' doubled, so that the caption shows as written and
+// no letter of it becomes a mnemonic.
+QString ButtonCaption(const std::string& caption) {
+    return ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The caption that a button shows: a '&' that marks a mnemonic, its own or one that a desktop
+// put in, is not shown, and a doubled one shows once.
+std::string CaptionOf(const QAbstractButton& button) {
+    const QString text = button.text();
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        caption += text[i];
+    }
+    return FromQString(caption);
+}
+
 Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
     return control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
 QWidget* MakePushButton(const ControlTemplate& control, QWidget* parent) {
-    auto* button = new QPushButton(ToQString(control.caption), parent);
+    auto* button = new QPushButton(ButtonCaption(control.caption), parent);
     // Enter belongs to the dialog manager, not to a default button of Qt's.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -75,7 +97,7 @@ QWidget* MakePicture(const ControlTemplate& control, QWidget* parent) {
 
 QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
     // The automatic group behaviour is ours (CheckInGroup), so the program can clear a group.
-    auto* radio = new QRadioButton(ToQString(control.caption), parent);
+    auto* radio = new QRadioButton(ButtonCaption(control.caption), parent);
     radio->setAutoExclusive(false);
     radio->setFocusPolicy(FocusPolicyOf(control));
     return radio;
@@ -86,7 +108,9 @@ QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
 ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
                        std::function<void(int32_t)> onCommand)
     : dialog_(dialog), onCommand_(std::move(onCommand)) {
-    QWidget* previousTabStop = nullptr;
+    // Every control that can take the focus, in template order: Tab passes by those that are no
+    // tab stop, and a radio group's keys choose which of its buttons is one.
+    QWidget* previousInOrder = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = Build(control, parent);
         if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
@@ -97,16 +121,27 @@ ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
         if (!control.visible) {
             widget->hide();
         }
-        if (control.tabStop) {
-            if (previousTabStop) {
-                QWidget::setTabOrder(previousTabStop, widget);
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previousInOrder) {
+                QWidget::setTabOrder(previousInOrder, widget);
             }
-            previousTabStop = widget;
+            previousInOrder = widget;
         }
         widgets_.push_back(widget);
         if (control.id != -1) {
             byId_[control.id] = widget;
         }
+    }
+    for (const ControlTemplate& control : dialog.controls) {
+        const std::vector<int32_t> group = dialog.RadioGroupOf(control.id);
+        if (group.empty() || group.front() != control.id) {
+            continue;
+        }
+        std::vector<QAbstractButton*> buttons;
+        for (int32_t member : group) {
+            buttons.push_back(static_cast<QAbstractButton*>(byId_.at(member)));
+        }
+        new RadioGroupKeys(std::move(buttons), control.tabStop, parent);
     }
 }
 
@@ -164,7 +199,7 @@ void ControlSet::SetText(int32_t id, const std::string& text) {
     QWidget& widget = Widget(id);
     const QString value = ToQString(text);
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
-        button->setText(value);
+        button->setText(ButtonCaption(text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
@@ -177,7 +212,7 @@ void ControlSet::SetText(int32_t id, const std::string& text) {
 std::string ControlSet::Text(int32_t id) const {
     const QWidget& widget = Widget(id);
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
-        return FromQString(button->text());
+        return CaptionOf(*button);
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) {
         return FromQString(edit->text());

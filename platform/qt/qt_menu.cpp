@@ -1,5 +1,6 @@
 #include "platform/qt/qt_menu.h"
 
+#include <QKeySequence>
 #include <QMenu>
 
 #include "platform/qt/qt_text.h"
@@ -22,7 +23,11 @@ MenuBarItems::MenuBarItems(const MenuTemplate& menu, QWidget* parent,
         }
         QMenu* popup = bar_->addMenu(ToQString(entry.caption));
         for (const MenuItemTemplate& item : entry.items) {
-            connect(popup->addAction(ToQString(item.caption)), item.commandId);
+            QAction* action = popup->addAction(ToQString(item.caption));
+            if (!item.shortcut.empty()) {
+                action->setShortcut(QKeySequence(ToQString(item.shortcut)));
+            }
+            connect(action, item.commandId);
         }
     }
 }

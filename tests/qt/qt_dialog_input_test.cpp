@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSize>
@@ -17,6 +18,7 @@
 
 #include "qt_dialog_rig.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
 
 namespace {
 
@@ -120,6 +122,89 @@ TEST(QtMainDialogInput, MenuItemsDeliverTheirCommandsWhileEnabled) {
     EXPECT_TRUE(rig.Window().IsMenuItemEnabled(ID_FILE_OPEN));
     entries[1]->trigger();
     EXPECT_TRUE(rig.dlg.commands.empty());
+}
+
+TEST(QtMainDialogInput, F1ChoosesTheHelpItemWhereverTheFocusIs) {
+    QtDialogRig rig;
+    const QMenuBar* bar = rig.Window().MenuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* help = bar->actions().at(2)->menu()->actions().at(1);
+    EXPECT_EQ(help->text(), QStringLiteral("ヘルプ(&H)"));
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1)) << "shown beside the item";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Dialog()));
+    for (int32_t focus : {IDC_PLAY, IDC_PLAY_TIME, IDC_CHANNEL_BOTH}) {
+        rig.dlg.commands.clear();
+        rig.Window().SetFocus(focus);
+        QTest::keyClick(&rig.Control(focus), Qt::Key_F1);
+        EXPECT_EQ(rig.dlg.commands, std::vector<int32_t>{ID_OPEN_HELP}) << focus;
+    }
+}
+
+// A caption shows as written: an '&' in it is no mnemonic, and Alt with the letter after it
+// presses nothing.
+TEST(QtMainDialogInput, CaptionsShowAsWrittenAndMakeNoMnemonics) {
+    QtDialogRig rig;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Dialog()));
+    for (int32_t id : {IDC_PLAY, IDC_CHANNEL_LEFT}) {
+        rig.Window().SetControlText(id, "R&D <&&>");
+        EXPECT_EQ(rig.Window().ControlText(id), "R&D <&&>") << id;
+        QTest::keyClick(&rig.Dialog(), Qt::Key_D, Qt::AltModifier);
+    }
+    EXPECT_TRUE(rig.dlg.commands.empty());
+    for (int32_t id : {IDC_ZOOM_BACK, IDC_CHANNEL_BOTH}) {
+        EXPECT_EQ(rig.Window().ControlText(id),
+                  std::string(MainDialogTemplate().FindControl(id)->caption));
+    }
+}
+
+// Tab stops once at the channel group, on its checked button (its first while none is), and the
+// arrow keys move within the group, round at its ends, checking as they go as a click does.
+TEST(QtMainDialogInput, TabReachesTheRadioGroupOnceAndTheArrowsMoveWithinIt) {
+    QtDialogRig rig;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Dialog()));
+    const auto press = [&rig](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(rig.Dialog().focusWidget(), static_cast<Qt::Key>(key), modifiers);
+        return rig.Window().FocusedControl().value_or(-1);
+    };
+    const auto checked = [&rig] {
+        std::vector<int32_t> ids;
+        for (int32_t id : {IDC_CHANNEL_BOTH, IDC_CHANNEL_LEFT, IDC_CHANNEL_RIGHT}) {
+            if (rig.Window().IsRadioChecked(id)) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    };
+    rig.Window().SetRadioChecked(IDC_CHANNEL_LEFT, true);
+    rig.Window().SetFocus(IDC_REPAIR);
+    EXPECT_EQ(press(Qt::Key_Tab), IDC_CHANNEL_LEFT);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), IDC_REPAIR);
+    EXPECT_EQ(press(Qt::Key_Tab), IDC_CHANNEL_LEFT);
+    EXPECT_TRUE(rig.dlg.commands.empty()) << "Tab checks nothing";
+
+    const struct {
+        Qt::Key key;
+        int32_t to;
+    } moves[] = {{Qt::Key_Down, IDC_CHANNEL_RIGHT},
+                 {Qt::Key_Down, IDC_CHANNEL_BOTH},
+                 {Qt::Key_Up, IDC_CHANNEL_RIGHT},
+                 {Qt::Key_Left, IDC_CHANNEL_LEFT},
+                 {Qt::Key_Right, IDC_CHANNEL_RIGHT}};
+    std::vector<int32_t> commands;
+    for (const auto& move : moves) {
+        EXPECT_EQ(press(move.key), move.to) << move.key;
+        EXPECT_EQ(checked(), std::vector<int32_t>{move.to}) << move.key;
+        commands.push_back(move.to);
+    }
+    EXPECT_EQ(rig.dlg.commands, commands);
+
+    // Out of the group at once, and back to it on the button checked now.
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), IDC_REPAIR);
+    EXPECT_EQ(press(Qt::Key_Tab), IDC_CHANNEL_RIGHT);
+    EXPECT_NE(press(Qt::Key_Tab), IDC_CHANNEL_BOTH);
+    rig.Window().SetRadioChecked(IDC_CHANNEL_RIGHT, false);
+    rig.Window().SetFocus(IDC_REPAIR);
+    EXPECT_EQ(press(Qt::Key_Tab), IDC_CHANNEL_BOTH) << "none checked";
 }
 
 TEST(QtMainDialogInput, MouseOverTheDialogItselfArrivesAsMouseMessages) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
@@ -28,11 +29,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_fonts.h"
+#include "qt/support/file_dialog_answer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -319,6 +322,40 @@ TEST(QtFileDialog, ShowsWholeHeadersOverAnEmptyFolder) {
         EXPECT_GE(shown.columnWidths[0], shown.headerWidths[0]);
         EXPECT_EQ(shown.headerLength, shown.detailsWidth);
     }
+}
+
+// A save dialog starts in the folder asked for, proposing the name asked for; a name typed there
+// without a folder is a file of that folder, with the default extension, wherever the program
+// was started.
+TEST(QtFileDialog, StartsInTheFolderAskedForWithTheNameAndKeepsATypedNameInThatFolder) {
+    const TempFolder recordings;
+    const TempFolder started;
+    std::ofstream(recordings.File("take.wav")) << "RIFF";
+    const fs::path before = fs::current_path();
+    fs::current_path(started.Path());
+    QWidget owner;
+    platform::FileDialogRequest request;
+    request.openMode = false;
+    request.defaultExtension = "wav";
+    request.filter = "WAVE File|*.wav";
+    request.initialFolder = recordings.Path().substr(0, recordings.Path().size() - 1);
+    request.initialFileName = "take.wav";
+    QString shownFolder;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                shownName = name->text();
+            }
+            AnswerFileDialog(QStringLiteral("fixed5"));
+        }
+    });
+    const std::optional<std::string> chosen = platform::RunFileDialog(&owner, request);
+    fs::current_path(before);
+    EXPECT_EQ(shownFolder.toStdString(), *request.initialFolder);
+    EXPECT_EQ(shownName.toStdString(), "take.wav");
+    EXPECT_EQ(chosen, std::optional<std::string>(recordings.File("fixed5.wav")));
 }
 
 TEST(QtFileDialog, SpeaksJapaneseInItsHeadersLabelsAndButtons) {

@@ -126,10 +126,12 @@ TEST(OpenAtStart, TheFileIsOpenedAsIfChosenInTheFirstOpenDialog) {
     }
     EXPECT_EQ(atStart.dlg.m_nZoomLevel, 0);
     EXPECT_EQ(atStart.dlg.m_nSelStart, -1);
-    // The first dialog, the one that starts in the program folder, is used up.
+    // The next Open dialog starts where the file is.
+    EXPECT_TRUE(atStart.dlg.m_bInitialDirSet);
     OpenThroughMenu(atStart, file);
     ASSERT_EQ(atStart.windows.FileDialogs().size(), 1u);
-    EXPECT_FALSE(atStart.windows.FileDialogs()[0].initialFolder.has_value());
+    EXPECT_EQ(atStart.windows.FileDialogs()[0].initialFolder,
+              recordings.Path().substr(0, recordings.Path().size() - 1));
 }
 
 TEST(OpenAtStart, AFileThatCannotBeOpenedGetsTheBoxOfOpenAndLeavesTheWindowEmpty) {

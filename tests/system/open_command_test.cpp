@@ -237,7 +237,8 @@ TEST(OpenCommandTest, ASecondOpenResetsViewSelectionZoomAndTheActiveCopy) {
     EXPECT_EQ(o.dlg.m_nColumnStep, 96);
 }
 
-TEST(OpenCommandTest, OnlyTheFirstDialogStartsInTheProgramFolderEvenWhenCancelled) {
+// Where each dialog starts is file_dialog_start_test's.
+TEST(OpenCommandTest, TheDialogAsksForAWaveFileWithoutTheWorkingCopiesEvenWhenCancelled) {
     Opened o;
     o.windows.QueueFileDialogAnswer(std::nullopt);
     o.Window().Command(ID_FILE_OPEN);
@@ -246,8 +247,6 @@ TEST(OpenCommandTest, OnlyTheFirstDialogStartsInTheProgramFolderEvenWhenCancelle
     o.Open("take.wav", WaveBytes(PatternBytes(3000)));
     const std::vector<platform::FileDialogRequest>& asked = o.windows.FileDialogs();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].initialFolder, o.folder.Path());
-    EXPECT_FALSE(asked[1].initialFolder.has_value());
     for (const platform::FileDialogRequest& request : asked) {
         EXPECT_TRUE(request.openMode);
         EXPECT_EQ(request.defaultExtension, "wav");

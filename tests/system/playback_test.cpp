@@ -224,27 +224,31 @@ TEST(PlaybackTest, WithoutAShortPathTheDeviceIsNotStartedAndThePlayCursorStillRu
     EXPECT_EQ(rig.dlg.m_bPlaying, 0) << "one second of audio ends within ten ticks";
 }
 
+// 拡大 also grays while the selection is too narrow for a zoom-in to leave a frame a column: at
+// 5000 bytes (step 8) a selection of 12 columns would give 5000 x 0.0192 x 0.0016 = 0.15 bytes a
+// column, one of 442 gives 5.66, aligned to 4.
 TEST(TimerTest, AvailabilityFollowsTheSelectionTheColumnStepAndTheLevel) {
     struct Case {
         const char* name;
         int32_t dataBytes;
-        bool select;
+        int32_t dragTo;  // the drag from x = 300; 0: no selection
         int32_t level;
         bool repair;
         bool zoomIn;
     };
     const Case cases[] = {
-        {"no selection", kSixtySecondsBytes, false, 0, false, false},
-        {"a selection", kSixtySecondsBytes, true, 0, true, true},
-        {"a selection at level 3", kSixtySecondsBytes, true, 3, true, true},
-        {"a selection at level 4", kSixtySecondsBytes, true, 4, true, false},
-        {"a column step of 4", 4000, true, 0, true, false},
-        {"a column step of 8", 5000, true, 0, true, true},
+        {"no selection", kSixtySecondsBytes, 0, 0, false, false},
+        {"a selection", kSixtySecondsBytes, 310, 0, true, true},
+        {"a selection at level 3", kSixtySecondsBytes, 310, 3, true, true},
+        {"a selection at level 4", kSixtySecondsBytes, 310, 4, true, false},
+        {"a column step of 4", 4000, 310, 0, true, false},
+        {"a column step of 8, a narrow selection", 5000, 310, 0, true, false},
+        {"a column step of 8, a wide selection", 5000, 740, 0, true, true},
     };
     for (const Case& c : cases) {
         Playing p(c.dataBytes);
-        if (c.select) {
-            p.Drag(300, 310);
+        if (c.dragTo > 0) {
+            p.Drag(300, c.dragTo);
         }
         p.dlg.m_nZoomLevel = c.level;
         p.Window().EnableControl(IDC_ZOOM_BACK, true);

@@ -75,10 +75,11 @@ TEST(SaveAsTest, AsksWithTheSaveDialogAndWritesTheActiveCopyByteForByte) {
     const platform::FileDialogRequest& asked = s.windows.FileDialogs()[1];
     EXPECT_FALSE(asked.openMode);
     EXPECT_EQ(asked.defaultExtension, "wav");
-    EXPECT_EQ(asked.initialFileName, "");
+    // In the opened file's folder, with its name.
+    EXPECT_EQ(asked.initialFileName, "take.wav");
     EXPECT_EQ(asked.flags, platform::kOfnHideReadOnly | platform::kOfnOverwritePrompt);
     EXPECT_EQ(asked.filter, "WAVE File|*.wav");
-    EXPECT_FALSE(asked.initialFolder.has_value());
+    EXPECT_EQ(asked.initialFolder, s.folder.Path().substr(0, s.folder.Path().size() - 1));
     EXPECT_EQ(asked.hiddenFiles, (std::vector<std::string>{s.CopyA(), s.CopyB()}));
 
     EXPECT_EQ(s.dlg.m_strSavePath, out);

@@ -1,5 +1,5 @@
-// Zoom in on a selection, the rollback of a zoom-in that leaves less than one frame per column,
-// zoom back level by level with the zoom stack, and the hidden page buttons.
+// Zoom in on a selection, none that would leave less than one frame per column, zoom back level
+// by level with the zoom stack, and the hidden page buttons.
 
 #include <gtest/gtest.h>
 
@@ -189,55 +189,49 @@ TEST(ZoomInTest, WithoutASelectionNothingHappens) {
 }
 
 // 100,000 bytes at level 0 (step 160), selection 1 to 10: the new step would be
-// trunc(100,000 x 0.0144 x 0.0016) = 2, aligned to 0.
-TEST(ZoomInTest, AZoomInToLessThanAFramePerColumnIsRolledBackAndLosesTheSelection) {
+// trunc(100,000 x 0.0144 x 0.0016) = 2, aligned to 0. 拡大 is grayed, and pressed all the same
+// (before the timer's tick grays it) it does nothing: the selection, the view and playback stay.
+TEST(ZoomInTest, AZoomInToLessThanAFramePerColumnDoesNothingAndKeepsTheSelection) {
     Zooming z(100000);
     ASSERT_EQ(z.dlg.m_nColumnStep, 160);
+    z.Select(1, 10);
+    z.Ticks(1);
+    EXPECT_TRUE(z.Window().IsControlEnabled(IDC_REPAIR));
+    EXPECT_FALSE(z.Window().IsControlEnabled(IDC_ZOOM_IN));
+    EXPECT_EQ(z.Window().ControlText(IDC_DENSITY), "0");
     const ViewAndSelection before = Current(z.dlg);
     const ZoomState entryBefore = z.dlg.m_zoomStack[0];
-    const double startMsBefore = z.dlg.m_dLevelStartMs[0];
-    const double scaleBefore = z.dlg.m_dLevelScale[0];
-    z.Select(1, 10);
     z.Play();
     z.media.Take();
+    const double playX = z.dlg.m_dPlayX;
     z.ZoomIn();
 
-    ExpectSame(Current(z.dlg), {before.columnStep, before.viewFraction, before.viewStart,
-                                before.viewEnd, -1, 10, z.dlg.m_nDensity});
-    EXPECT_EQ(z.dlg.m_nViewEnd, 44 + 100000);
+    ExpectSame(Current(z.dlg), before);
     EXPECT_EQ(z.dlg.m_nZoomLevel, 0);
     EXPECT_EQ(z.dlg.m_nZoomCount, 0);
     EXPECT_EQ(z.Window().ControlText(IDC_ZOOM_COUNT), "0");
-    EXPECT_EQ(z.dlg.m_zoomStack[0].nColumnStep, entryBefore.nColumnStep);
     EXPECT_EQ(z.dlg.m_zoomStack[0].nSelStart, entryBefore.nSelStart);
-    EXPECT_EQ(z.dlg.m_zoomStack[0].nSelEnd, entryBefore.nSelEnd);
-    EXPECT_EQ(z.dlg.m_zoomStack[0].dViewFraction, entryBefore.dViewFraction);
     EXPECT_EQ(z.dlg.m_zoomStack[0].nViewStart, entryBefore.nViewStart);
-    EXPECT_EQ(z.dlg.m_dLevelStartMs[0], startMsBefore);
-    EXPECT_EQ(z.dlg.m_dLevelScale[0], scaleBefore);
-    // The full redraw takes the yellow of the lost selection away.
-    EXPECT_EQ(z.Column(5), WaveColumn(kWhite));
-    // Playback stays stopped.
-    EXPECT_EQ(z.media.TakeCommands(), kStopCommands);
-    EXPECT_EQ(z.dlg.m_bPlaying, 0);
-    EXPECT_EQ(z.dlg.m_dPlayX, -0.1);
-    EXPECT_EQ(z.dlg.m_nCursorCol, 0);
-    // "拡大戻す" stays available until the next tick.
-    EXPECT_TRUE(z.Window().IsControlEnabled(IDC_ZOOM_BACK));
-    z.Ticks(1);
     EXPECT_FALSE(z.Window().IsControlEnabled(IDC_ZOOM_BACK));
+    EXPECT_EQ(z.Column(5), WaveColumn(kYellow)) << "the selection is still shown";
+    EXPECT_TRUE(z.media.Take().empty()) << "playback goes on";
+    EXPECT_EQ(z.dlg.m_bPlaying, 1);
+    EXPECT_EQ(z.dlg.m_dPlayX, playX);
 }
 
 // At 100,000 bytes a selection of 15 columns would give 100,000 x 0.024 x 0.0016 = 3.84 bytes a
 // column, aligned to 0; one of 16 gives 4.096, one frame a column.
-TEST(ZoomInTest, OnlyAZoomInToNoFrameAColumnIsRolledBack) {
+TEST(ZoomInTest, OnlyAZoomInToNoFrameAColumnIsRefused) {
     const std::pair<int32_t, int32_t> cases[] = {{15, 0}, {16, 1}};
     for (const auto& [width, level] : cases) {
         Zooming z(100000);
         z.Select(1, 1 + width);
+        z.Ticks(1);
+        EXPECT_EQ(z.Window().IsControlEnabled(IDC_ZOOM_IN), level == 1) << width;
         z.ZoomIn();
         EXPECT_EQ(z.dlg.m_nZoomLevel, level) << width;
         EXPECT_EQ(z.dlg.m_nColumnStep, level == 0 ? 160 : 4) << width;
+        EXPECT_EQ(z.dlg.m_nSelStart, level == 0 ? 1 : -1) << width;
     }
 }
 

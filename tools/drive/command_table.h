@@ -16,7 +16,7 @@ using CommandTable = std::map<std::string, ScenarioCommand>;
 // open, saveas, menu, button, radio, command, move, down, up, click, drag, key, tick, wait,
 // expose, close, answer.
 void AddActingCommands(CommandTable& table);
-// print, controls, menus, title, messages, mci, copies, ended, echo.
+// print, controls, menus, title, messages, dialogs, mci, copies, ended, echo.
 void AddLookingCommands(CommandTable& table);
 // pixel, column, snapshot.
 void AddPictureCommands(CommandTable& table);

@@ -82,6 +82,17 @@ void Mci(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
     }
 }
 
+// Each file dialog shown since the last look: its mode, the folder it started in and the name it
+// proposed.
+void Dialogs(MainDialogRig& rig, const ScenarioLine& line, std::ostream& out) {
+    line.ExpectArgs(0, 0);
+    for (const platform::FileDialogRequest& request : rig.windows.TakeNewFileDialogs()) {
+        out << "dialog " << (request.openMode ? "open" : "save")
+            << " folder=" << Quoted(request.initialFolder.value_or(""))
+            << " name=" << Quoted(request.initialFileName) << '\n';
+    }
+}
+
 struct FileFingerprint {
     uint64_t size = 0;
     std::string sha256;
@@ -151,6 +162,7 @@ void AddLookingCommands(CommandTable& table) {
     table["menus"] = Menus;
     table["title"] = Title;
     table["messages"] = Messages;
+    table["dialogs"] = Dialogs;
     table["mci"] = Mci;
     table["copies"] = Copies;
     table["ended"] = Ended;

@@ -25,7 +25,7 @@ int Usage() {
                  "  wait MS, expose, close,\n"
                  "  answer TEXT (the next message box is answered with its button TEXT; else\n"
                  "    with its default button),\n"
-                 "  print NAME..., controls, menus, title, messages, mci, copies,\n"
+                 "  print NAME..., controls, menus, title, messages, dialogs, mci, copies,\n"
                  "  pixel upper|lower X Y, column upper|lower X, snapshot PATH, ended, echo TEXT\n";
     return kSomethingWentWrong;
 }

@@ -1,5 +1,6 @@
 #include "qt/support/file_dialog_answer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -25,6 +26,11 @@ void Answer(const QString& path, int answersLeft) {
         return;
     }
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        // A user's typing leaves no file of the list selected; the dialog would take a file
+        // still selected there, such as the name it proposed, over the typed one.
+        if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+            list->clearSelection();
+        }
         name->setText(path);
     } else {
         dialog->selectFile(path);
