@@ -8,9 +8,9 @@
 
 namespace {
 
-std::string Seconds(double seconds, int decimals) {
+std::string Decimals(double value, int decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
@@ -55,9 +55,9 @@ std::variant<std::vector<detect::Click>, LabelTrackError> DefectsOfLabels(
                     std::string(labels.back() == 1
                                     ? "the label is "
                                     : "with the labels that it overlaps or touches, the span is ") +
-                        Seconds(static_cast<double>(frames) / framesPerSecond, 3) +
-                        " s long: at most " + Seconds(kLongestLabelSeconds, 1) +
-                        " s is mended, far longer than a click, a scratch or a thump"};
+                        Decimals(1000.0 * static_cast<double>(frames) / framesPerSecond, 1) +
+                        " ms long: at most " + Decimals(1000 * kLongestLabelSeconds, 0) +
+                        " ms is mended, far longer than a click, a scratch or a thump"};
                 break;
             }
         }
