@@ -11,6 +11,8 @@ constexpr int kCommandLineUnreadable = 64;
 
 // The text printed for --help and after a command line that cannot be read.
 extern const char* const kStartUsage;
+// The line printed for --version: the project's version, from its build.
+extern const char* const kStartVersion;
 
 // A file to open at start, as if chosen in the first Open dialog, and the time to zoom onto, in
 // seconds on the window's clock.
@@ -23,12 +25,14 @@ struct StartRequest {
 struct StartArguments {
     std::optional<StartRequest> request;  // none: the program starts without a file
     bool helpAsked = false;
+    bool versionAsked = false;
     std::string error;  // not empty: why the command line cannot be read
 };
 
-// FILE.wav and --at SECONDS, in either order; "--" ends the options, so that a name beginning
-// with "-" is a file. Wrong are a second file, an empty name, --at without a file, twice or
-// without a time, a time that is not a number of seconds of 0 or more, and an unknown option.
+// FILE.wav and --at SECONDS, in either order, or --help or --version alone; "--" ends the
+// options, so that a name beginning with "-" is a file. Wrong are a second file, an empty name,
+// --at without a file, twice or without a time, a time that is not a number of seconds of 0 or
+// more, and an unknown option.
 StartArguments ParseStartArguments(const std::vector<std::string>& arguments);
 
 // A time of --at: a finite decimal number of 0 or more, read the same in every locale ("2.5",
