@@ -12,8 +12,9 @@ namespace {
 
 // Digits before the full stop beyond these name a time past any recording (10^12 s).
 constexpr size_t kMostWholeDigits = 12;
-// Decimals beyond these are finer than any frame, and left out.
-constexpr size_t kMostDecimals = 18;
+// Decimals beyond these are finer than any frame, and left out; with the whole digits, the
+// exact product by any rate of frames fits 128 bits.
+constexpr size_t kMostDecimals = 15;
 
 constexpr int64_t kPastEverything = std::numeric_limits<int64_t>::max();
 
@@ -80,7 +81,9 @@ std::optional<int64_t> NearestFrame(std::string_view text, int32_t framesPerSeco
         return kPastEverything;
     }
     const Wide rate = static_cast<Wide>(framesPerSecond);
-    return static_cast<int64_t>((2 * numerator * rate + denominator) / (2 * denominator));
+    const Wide frame = (2 * numerator * rate + denominator) / (2 * denominator);
+    return frame < static_cast<Wide>(kPastEverything) ? static_cast<int64_t>(frame)
+                                                      : kPastEverything;
 }
 
 // The channels that a label's first word names, as --labels writes them; every channel when the
@@ -135,9 +138,9 @@ std::string SecondsText(double seconds, int decimals) {
     return text;
 }
 
-// One label line read as a span, or why it cannot be; the line holds no line break.
-std::variant<LabelSpan, std::string> SpanOf(std::string_view line, int32_t framesPerSecond,
-                                            int64_t audioFrames) {
+// Label line number read as a span, or why it cannot be; the line holds no line break.
+std::variant<LabelSpan, std::string> SpanOf(std::string_view line, int number,
+                                            int32_t framesPerSecond, int64_t audioFrames) {
     const size_t firstTab = line.find('\t');
     if (firstTab == std::string_view::npos) {
         return std::string(
@@ -175,7 +178,7 @@ std::variant<LabelSpan, std::string> SpanOf(std::string_view line, int32_t frame
             "the label marks no frames (a point label, or a span shorter than a frame): widen it "
             "over the click");
     }
-    return LabelSpan{*first, *end, ChannelsOf(text), KindOf(text), 0};
+    return LabelSpan{*first, *end, ChannelsOf(text), KindOf(text), number};
 }
 
 }  // namespace
@@ -207,12 +210,12 @@ std::variant<std::vector<LabelSpan>, LabelTrackError> ReadLabelTrack(const std::
             }
             continue;
         }
-        std::variant<LabelSpan, std::string> span = SpanOf(line, framesPerSecond, audioFrames);
+        std::variant<LabelSpan, std::string> span =
+            SpanOf(line, number, framesPerSecond, audioFrames);
         if (std::string* why = std::get_if<std::string>(&span)) {
             return LabelTrackError{number, std::move(*why)};
         }
         spans.push_back(std::get<LabelSpan>(span));
-        spans.back().line = number;
     }
     return spans;
 }
