@@ -113,6 +113,19 @@ TEST(LabelReading, TheLinesOfLabelsAndOfAudacityAndAPersonsEditsAreTakenToFrames
     }
 }
 
+TEST(LabelReading, TimesAreTakenAtTheRecordingsOwnRate) {
+    const auto spans = ReadLabelTrack("0.5\t0.501\tR\n", 96000, 96000);
+    ASSERT_TRUE(std::holds_alternative<std::vector<LabelSpan>>(spans));
+    const LabelSpan& span = std::get<std::vector<LabelSpan>>(spans).at(0);
+    EXPECT_EQ(span.firstFrame, 48000);
+    EXPECT_EQ(span.endFrame, 48096);
+    // 500 ms, and a frame more.
+    EXPECT_FALSE(std::holds_alternative<LabelTrackError>(
+        DefectsOfLabels({LabelSpan{0, 48000, kL, kClick, 1}}, 96000)));
+    EXPECT_TRUE(std::holds_alternative<LabelTrackError>(
+        DefectsOfLabels({LabelSpan{0, 48001, kL, kClick, 1}}, 96000)));
+}
+
 TEST(LabelReading, ALineThatCannotBeTakenIsRefusedWithItsNumberAndWhy) {
     const std::string good = "0.1\t0.1005\tL\n";
     const struct {
