@@ -7,6 +7,7 @@
 
 const char* const kStartUsage =
     "usage: tavrin [FILE.wav [--at SECONDS [--frames N] [--channel L|R|LR]]]\n"
+    "       tavrin --help | --version\n"
     "Opens FILE.wav at start, as File > Open would. With --at, zooms onto the time SECONDS as\n"
     "the window counts it (176,480 bytes of audio a second, as tavrin-clicks lists it), until a\n"
     "column shows at most 4 frames, and selects the frames around it, ready for the repair.\n"
@@ -15,6 +16,8 @@ const char* const kStartUsage =
     "that the repair rewrites: L (left), R (right) or LR (both). tavrin-clicks --commands gives\n"
     "these lines.\n"
     "Exit status: 64 when the command line cannot be read, else 0.\n";
+
+const char* const kStartVersion = "tavrin " TAVRIN_VERSION "\n";
 
 std::optional<double> ParseSeconds(const std::string& text) {
     double value = 0;
@@ -80,6 +83,10 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--help" || argument == "-h") {
             parsed.helpAsked = true;
+            return parsed;
+        }
+        if (argument == "--version") {
+            parsed.versionAsked = true;
             return parsed;
         }
         struct ValueOption {

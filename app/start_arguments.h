@@ -12,6 +12,8 @@ constexpr int kCommandLineUnreadable = 64;
 
 // The text printed for --help and after a command line that cannot be read.
 extern const char* const kStartUsage;
+// The line printed for --version: the project's version, from its build.
+extern const char* const kStartVersion;
 
 // The channels that 修復 rewrites, numbered as the radio group 左右 / 左 / 右 numbers them in
 // m_nChannel.
@@ -31,14 +33,15 @@ struct StartRequest {
 struct StartArguments {
     std::optional<StartRequest> request;  // none: the program starts without a file
     bool helpAsked = false;
+    bool versionAsked = false;
     std::string error;  // not empty: why the command line cannot be read
 };
 
-// FILE.wav and its options, in any order; "--" ends the options, so that a name beginning with
-// "-" is a file. Wrong are a second file, an empty name, --at without a file, an option twice or
-// without its value, a time that is not a number of seconds of 0 or more, frames that are not a
-// whole number of 1 or more, a channel other than L, R and LR, --frames or --channel without
-// --at, and an unknown option.
+// FILE.wav and its options, in any order, or --help or --version alone; "--" ends the options, so
+// that a name beginning with "-" is a file. Wrong are a second file, an empty name, --at without a
+// file, an option twice or without its value, a time that is not a number of seconds of 0 or more,
+// frames that are not a whole number of 1 or more, a channel other than L, R and LR, --frames or
+// --channel without --at, and an unknown option.
 StartArguments ParseStartArguments(const std::vector<std::string>& arguments);
 
 // A time of --at: a finite decimal number of 0 or more, read the same in every locale ("2.5",

@@ -9,8 +9,8 @@
 
 bool CWaveRepairApp::ReadArguments() {
     const StartArguments start = ParseStartArguments(Arguments());
-    if (start.helpAsked) {
-        std::fputs(kStartUsage, stdout);
+    if (start.helpAsked || start.versionAsked) {
+        std::fputs(start.helpAsked ? kStartUsage : kStartVersion, stdout);
         return false;
     }
     std::optional<std::string> refusal;

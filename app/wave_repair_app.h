@@ -11,7 +11,8 @@ class CWaveRepairApp : public platform::Application {
   public:
     CWaveRepairApp() = default;
     // A command line that cannot be read, or whose time lies past the end of its file, is
-    // refused on standard error with kCommandLineUnreadable; --help prints the usage.
+    // refused on standard error with kCommandLineUnreadable; --help prints the usage, --version
+    // the version.
     bool ReadArguments() override;
     bool InitInstance() override;
 

@@ -1,6 +1,6 @@
-# Run by cmake --install after the program and the icons: the desktop entry pointing at the
-# installed program, the link bin/tavrin for the terminal, and the help file tavrin.chm, compiled
-# from docs/help when a CHM compiler is on the PATH.
+# Run by cmake --install after the programs and the icons: the desktop entry pointing at the
+# installed program, the links bin/tavrin and bin/tavrin-clicks for the terminal, and the help
+# file tavrin.chm, compiled from docs/help when a CHM compiler is on the PATH.
 
 set(program "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}/tavrin")
 string(RANDOM LENGTH 10 tag)
@@ -26,10 +26,12 @@ string(REPLACE "\\" "\\\\" TAVRIN_TRY_EXEC "${program}")
 configure_file("${TAVRIN_DESKTOP_TEMPLATE}" "${stage}/tavrin.desktop" @ONLY)
 file(INSTALL "${stage}/tavrin.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
 
-# The link for the terminal, relative so that the folder can be moved whole; the program finds
-# its own folder through the link.
-file(CREATE_LINK "../${TAVRIN_PROGRAM_FOLDER}/tavrin" "${stage}/tavrin" SYMBOLIC)
-file(INSTALL "${stage}/tavrin" DESTINATION "${CMAKE_INSTALL_PREFIX}/bin")
+# The links for the terminal, relative so that the folder can be moved whole; the program finds
+# its own folder through its link.
+foreach(name tavrin tavrin-clicks)
+    file(CREATE_LINK "../${TAVRIN_PROGRAM_FOLDER}/${name}" "${stage}/${name}" SYMBOLIC)
+    file(INSTALL "${stage}/${name}" DESTINATION "${CMAKE_INSTALL_PREFIX}/bin")
+endforeach()
 
 # The help file. The sources are UTF-8; CHM viewers read a Japanese help's contents and title in
 # its code page, so the compiler is given the sources in Windows-31J. xchm breaks lines only at

@@ -1,6 +1,7 @@
 // What tavrin-clicks refuses: files that Open refuses, with its Japanese messages, a line that
 // says what the file is, and status 2; an output that is the input itself under any of its names,
-// also 2; command lines it cannot read, with status 64; files it cannot read, with 1.
+// also 2; command lines it cannot read, with status 64; files it cannot read, with 1. --version
+// prints the project's version.
 
 #include <unistd.h>
 
@@ -102,6 +103,12 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
         {"--jobs", "+4", input},
         {"--quiet", input},
         {input, input},
+        {"--from", "labels.txt", input},
+        {"--from", "labels.txt", "--repair", "a.wav", "--from", "more.txt", input},
+        {"--from", "labels.txt", "--repair", "a.wav", "--csv", input},
+        {"--from", "labels.txt", "--repair", "a.wav", "--labels", input},
+        {"--from", "labels.txt", "--repair", "a.wav", "--thumps", input},
+        {"--from", "labels.txt", "--repair", "a.wav", "--sensitivity", "7", input},
     };
     for (const std::vector<std::string>& arguments : cases) {
         const Finished run = RunClicks(arguments);
@@ -116,6 +123,9 @@ TEST_F(RefusalTest, CommandLinesItCannotReadEndWithTheUsageAndStatus64) {
     const Finished help = RunClicks({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: tavrin-clicks", 0), 0u);
+    const Finished version = RunClicks({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tavrin-clicks " TAVRIN_PROJECT_VERSION "\n");
 }
 
 TEST_F(RefusalTest, AFileThatCannotBeReadEndsWithTheFileErrorAndStatus1) {

@@ -75,7 +75,7 @@ TEST(ProgramStart, ALineThatCannotBeMetIsRefusedOnStandardErrorWithStatus64) {
     }
 }
 
-TEST(ProgramStart, ALineThatCanBeMetGoesOnAndHelpEndsWithTheUsage) {
+TEST(ProgramStart, ALineThatCanBeMetGoesOnAndHelpAndVersionEndWithTheirText) {
     const TempFolder recordings;
     const std::string second = recordings.File("second.wav");
     WriteFileBytes(second, OneSecond());
@@ -99,6 +99,10 @@ TEST(ProgramStart, ALineThatCanBeMetGoesOnAndHelpEndsWithTheUsage) {
     EXPECT_FALSE(help.goesOn);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, kStartUsage);
+    const ReadLine version = Read({"--version"});
+    EXPECT_FALSE(version.goesOn);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tavrin " TAVRIN_PROJECT_VERSION "\n");
 }
 
 // The whole start on the headless window system: the modal run delivers what the

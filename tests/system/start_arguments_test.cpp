@@ -136,6 +136,7 @@ TEST(StartArguments, AFileATimeAClickHelpOrTheReasonTheLineCannotBeRead) {
         // The window system's own options are not the program's.
         {{"-platform", "offscreen"}, std::nullopt, std::nullopt, false, "unknown option -platform"},
     };
+    EXPECT_TRUE(ParseStartArguments({"take.wav", "--version"}).versionAsked);
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& argument : c.arguments) {
@@ -144,6 +145,7 @@ TEST(StartArguments, AFileATimeAClickHelpOrTheReasonTheLineCannotBeRead) {
         SCOPED_TRACE(line);
         const StartArguments parsed = ParseStartArguments(c.arguments);
         EXPECT_EQ(parsed.error, c.error);
+        EXPECT_FALSE(parsed.versionAsked);
         EXPECT_EQ(parsed.helpAsked, c.help);
         ASSERT_EQ(parsed.request.has_value(), c.file.has_value());
         if (c.file) {

@@ -11,10 +11,13 @@
 
 #include "detect/click_finder.h"
 
+const char* const kClicksVersion = "tavrin-clicks " TAVRIN_VERSION "\n";
+
 const char* const kClicksUsage =
     "usage: tavrin-clicks [--sensitivity N] [--jobs N] [--thumps]\n"
     "                     [--csv | --labels | --commands] [--repair OUT.wav [--crossfade]] "
     "FILE.wav\n"
+    "       tavrin-clicks [--jobs N] --from LABELS.txt --repair OUT.wav [--crossfade] FILE.wav\n"
     "Lists the defects of a CD-quality WAV file, in one channel or both: clicks up to 3 ms,\n"
     "scratches and bursts of noise up to 12 ms, drop-outs of 1.5 to 12 ms, crackle (each of its\n"
     "small clicks) and, with --thumps, thumps of 10 to 40 ms. A row each: seconds (as\n"
@@ -35,8 +38,13 @@ const char* const kClicksUsage =
     "                    its samples interpolated from the music on either side, a thump's\n"
     "                    pulse taken out; FILE is never written\n"
     "  --crossfade       mends by the crossfade of Tavrin's repair instead\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 the file was refused,\n"
-    "64 a usage error.\n";
+    "  --from LABELS.txt finds nothing: mends exactly the spans of a label track, as --labels\n"
+    "                    writes it or Audacity exports it (start<TAB>end<TAB>text, seconds),\n"
+    "                    in the channels that the text begins with (L, R, LR; none: all),\n"
+    "                    as a thump where the text says thump, else as a click\n"
+    "  --version         prints the version\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 the file or the label\n"
+    "track was refused, 64 a usage error.\n";
 
 namespace {
 
@@ -55,13 +63,15 @@ std::optional<double> Number(const std::string& text) {
 
 }  // namespace
 
-std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc,
-                                                                        const char* const* argv) {
+std::variant<ClicksOptions, UsageError, HelpAsked, VersionAsked> ParseClicksArguments(
+    int argc, const char* const* argv) {
     ClicksOptions options;
     options.sensitivity = detect::kDefaultSensitivity;
     options.jobs =
         static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMostJobs));
     std::optional<std::string> input;
+    // The options of the finding, which --from does without.
+    std::optional<std::string> findingOption;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +85,8 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             return HelpAsked{};
+        } else if (arg == "--version") {
+            return VersionAsked{};
         } else if (arg == "--csv") {
             options.csv = true;
         } else if (arg == "--labels") {
@@ -85,7 +97,9 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
             options.crossfade = true;
         } else if (arg == "--thumps") {
             options.thumps = true;
-        } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs") {
+            findingOption = arg;
+        } else if (arg == "--sensitivity" || arg == "--repair" || arg == "--jobs" ||
+                   arg == "--from") {
             if (i + 1 >= argc) {
                 return UsageError{arg + " needs a value"};
             }
@@ -98,6 +112,16 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
                     return UsageError{"--repair needs a file name"};
                 }
                 options.repairTo = value;
+                continue;
+            }
+            if (arg == "--from") {
+                if (options.fromLabels) {
+                    return UsageError{"--from is given twice"};
+                }
+                if (value.empty()) {
+                    return UsageError{"--from needs the name of a label track"};
+                }
+                options.fromLabels = value;
                 continue;
             }
             const std::optional<double> number = Number(value);
@@ -115,6 +139,7 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
                 return UsageError{"--sensitivity takes a number from 1 to 10, not " + value};
             }
             options.sensitivity = *number;
+            findingOption = arg;
         } else {
             return UsageError{"unknown option " + arg};
         }
@@ -135,6 +160,22 @@ std::variant<ClicksOptions, UsageError, HelpAsked> ParseClicksArguments(int argc
     }
     if (options.crossfade && !options.repairTo) {
         return UsageError{"--crossfade mends a copy: it needs --repair OUT.wav"};
+    }
+    if (options.fromLabels) {
+        if (!options.repairTo) {
+            return UsageError{
+                "--from mends the spans of a label track into a copy: it needs "
+                "--repair OUT.wav"};
+        }
+        if (findingOption) {
+            return UsageError{*findingOption + " is for finding defects, and --from finds none"};
+        }
+        for (const auto& [given, name] : forms) {
+            if (given) {
+                return UsageError{std::string(name) + " lists the defects found, and --from " +
+                                  "finds none"};
+            }
+        }
     }
     options.input = *input;
     return options;

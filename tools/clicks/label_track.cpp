@@ -4,14 +4,8 @@
 
 #include "tools/clicks/click_table.h"
 
-namespace {
-
-constexpr double kFramesPerSecond = 44100;
-
-}  // namespace
-
 double TrackSeconds(int64_t frame) {
-    return static_cast<double>(frame) / kFramesPerSecond;
+    return static_cast<double>(frame) / kTrackFramesPerSecond;
 }
 
 std::string LabelLine(const detect::Click& click) {

@@ -7,7 +7,10 @@
 
 #include "detect/click.h"
 
-// The seconds of a frame at 44,100 frames a second, the time an editor shows.
+// The frames a second of the track's times: the recording's rate, as an editor counts them.
+constexpr int32_t kTrackFramesPerSecond = 44100;
+
+// The seconds of a frame at kTrackFramesPerSecond, the time an editor shows.
 double TrackSeconds(int64_t frame);
 
 // "start<TAB>end<TAB>channel strength dB kind" with the times in seconds to six decimals (a

@@ -1,6 +1,7 @@
 // tavrin-clicks [--sensitivity N] [--jobs N] [--csv | --labels | --commands]
 // [--repair OUT.wav [--crossfade]] FILE.wav: lists the clicks of a CD-quality WAV file, or the
-// commands that open Tavrin on each, and on request writes a copy with each of them mended.
+// commands that open Tavrin on each, and on request writes a copy with each of them mended; with
+// --from LABELS.txt, mends the spans of a reviewed label track instead.
 
 #include <cstdio>
 #include <optional>
@@ -16,7 +17,9 @@
 #include "tools/clicks/copy_underway.h"
 #include "tools/clicks/defect_scan.h"
 #include "tools/clicks/interpolated_mending.h"
+#include "tools/clicks/label_reading.h"
 #include "tools/clicks/label_track.h"
+#include "tools/clicks/labelled_defects.h"
 #include "tools/clicks/mending.h"
 #include "tools/clicks/open_commands.h"
 #include "tools/clicks/parallel_mending.h"
@@ -32,6 +35,7 @@ constexpr int kUsage = 64;
 
 const char* const kOutputIsInput =
     "出力ファイルが入力ファイルと同じです（入力ファイルは書き換えません）";
+const char* const kOutputIsLabels = "the output is the label track that --from reads";
 
 void Complain(const std::string& text) {
     std::fprintf(stderr, "tavrin-clicks: %s\n", text.c_str());
@@ -48,6 +52,34 @@ bool Print(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+// The whole text of a file, only read. Throws FileError.
+std::string TextOf(const std::string& path) {
+    platform::File file(path, platform::File::Mode::ReadShared);
+    std::string text;
+    char block[65536];
+    for (size_t got; (got = file.Read(block, sizeof block)) > 0;) {
+        text.append(block, got);
+    }
+    return text;
+}
+
+// The defects that a label track names, or nothing once its first line that cannot be taken
+// is reported.
+std::optional<std::vector<detect::Click>> LabelledDefects(const std::string& path,
+                                                          int64_t audioFrames) {
+    std::variant<std::vector<LabelSpan>, LabelTrackError> spans =
+        ReadLabelTrack(TextOf(path), kTrackFramesPerSecond, audioFrames);
+    std::variant<std::vector<detect::Click>, LabelTrackError> defects =
+        std::holds_alternative<LabelTrackError>(spans)
+            ? std::get<LabelTrackError>(spans)
+            : DefectsOfLabels(std::get<std::vector<LabelSpan>>(spans), kTrackFramesPerSecond);
+    if (const LabelTrackError* error = std::get_if<LabelTrackError>(&defects)) {
+        Complain(path + ": line " + std::to_string(error->line) + ": " + error->message);
+        return std::nullopt;
+    }
+    return std::get<std::vector<detect::Click>>(std::move(defects));
+}
+
 int Run(const ClicksOptions& options) {
     Refusal refusal{};
     std::optional<Recording> recording = OpenRecording(options.input, refusal);
@@ -60,13 +92,25 @@ int Run(const ClicksOptions& options) {
         Complain(*options.repairTo + ": " + kOutputIsInput);
         return kRefused;
     }
+    if (options.fromLabels && SameFile(*options.fromLabels, *options.repairTo)) {
+        Complain(*options.repairTo + ": " + kOutputIsLabels);
+        return kRefused;
+    }
+    std::vector<detect::Click> clicks;
+    if (options.fromLabels) {
+        std::optional<std::vector<detect::Click>> labelled =
+            LabelledDefects(*options.fromLabels, recording->frames);
+        if (!labelled) {
+            return kRefused;
+        }
+        clicks = std::move(*labelled);
+    }
     // The copy runs beside the scan: the kernel copies the bytes while the clicks are found.
     std::optional<CopyUnderway> copy;
     if (options.repairTo) {
         copy.emplace(options.input, *options.repairTo);
     }
-    std::vector<detect::Click> clicks;
-    {
+    if (!options.fromLabels) {
         ScanProgressLine progress(recording->frames);
         clicks = FindDefects(
             *recording, options.sensitivity, options.jobs, options.thumps,
@@ -76,11 +120,12 @@ int Run(const ClicksOptions& options) {
     recording->file.Close();
 
     // The commands are lines for a shell, one a click, without a heading; a label track has none
-    // either.
+    // either. The spans of a label track are no finding, and are not listed.
     const std::string commandFile = CommandFile(options.input);
-    bool printed =
-        options.labels || options.commands || Print(options.csv ? CsvHeading() : TableHeading());
-    for (const detect::Click& click : clicks) {
+    const bool listed = !options.fromLabels;
+    bool printed = !listed || options.labels || options.commands ||
+                   Print(options.csv ? CsvHeading() : TableHeading());
+    for (const detect::Click& click : listed ? clicks : std::vector<detect::Click>()) {
         printed = printed && Print(options.labels     ? LabelLine(click)
                                    : options.commands ? OpenCommand(commandFile, click) + "\n"
                                    : options.csv      ? CsvRow(click, recording->dataOffset)
@@ -117,6 +162,10 @@ int main(int argc, char** argv) {
     const auto parsed = ParseClicksArguments(argc, argv);
     if (std::holds_alternative<HelpAsked>(parsed)) {
         std::fputs(kClicksUsage, stdout);
+        return kDone;
+    }
+    if (std::holds_alternative<VersionAsked>(parsed)) {
+        std::fputs(kClicksVersion, stdout);
         return kDone;
     }
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {

@@ -1,6 +1,8 @@
 // cmake --install into a user's folder of its own: the program, its link, the desktop entry, the
-// icons and the help file are laid down, and the installed program runs as a taskbar window of a
-// fixed size, modal for nothing, whose Help asks the desktop's opener for the installed help file.
+// icons and the help file are laid down, tavrin-clicks beside the program with its link, and the
+// manual pages of both where man finds them; and the installed program runs as a taskbar window
+// of a fixed size, modal for nothing, whose Help asks the desktop's opener for the installed help
+// file.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -117,7 +119,45 @@ struct Installed {
     fs::path program = folder / "tavrin";
 };
 
-TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHelp) {
+// tavrin-clicks lies beside the program, linked from PREFIX/bin, and tells its version; the
+// manual pages of both are where man looks for a user whose PATH has PREFIX/bin, and groff
+// renders them without a warning.
+void ExpectTheFinderAndTheManualPages(const Installed& installed) {
+    const fs::path finder = installed.folder / "tavrin-clicks";
+    EXPECT_EQ(::access(finder.c_str(), X_OK), 0);
+    const fs::path link = installed.prefix / "bin" / "tavrin-clicks";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::canonical(link), fs::canonical(finder));
+    const Finished version = RunProgram({link.string(), "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tavrin-clicks " TAVRIN_PROJECT_VERSION "\n");
+
+    const std::string path = (installed.prefix / "bin").string() + ":/usr/bin:/bin";
+    for (const std::string name : {"tavrin", "tavrin-clicks"}) {
+        SCOPED_TRACE(name);
+        const fs::path page = installed.prefix / "share" / "man" / "man1" / (name + ".1");
+        EXPECT_TRUE(Contains(FileText(page), "\"Tavrin " TAVRIN_PROJECT_VERSION "\""));
+        if (OnPath("man")) {
+            const Finished found =
+                RunProgram({"man", "-w", name}, {"PATH=" + path, "MANPATH=", "MANOPT="});
+            EXPECT_EQ(found.status, 0) << found.out;
+            EXPECT_EQ(found.out, page.string() + "\n");
+        } else {
+            std::cout << "man (Debian package man-db) is not installed: the pages are not looked "
+                         "for\n";
+        }
+        if (OnPath("groff")) {
+            const Finished rendered = RunProgram({"groff", "-ww", "-man", "-z", page.string()});
+            EXPECT_EQ(rendered.status, 0);
+            EXPECT_EQ(rendered.out, "") << "no warnings";
+        } else {
+            std::cout << "groff (Debian package groff-base) is not installed: the pages are not "
+                         "rendered\n";
+        }
+    }
+}
+
+TEST(InstalledProgram, LaysDownTheProgramsTheirLinksTheDesktopEntryTheIconsTheHelpAndTheManual) {
     struct Case {
         const char* what;
         bool compiler;  // chmcmd on the install's PATH
@@ -141,6 +181,7 @@ TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHel
         const fs::path link = installed.prefix / "bin" / "tavrin";
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::canonical(link), fs::canonical(installed.program));
+        ExpectTheFinderAndTheManualPages(installed);
 
         // The entry starts the installed program, with the one file that the file manager opens
         // with it (%f, nothing from the menu), under its icon's name, for the WAV types.
