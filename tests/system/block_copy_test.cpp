@@ -48,7 +48,7 @@ struct ScriptedKernelCopy {
 // Stands in for the C library's function in this program, so that the copy meets a kernel that
 // refuses, is interrupted or moves a little at a time.
 extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset,
-                                   size_t length, unsigned int flags) noexcept {
+                                   size_t length, unsigned int flags) {
     KernelCopyScript& k = kernelCopy;
     ++k.calls;
     if (k.interruptsEveryOtherCall && k.calls % 2 == 1) {

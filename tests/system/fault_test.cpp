@@ -376,8 +376,8 @@ TEST(FailingDiskTest, WhicheverStepOfACopyFailsInANewVersionTheVersionsStaySound
     };
     for (const auto& [name, command] : commands) {
         Faults unfailed;
-        const std::vector<std::vector<int>> counts =
-            CountSteps({unfailed.ActivePath(), unfailed.OtherPath()}, [&] { command(unfailed); });
+        const std::vector<std::vector<int>> counts = CountSteps(
+            {unfailed.ActivePath(), unfailed.OtherPath()}, [&, &run = command] { run(unfailed); });
         const Bytes made = unfailed.Active();
         ASSERT_NE(made, unfailed.current) << name;
         // The new copy is opened and written: by the copy and the window, or by the patched copy.
