@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "document/audio_clocks.h"
 #include "document/wav_acceptance.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
@@ -37,7 +38,7 @@ std::optional<std::string> StartTimeRefusal(const StartRequest& request) {
     }
     // The length down to the millisecond, so that the time it names still lies within.
     const double lasts =
-        std::floor(verdict.layout->dataBytes * (1 / kBytesPerSecond) * 1000) / 1000;
+        std::floor(verdict.layout->dataBytes * (1 / kWindowBytesPerSecond) * 1000) / 1000;
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", lasts);
     return "the time of --at lies past the end of " + request.file + ", which lasts " + text +

@@ -198,7 +198,7 @@ class CWaveRepairDlg : public platform::DialogBase {
     // Makes a new version in the other working copy, patched during the copy, and makes it
     // active. Throws FileError, leaving the active copy as it was, when the copy fails.
     void BeginNewVersion(const BlockPatch& patch = nullptr);
-    // The same with the file bytes [from, to) of the new version zeroed, as CopyFileZeroing
+    // The same with the file bytes [from, to) of the new version zeroed, as CopyBlocksZeroing
     // zeroes them: the kernel moves the bytes around the range and only the zeroes are written.
     void BeginZeroedVersion(int64_t from, int64_t to);
 

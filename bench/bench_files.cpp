@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/wave_file.h"
@@ -48,24 +49,4 @@ void CpCopy(const std::string& source, const std::string& destination) {
     if (RunToEnd(Command{{"cp", source, destination}}.ErrorsTo(Stream::Inherit)).status != 0) {
         throw std::runtime_error("cp of " + source + " failed");
     }
-}
-
-void SyncFile(const std::string& path) {
-    if (RunToEnd(Command{{"sync", path}}.ErrorsTo(Stream::Inherit)).status != 0) {
-        throw std::runtime_error("sync of " + path + " failed");
-    }
-}
-
-uint64_t PlainReads(const std::string& path, const std::vector<int64_t>& offsets,
-                    std::vector<uint8_t>& buffer) {
-    const int in = ::open(path.c_str(), O_RDONLY);
-    uint64_t sum = 0;
-    for (const int64_t offset : offsets) {
-        ::lseek(in, static_cast<off_t>(offset), SEEK_SET);
-        if (::read(in, buffer.data(), buffer.size()) > 0) {
-            sum += buffer[0];
-        }
-    }
-    ::close(in);
-    return sum;
 }

@@ -24,7 +24,7 @@
 
 #include "app/column_count.h"
 #include "bench_files.h"
-#include "document/wav_acceptance.h"
+#include "document/audio_clocks.h"
 #include "plain_baselines.h"
 #include "platform/file.h"
 #include "res/resource_ids.h"
@@ -51,7 +51,6 @@ constexpr int32_t kRepairEnd = 314;
 // The silence covers the whole columns nearest to 10 s from this column on.
 constexpr int32_t kSilenceFirst = 100;
 constexpr double kSilenceSeconds = 10;
-constexpr double kBytesPerSecond = 44100 * 4;
 constexpr int kTicks = 1000;
 constexpr double kTickGoalMs = 0.2;
 // The y of every press and move: inside the upper panel.
@@ -153,7 +152,7 @@ Recording::Recording(int32_t length) : minutes(length) {
     for (silenceLevel = 0; silenceLevel < kRepairLevel; ++silenceLevel) {
         ToLevel(*this, silenceLevel);
         const double columns =
-            std::round(kSilenceSeconds * kBytesPerSecond / rig.dlg.m_nColumnStep);
+            std::round(kSilenceSeconds * kSoundBytesPerSecond / rig.dlg.m_nColumnStep);
         if (columns >= 10) {
             silenceEnd = kSilenceFirst + static_cast<int32_t>(columns);
             break;
@@ -303,7 +302,7 @@ void Silence(benchmark::State& state) {
         WriteOutEarlierRuns(state);
         r.rig.Window().Command(IDC_SILENCE);
     }
-    r.silencedSeconds = (r.rig.dlg.m_nRepairTo - r.rig.dlg.m_nRepairFrom) / kBytesPerSecond;
+    r.silencedSeconds = (r.rig.dlg.m_nRepairTo - r.rig.dlg.m_nRepairFrom) / kSoundBytesPerSecond;
     RefuseMessages(r, state);
 }
 

@@ -59,20 +59,6 @@ void WriteZeroes(platform::File& to, int64_t count) {
 
 }  // namespace
 
-void CopyFileInBlocks(const std::string& source, const std::string& destination,
-                      const BlockPatch& patch) {
-    platform::File from(source, platform::File::Mode::Read);
-    CopyFileInBlocks(from, destination, patch);
-}
-
-void CopyFileInBlocks(platform::File& from, const std::string& destination,
-                      const BlockPatch& patch) {
-    platform::File to(destination, platform::File::Mode::CreateWrite);
-    CopyBlocks(from, to, patch);
-    from.Close();
-    to.Close();
-}
-
 int64_t CopyBlocks(platform::File& from, platform::File& to, const BlockPatch& patch) {
     int64_t copied = 0;
     if (!patch) {
@@ -98,14 +84,6 @@ int64_t CopyBlocks(platform::File& from, platform::File& to, const BlockPatch& p
         copied += static_cast<int64_t>(read);
     }
     return copied;
-}
-
-void CopyFileZeroing(platform::File& from, const std::string& destination, int64_t zeroFrom,
-                     int64_t zeroTo) {
-    platform::File to(destination, platform::File::Mode::CreateWrite);
-    CopyBlocksZeroing(from, to, zeroFrom, zeroTo);
-    from.Close();
-    to.Close();
 }
 
 void CopyBlocksZeroing(platform::File& from, platform::File& to, int64_t zeroFrom, int64_t zeroTo) {

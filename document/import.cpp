@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/wave_repair_dlg.h"
+#include "document/audio_clocks.h"
 #include "document/replace_with_copy.h"
 #include "document/sound_sizes.h"
 #include "document/wav_acceptance.h"
@@ -46,6 +47,6 @@ WavVerdict CWaveRepairDlg::ImportSource() {
 }
 
 void CWaveRepairDlg::SetDuration() {
-    m_dDurationSec = m_nDataBytes * (1 / kBytesPerSecond);
+    m_dDurationSec = m_nDataBytes * (1 / kWindowBytesPerSecond);
     m_nPlayTimeSec = static_cast<int32_t>(std::trunc(m_dDurationSec));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Which WAV files Open accepts: RIFF/WAVE whose format chunk says CD-quality PCM, within the
-// 32-bit offsets, with audio to show; and the duration's byte rate.
+// 32-bit offsets, with audio to show.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +8,6 @@
 #include <string>
 
 #include "document/audio_data_location.h"
-
-// Bytes of audio per second of duration.
-constexpr double kBytesPerSecond = 176480;
 
 // Whether the body of a format chunk says CD-quality PCM: format tag 1, or
 // WAVE_FORMAT_EXTENSIBLE (0xFFFE) whose sub-format is the PCM GUID; 2 channels, 44100 Hz and 16

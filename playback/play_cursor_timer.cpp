@@ -2,6 +2,7 @@
 // "修復", "拡大" and "拡大戻す", and the play cursor moving by the elapsed time.
 
 #include "app/wave_repair_dlg.h"
+#include "document/audio_clocks.h"
 #include "res/resource_ids.h"
 #include "view/panel_drawing.h"
 #include "view/panel_geometry.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-// The play cursor moves as if the audio ran at 177 bytes per millisecond.
-constexpr double kCursorBytesPerMs = 177;
 // The countdown acts three ticks after the tick that noticed the repaint.
 constexpr int32_t kRedrawAtCount = 5;
 

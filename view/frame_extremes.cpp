@@ -31,15 +31,30 @@ using Lanes8 = int16_t __attribute__((vector_size(16)));
 using Lanes16 = int16_t __attribute__((vector_size(32)));
 using Lanes32 = int16_t __attribute__((vector_size(64)));
 
+// Keeps a vector in a register: left to itself the compiler loads it once for the maximum and
+// again for the minimum, and the loads, not the comparisons, then set the pace. The asm that does
+// it lies in a function of the vector's own unit, since a compiler checks the register's size
+// against the unit of the function that holds the asm; inlined into its unit's scan, it costs
+// nothing.
+inline void KeepInRegister(Lanes8& lanes) {
+    asm("" : "+v"(lanes));
+}
+
+__attribute__((target("avx2"))) inline void KeepInRegister(Lanes16& lanes) {
+    asm("" : "+v"(lanes));
+}
+
+__attribute__((target("avx512bw"))) inline void KeepInRegister(Lanes32& lanes) {
+    asm("" : "+v"(lanes));
+}
+
 // Widens the extremes of each lane by the lanes of the vector at bytes. Vectors go by reference:
 // wider than the baseline's registers, they have no agreed way to pass by value.
 template <typename Lanes>
 [[gnu::always_inline]] inline void Widen(Lanes& largest, Lanes& smallest, const uint8_t* bytes) {
     Lanes lanes;
     std::memcpy(&lanes, bytes, sizeof lanes);
-    // Keeps the vector in a register: left to itself the compiler loads it once for the maximum
-    // and again for the minimum, and the loads, not the comparisons, then set the pace.
-    asm("" : "+v"(lanes));
+    KeepInRegister(lanes);
     largest = lanes > largest ? lanes : largest;
     smallest = lanes < smallest ? lanes : smallest;
 }

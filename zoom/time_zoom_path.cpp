@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/column_count.h"
-#include "document/wav_acceptance.h"
+#include "document/audio_clocks.h"
 #include "zoom/view_arithmetic.h"
 
 namespace {
@@ -154,7 +154,7 @@ class PathSearch {
 }  // namespace
 
 std::optional<int32_t> FrameOffsetAt(double seconds, int32_t dataBytes) {
-    const double bytes = seconds * kBytesPerSecond;
+    const double bytes = seconds * kWindowBytesPerSecond;
     if (!(bytes >= 0 && bytes < dataBytes)) {
         return std::nullopt;
     }

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-// The double nearest 1/625: columns become shares of a span by multiplying by it.
-constexpr double kColumnShare = 0.0016;
+#include "app/column_count.h"
+
+// One column's share of the span in view: the double nearest 1/625, which is the literal 0.0016.
+// Columns become shares of a span by multiplying by it, never by dividing by kColumns.
+constexpr double kColumnShare = 1.0 / kColumns;
 
 // Truncation of a double toward zero to 32 bits; a value that 32 bits cannot hold gives
 // INT32_MIN, as the processor's own conversion does.

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,4 +50,31 @@ inline std::optional<int> RunAsAnotherUser(const std::function<int()>& step) {
         return std::nullopt;
     }
     return WEXITSTATUS(status);
+}
+
+// Runs body as a user without privileges, for what such a user meets: in this process when it
+// has none; when it is root, in a child process that has become kAnotherUser, whose failures are
+// printed as they happen and fail the test here. False, with nothing run, when no child can
+// become that user or write the temporary folder, where the tests make their files.
+inline bool RunWithoutPrivileges(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    // What is buffered now is written once, here, and not again by the child's copy of it.
+    std::fflush(nullptr);
+    const std::optional<int> status = RunAsAnotherUser([&body] {
+        const std::string temporary = std::filesystem::temp_directory_path().string();
+        if (::access(temporary.c_str(), W_OK | X_OK) != 0) {
+            return 126;
+        }
+        body();
+        std::fflush(nullptr);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (!status) {
+        return false;
+    }
+    EXPECT_EQ(*status, 0) << "the test failed as user " << kAnotherUser << ", as printed above";
+    return true;
 }

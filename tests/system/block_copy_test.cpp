@@ -1,4 +1,4 @@
-// Whole-file copy in blocks, with and without a patch, and the kernel's copy that may stand in
+// The copy in blocks, with and without a patch or zeroes, and the kernel's copy that may stand in
 // for the block loop.
 
 #include "document/block_copy.h"
@@ -48,7 +48,7 @@ struct ScriptedKernelCopy {
 // Stands in for the C library's function in this program, so that the copy meets a kernel that
 // refuses, is interrupted or moves a little at a time.
 extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset,
-                                   size_t length, unsigned int flags) noexcept {
+                                   size_t length, unsigned int flags) {
     KernelCopyScript& k = kernelCopy;
     ++k.calls;
     if (k.interruptsEveryOtherCall && k.calls % 2 == 1) {
@@ -114,43 +114,13 @@ std::vector<Kernel> Kernels() {
     };
 }
 
-TEST(BlockCopyTest, CopiesByteForByteAndShowsThePatchEveryBlock) {
-    struct Case {
-        size_t length;
-        std::vector<Block> blocks;
-    };
-    const Case cases[] = {
-        {0, {}},
-        {100, {{0, 100}}},
-        {16384 * 3, {{0, 16384}, {16384, 16384}, {32768, 16384}}},
-        {16384 * 2 + 5, {{0, 16384}, {16384, 16384}, {32768, 5}}},
-    };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        const Bytes source = PatternBytes(c.length, static_cast<uint32_t>(c.length));
-        WriteFileBytes(folder.File("source"), source);
-        std::vector<Block> seen;
-        CopyFileInBlocks(
-            folder.File("source"), folder.File("copy"),
-            [&seen](int32_t offset, uint8_t*, int32_t read) { seen.emplace_back(offset, read); });
-        EXPECT_EQ(ReadFileBytes(folder.File("copy")), source) << c.length;
-        EXPECT_EQ(seen, c.blocks) << c.length;
-    }
-}
-
-TEST(BlockCopyTest, WritesWhatThePatchLeftAndEmptiesALongerDestination) {
-    TempFolder folder;
-    const Bytes source = PatternBytes(16384 + 10);
-    WriteFileBytes(folder.File("source"), source);
-    WriteFileBytes(folder.File("copy"), PatternBytes(100000, 7));
-    CopyFileInBlocks(folder.File("source"), folder.File("copy"),
-                     [](int32_t offset, uint8_t* block, int32_t read) {
-                         block[read - 1] = static_cast<uint8_t>(offset == 0 ? 0xAA : 0xBB);
-                     });
-    Bytes expected = source;
-    expected[16383] = 0xAA;
-    expected[16384 + 9] = 0xBB;
-    EXPECT_EQ(ReadFileBytes(folder.File("copy")), expected);
+// Copies the file source over destination, opened as a new version opens them; returns what the
+// copy returns.
+int64_t CopyFile(const std::string& source, const std::string& destination,
+                 const BlockPatch& patch = nullptr) {
+    platform::File from(source, platform::File::Mode::Read);
+    platform::File to(destination, platform::File::Mode::CreateWrite);
+    return CopyBlocks(from, to, patch);
 }
 
 TEST(BlockCopyTest, WithoutAPatchEveryKernelGivesTheBlockLoopsBytes) {
@@ -162,7 +132,9 @@ TEST(BlockCopyTest, WithoutAPatchEveryKernelGivesTheBlockLoopsBytes) {
             WriteFileBytes(folder.File("copy"), PatternBytes(length + 70000, 9));
             SCOPED_TRACE(std::string(kernel.name) + ", " + std::to_string(length) + " bytes");
             ScriptedKernelCopy scripted(kernel.script);
-            EXPECT_NO_THROW(CopyFileInBlocks(folder.File("source"), folder.File("copy")));
+            int64_t copied = -1;
+            EXPECT_NO_THROW(copied = CopyFile(folder.File("source"), folder.File("copy")));
+            EXPECT_EQ(copied, static_cast<int64_t>(length));
             EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), source), "");
             EXPECT_EQ(kernelCopy.moved,
                       std::min(length, kernel.script.refusesAfter.value_or(length)))
@@ -193,11 +165,12 @@ TEST(BlockCopyTest, WithAPatchEveryBlockIsPatchedAtItsOffsetAndSizeInOrder) {
             blocks.emplace_back(static_cast<int32_t>(offset), read);
         }
         std::vector<Block> seen;
-        CopyFileInBlocks(folder.File("source"), folder.File("copy"),
-                         [&](int32_t offset, uint8_t* block, int32_t read) {
-                             seen.emplace_back(offset, read);
-                             patchBlock(offset, block, read);
-                         });
+        const int64_t copied = CopyFile(folder.File("source"), folder.File("copy"),
+                                        [&](int32_t offset, uint8_t* block, int32_t read) {
+                                            seen.emplace_back(offset, read);
+                                            patchBlock(offset, block, read);
+                                        });
+        EXPECT_EQ(copied, static_cast<int64_t>(length));
         EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), expected), "") << length;
         EXPECT_EQ(seen, blocks) << length;
     }
@@ -232,37 +205,13 @@ TEST(BlockCopyTest, ADestinationWithoutRoomIsReportedWithItsPathNeverCutShort) {
         WriteFileBytes(folder.File("source"), PatternBytes(300000));
         const FileSizeLimit limit(100000);
         try {
-            CopyFileInBlocks(folder.File("source"), folder.File("copy"), patch);
+            CopyFile(folder.File("source"), folder.File("copy"), patch);
             ADD_FAILURE() << "no error " << (patch ? "with" : "without") << " a patch";
         } catch (const platform::FileError& error) {
             EXPECT_EQ(error.Cause(), platform::FileErrorCause::DiskFull);
             EXPECT_EQ(error.Path(), folder.File("copy"));
         }
     }
-}
-
-TEST(BlockCopyTest, MissingSourceLeavesTheDestinationAlone) {
-    TempFolder folder;
-    const Bytes kept = PatternBytes(50);
-    WriteFileBytes(folder.File("copy"), kept);
-    try {
-        CopyFileInBlocks(folder.File("missing"), folder.File("copy"));
-        FAIL() << "no error";
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(error.Cause(), platform::FileErrorCause::NotFound);
-        EXPECT_EQ(error.Path(), folder.File("missing"));
-    }
-    EXPECT_EQ(ReadFileBytes(folder.File("copy")), kept);
-}
-
-TEST(BlockCopyTest, DestinationHeldByAnotherOpenerKeepsItsBytes) {
-    TempFolder folder;
-    WriteFileBytes(folder.File("source"), PatternBytes(10));
-    const Bytes kept = PatternBytes(50, 3);
-    WriteFileBytes(folder.File("copy"), kept);
-    platform::File holder(folder.File("copy"), platform::File::Mode::Read);
-    EXPECT_THROW(CopyFileInBlocks(folder.File("source"), folder.File("copy")), platform::FileError);
-    EXPECT_EQ(ReadFileBytes(folder.File("copy")), kept);
 }
 
 }  // namespace
@@ -273,7 +222,7 @@ namespace {
 Bytes ZeroedByTheBlockLoop(const std::string& source, const std::string& scratch, int64_t from,
                            int64_t to) {
     ZeroingState state = ZeroingState::Before;
-    CopyFileInBlocks(source, scratch, [&](int32_t offset, uint8_t* block, int32_t) {
+    CopyFile(source, scratch, [&](int32_t offset, uint8_t* block, int32_t) {
         state =
             ZeroBlock(state, static_cast<int32_t>(from), static_cast<int32_t>(to), offset, block);
     });
@@ -317,10 +266,12 @@ TEST(BlockCopyTest, AZeroedCopyHasTheZeroingPatchsBytesAndTheKernelMovesAllTheRe
                          std::to_string(range.to) + ")");
             WriteFileBytes(folder.File("copy"), PatternBytes(kLength + 70000, 9));
             ScriptedKernelCopy scripted(kernel.script);
-            platform::File from(folder.File("source"), platform::File::Mode::Read);
-            CopyFileZeroing(from, folder.File("copy"), range.from, range.to);
+            {
+                platform::File from(folder.File("source"), platform::File::Mode::Read);
+                platform::File to(folder.File("copy"), platform::File::Mode::CreateWrite);
+                CopyBlocksZeroing(from, to, range.from, range.to);
+            }
             EXPECT_EQ(Parting(ReadFileBytes(folder.File("copy")), expected), "");
-            EXPECT_FALSE(from.IsOpen());
             // The bytes that are not zeroes go by the kernel, as far as it copies.
             EXPECT_EQ(kernelCopy.moved,
                       std::min(source.size() - zeroed,
@@ -337,8 +288,9 @@ TEST(BlockCopyTest, AZeroedCopyWithoutRoomIsReportedWithItsPath) {
         WriteFileBytes(folder.File("source"), PatternBytes(300000));
         const FileSizeLimit limit(100000);
         platform::File from(folder.File("source"), platform::File::Mode::Read);
+        platform::File to(folder.File("copy"), platform::File::Mode::CreateWrite);
         try {
-            CopyFileZeroing(from, folder.File("copy"), zeroFrom, zeroTo);
+            CopyBlocksZeroing(from, to, zeroFrom, zeroTo);
             ADD_FAILURE() << "no error with zeroes from " << zeroFrom;
         } catch (const platform::FileError& error) {
             EXPECT_EQ(error.Cause(), platform::FileErrorCause::DiskFull) << zeroFrom;

@@ -26,6 +26,7 @@
 #include "platform/file_fault_seam.h"
 #include "res/resource_ids.h"
 #include "rig/file_fault.h"
+#include "support/another_user.h"
 #include "support/full_disk.h"
 #include "support/patterned_recording.h"
 #include "support/temp_folder.h"
@@ -376,8 +377,8 @@ TEST(FailingDiskTest, WhicheverStepOfACopyFailsInANewVersionTheVersionsStaySound
     };
     for (const auto& [name, command] : commands) {
         Faults unfailed;
-        const std::vector<std::vector<int>> counts =
-            CountSteps({unfailed.ActivePath(), unfailed.OtherPath()}, [&] { command(unfailed); });
+        const std::vector<std::vector<int>> counts = CountSteps(
+            {unfailed.ActivePath(), unfailed.OtherPath()}, [&, &run = command] { run(unfailed); });
         const Bytes made = unfailed.Active();
         ASSERT_NE(made, unfailed.current) << name;
         // The new copy is opened and written: by the copy and the window, or by the patched copy.
@@ -836,27 +837,31 @@ TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation)
         const char* cause;
         // Makes the program folder in parent; false when it cannot be had here.
         std::function<bool(const std::string& folder)> make;
+        // Root writes into any folder whatever its bits: the case is a user's without privileges.
+        bool withoutPrivileges = false;
     };
     std::optional<SmallTmpfs> disk;
     const Case cases[] = {
         {"missing", kNotFound, [](const std::string&) { return true; }},
-        // Root writes into any folder whatever its bits, but not onto a read-only disk.
-        {"read-only", ::geteuid() != 0 ? kDenied : kReadOnlyDisk,
+        {"on a read-only disk", kReadOnlyDisk,
          [&disk](const std::string& folder) {
-             if (::geteuid() != 0) {
-                 return fs::create_directory(folder) && ::chmod(folder.c_str(), 0555) == 0;
-             }
              disk.emplace(fs::path(folder).parent_path().string() + "/", 64,
                           fs::path(folder).filename().string());
              return disk->MakeReadOnly();
          }},
+        {"that its user may not write", kDenied,
+         [](const std::string& folder) {
+             return fs::create_directory(folder) && ::chmod(folder.c_str(), 0555) == 0;
+         },
+         true},
     };
-    for (const Case& c : cases) {
+    const auto check = [&disk](const Case& c) {
         TempFolder parent;
         const std::string folder = parent.File("program");
         if (!c.make(folder)) {
-            std::cout << "skipped " << c.name << ": no read-only folder can be had here\n";
-            continue;
+            std::cout << "skipped a folder " << c.name << ": none can be had here\n";
+            disk.reset();
+            return;
         }
         platform::HeadlessWindowSystem windows;
         platform::HeadlessSystemServices system(folder);
@@ -885,6 +890,13 @@ TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation)
         EXPECT_EQ(dlg.EndedWith(), platform::kIdOk) << c.name;
         EXPECT_TRUE(windows.TakeMessageBoxes().empty()) << c.name;
         disk.reset();
+    };
+    for (const Case& c : cases) {
+        if (!c.withoutPrivileges) {
+            check(c);
+        } else if (!RunWithoutPrivileges([&] { check(c); })) {
+            std::cout << "skipped a folder " << c.name << ": no such user can be had here\n";
+        }
     }
 }
 

@@ -348,22 +348,24 @@ TEST(SaveAsTest, AFolderAPipeADeviceOrAReadOnlyDiskIsRefusedSayingWhatItIs) {
 }
 
 TEST(SaveAsTest, AReadOnlyTargetIsRefusedForAUserWithoutPrivileges) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
+    const bool ran = RunWithoutPrivileges([] {
+        Saving s;
+        const std::string out = s.folder.File("out.wav");
+        const Bytes old = PatternBytes(1000, 4);
+        WriteFileBytes(out, old);
+        ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+        s.SaveAs(out);
+        const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(out + " へのアクセスが拒否されました"), std::string::npos)
+            << boxes[0].text;
+        EXPECT_EQ(ReadFileBytes(out), old);
+        EXPECT_EQ(ModeBits(out), 0444u);
+        EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
+    });
+    if (!ran) {
+        GTEST_SKIP() << "root may write any file, and no user without privileges can be had here";
     }
-    Saving s;
-    const std::string out = s.folder.File("out.wav");
-    const Bytes old = PatternBytes(1000, 4);
-    WriteFileBytes(out, old);
-    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
-    s.SaveAs(out);
-    const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(out + " へのアクセスが拒否されました"), std::string::npos)
-        << boxes[0].text;
-    EXPECT_EQ(ReadFileBytes(out), old);
-    EXPECT_EQ(ModeBits(out), 0444u);
-    EXPECT_EQ(Saving::Names(s.folder.Path()), s.ProgramFolderWith("out.wav"));
 }
 
 // Who else has the target, and so how it takes the new audio: in place, the same file under

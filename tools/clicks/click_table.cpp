@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "document/wav_acceptance.h"
+#include "document/audio_clocks.h"
 
 const char* ChannelName(detect::ChannelSet channels) {
     switch (channels) {
@@ -21,7 +21,7 @@ const char* DefectName(detect::Defect kind) {
 }
 
 double WindowSeconds(int64_t frame) {
-    return static_cast<double>(4 * frame) * (1 / kBytesPerSecond);
+    return static_cast<double>(4 * frame) * (1 / kWindowBytesPerSecond);
 }
 
 int64_t ClickOffset(const detect::Click& click, int32_t dataOffset) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "document/wav_acceptance.h"
+#include "document/audio_clocks.h"
 #include "tools/clicks/click_table.h"
 
 std::string ShellWord(const std::string& text) {
@@ -24,7 +24,7 @@ std::string ShellWord(const std::string& text) {
 std::string FrameSeconds(int64_t frame) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6f",
-                  static_cast<double>(4 * frame + 2) * (1 / kBytesPerSecond));
+                  static_cast<double>(4 * frame + 2) * (1 / kWindowBytesPerSecond));
     return text;
 }
 
