@@ -8,25 +8,31 @@ namespace detect {
 std::vector<double> DurbinFilter(const std::vector<double>& r) {
     const size_t order = r.size() - 1;
     std::vector<double> a(order + 1, 0.0);
+    std::vector<double> next(order + 1, 0.0);
     a[0] = 1;
+    next[0] = 1;
     double error = r[0];
+    // The sum that gives the next reflection, r[m] + sum of a[i] r[m - i] for i from 1 up, is
+    // gathered while the coefficients it needs are made, so that their update costs no time
+    // beside the sum's chain of additions.
+    double acc = order >= 1 ? r[1] : 0.0;
     for (size_t m = 1; m <= order && error > 0; ++m) {
-        double acc = r[m];
-        for (size_t i = 1; i < m; ++i) {
-            acc += a[i] * r[m - i];
-        }
         const double k = -acc / error;
-        // a[i] and a[m - i] take each other's old values.
-        for (size_t i = 1; 2 * i <= m; ++i) {
-            const double low = a[i];
-            const double high = a[m - i];
-            a[i] = low + k * high;
-            if (i != m - i) {
-                a[m - i] = high + k * low;
+        const bool more = m < order;
+        double sum = more ? r[m + 1] : 0.0;
+        for (size_t i = 1; i < m; ++i) {
+            next[i] = a[i] + k * a[m - i];
+            if (more) {
+                sum += next[i] * r[m + 1 - i];
             }
         }
-        a[m] = k;
+        next[m] = k;
+        if (more) {
+            sum += k * r[1];
+        }
+        a.swap(next);
         error *= 1 - k * k;
+        acc = sum;
     }
     return a;
 }
