@@ -10,10 +10,60 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
+// The twiddles of a transform of size n, stage by stage: those of the butterflies half apart at
+// [half - 1, 2 half - 1), e^(-2 pi i k / n) for k = j n / (2 half).
+struct Twiddles {
+    size_t n = 0;
+    std::vector<double> cosine;
+    std::vector<double> sine;
+};
+
+Twiddles MakeTwiddles(size_t n) {
+    Twiddles twiddles{n, std::vector<double>(n > 1 ? n - 1 : 0),
+                      std::vector<double>(n > 1 ? n - 1 : 0)};
+    for (size_t half = 1; half < n; half <<= 1) {
+        const size_t stride = n / (2 * half);
+        for (size_t j = 0; j < half; ++j) {
+            const double angle = 2 * kPi * static_cast<double>(j * stride) / static_cast<double>(n);
+            twiddles.cosine[half - 1 + j] = std::cos(angle);
+            twiddles.sine[half - 1 + j] = -std::sin(angle);
+        }
+    }
+    return twiddles;
+}
+
+// Each thread keeps the twiddles of the sizes it has transformed, so that they are made once.
+const Twiddles& TwiddlesFor(size_t n) {
+    thread_local std::vector<Twiddles> made;
+    for (const Twiddles& twiddles : made) {
+        if (twiddles.n == n) {
+            return twiddles;
+        }
+    }
+    made.push_back(MakeTwiddles(n));
+    return made.back();
+}
+
+// The butterflies of one block: the low half and the high half, half apart, combined with the
+// stage's twiddles. The halves never overlap, which lets the compiler take several at once.
+void Butterflies(double* __restrict reLow, double* __restrict imLow, double* __restrict reHigh,
+                 double* __restrict imHigh, const double* __restrict cosine,
+                 const double* __restrict sine, size_t half) {
+    for (size_t j = 0; j < half; ++j) {
+        const double wr = cosine[j];
+        const double wi = sine[j];
+        const double vr = reHigh[j] * wr - imHigh[j] * wi;
+        const double vi = reHigh[j] * wi + imHigh[j] * wr;
+        reHigh[j] = reLow[j] - vr;
+        imHigh[j] = imLow[j] - vi;
+        reLow[j] += vr;
+        imLow[j] += vi;
+    }
+}
+
 // The discrete Fourier transform of (re, im) in place, forward (e^-i), by radix-2 decimation in
 // time; the size a power of two.
-void Transform(std::vector<double>& re, std::vector<double>& im) {
-    const size_t n = re.size();
+void Transform(double* re, double* im, size_t n) {
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
         for (; (j & bit) != 0; bit >>= 1) {
@@ -25,28 +75,13 @@ void Transform(std::vector<double>& re, std::vector<double>& im) {
             std::swap(im[i], im[j]);
         }
     }
-    std::vector<double> cosine(n / 2);
-    std::vector<double> sine(n / 2);
-    for (size_t k = 0; k < n / 2; ++k) {
-        const double angle = 2 * kPi * static_cast<double>(k) / static_cast<double>(n);
-        cosine[k] = std::cos(angle);
-        sine[k] = -std::sin(angle);
-    }
+    const Twiddles& twiddles = TwiddlesFor(n);
     for (size_t half = 1; half < n; half <<= 1) {
-        const size_t stride = n / (2 * half);
+        const double* cosine = twiddles.cosine.data() + (half - 1);
+        const double* sine = twiddles.sine.data() + (half - 1);
         for (size_t start = 0; start < n; start += 2 * half) {
-            for (size_t j = 0; j < half; ++j) {
-                const double wr = cosine[j * stride];
-                const double wi = sine[j * stride];
-                const size_t p = start + j;
-                const size_t q = p + half;
-                const double vr = re[q] * wr - im[q] * wi;
-                const double vi = re[q] * wi + im[q] * wr;
-                re[q] = re[p] - vr;
-                im[q] = im[p] - vi;
-                re[p] += vr;
-                im[p] += vi;
-            }
+            Butterflies(re + start, im + start, re + start + half, im + start + half, cosine, sine,
+                        half);
         }
     }
 }
@@ -67,7 +102,7 @@ std::vector<double> TwoSidedAutocorrelation(const double* a, size_t aSize, const
     std::vector<double> im(n, 0.0);
     std::copy(a, a + aSize, re.begin());
     std::copy(b, b + bSize, im.begin());
-    Transform(re, im);
+    Transform(re.data(), im.data(), n);
     std::vector<double> power(n);
     for (size_t k = 0; k < n; ++k) {
         const size_t m = (n - k) % n;
@@ -75,7 +110,7 @@ std::vector<double> TwoSidedAutocorrelation(const double* a, size_t aSize, const
     }
     // The power is real and even, so its forward transform is n times the autocorrelation.
     std::vector<double> zero(n, 0.0);
-    Transform(power, zero);
+    Transform(power.data(), zero.data(), n);
     std::vector<double> r(lags + 1);
     for (size_t k = 0; k <= lags; ++k) {
         r[k] = power[k] / static_cast<double>(n);
