@@ -10,21 +10,23 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The twiddles of a transform of size n, stage by stage: those of the butterflies half apart at
-// [half - 1, 2 half - 1), e^(-2 pi i k / n) for k = j n / (2 half).
+// The twiddles of the butterflies half apart, e^(-2 pi i j / (2 half)) for j < half, at
+// [half - 1, 2 half - 1), for every half under size: each made as the transform of that size makes
+// it, from the angle 2 pi k / size with k = j size / (2 half). Scaling by a power of two is exact,
+// so a transform of any smaller size would make the same values.
 struct Twiddles {
-    size_t n = 0;
     std::vector<double> cosine;
     std::vector<double> sine;
 };
 
-Twiddles MakeTwiddles(size_t n) {
-    Twiddles twiddles{n, std::vector<double>(n > 1 ? n - 1 : 0),
-                      std::vector<double>(n > 1 ? n - 1 : 0)};
-    for (size_t half = 1; half < n; half <<= 1) {
-        const size_t stride = n / (2 * half);
+Twiddles MakeTwiddles(size_t size) {
+    Twiddles twiddles{std::vector<double>(size > 1 ? size - 1 : 0),
+                      std::vector<double>(size > 1 ? size - 1 : 0)};
+    for (size_t half = 1; half < size; half <<= 1) {
+        const size_t stride = size / (2 * half);
         for (size_t j = 0; j < half; ++j) {
-            const double angle = 2 * kPi * static_cast<double>(j * stride) / static_cast<double>(n);
+            const double angle =
+                2 * kPi * static_cast<double>(j * stride) / static_cast<double>(size);
             twiddles.cosine[half - 1 + j] = std::cos(angle);
             twiddles.sine[half - 1 + j] = -std::sin(angle);
         }
@@ -32,16 +34,12 @@ Twiddles MakeTwiddles(size_t n) {
     return twiddles;
 }
 
-// Each thread keeps the twiddles of the sizes it has transformed, so that they are made once.
-const Twiddles& TwiddlesFor(size_t n) {
-    thread_local std::vector<Twiddles> made;
-    for (const Twiddles& twiddles : made) {
-        if (twiddles.n == n) {
-            return twiddles;
-        }
-    }
-    made.push_back(MakeTwiddles(n));
-    return made.back();
+// The transforms up to this size, the largest the long model asks for, share twiddles made once.
+constexpr size_t kSharedTwiddles = 8192;
+
+const Twiddles& SharedTwiddles() {
+    static const Twiddles shared = MakeTwiddles(kSharedTwiddles);
+    return shared;
 }
 
 // The butterflies of one block: the low half and the high half, half apart, combined with the
@@ -75,7 +73,8 @@ void Transform(double* re, double* im, size_t n) {
             std::swap(im[i], im[j]);
         }
     }
-    const Twiddles& twiddles = TwiddlesFor(n);
+    const Twiddles own = n > kSharedTwiddles ? MakeTwiddles(n) : Twiddles{};
+    const Twiddles& twiddles = n > kSharedTwiddles ? own : SharedTwiddles();
     for (size_t half = 1; half < n; half <<= 1) {
         const double* cosine = twiddles.cosine.data() + (half - 1);
         const double* sine = twiddles.sine.data() + (half - 1);
