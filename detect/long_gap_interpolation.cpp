@@ -111,23 +111,34 @@ bool InterpolateLongGapWithOtherChannel(double* x, const double* y, size_t lengt
         to < end + kEquationsPerTap * kOtherTaps) {
         return false;
     }
-    // x[n] ~ sum_j h[j] y[n + kOtherReach - j].
-    std::vector<double> normal(kOtherTaps * kOtherTaps, 0.0);
-    std::vector<double> h(kOtherTaps, 0.0);
+    // x[n] ~ sum_j h[j] y[n + kOtherReach - j]. The sums are gathered in arrays of their own,
+    // each in the order of n, so that the compiler may take several of them at once.
+    double sums[kOtherTaps][kOtherTaps] = {};
+    double products[kOtherTaps] = {};
     double energy = 0;
     size_t equations = 0;
     for (const auto& [first, last] : {std::pair{from, firstBad}, std::pair{end, to}}) {
         for (size_t n = first; n < last; ++n) {
-            const double* taps = y + n + kOtherReach;
+            double taps[kOtherTaps];
             for (size_t i = 0; i < kOtherTaps; ++i) {
-                h[i] += taps[-static_cast<std::ptrdiff_t>(i)] * x[n];
+                taps[i] = y[n + kOtherReach - i];
+            }
+            const double xn = x[n];
+            for (size_t i = 0; i < kOtherTaps; ++i) {
+                products[i] += taps[i] * xn;
                 for (size_t j = i; j < kOtherTaps; ++j) {
-                    normal[i * kOtherTaps + j] += taps[-static_cast<std::ptrdiff_t>(i)] *
-                                                  taps[-static_cast<std::ptrdiff_t>(j)];
+                    sums[i][j] += taps[i] * taps[j];
                 }
             }
-            energy += x[n] * x[n];
+            energy += xn * xn;
             ++equations;
+        }
+    }
+    std::vector<double> normal(kOtherTaps * kOtherTaps, 0.0);
+    std::vector<double> h(products, products + kOtherTaps);
+    for (size_t i = 0; i < kOtherTaps; ++i) {
+        for (size_t j = i; j < kOtherTaps; ++j) {
+            normal[i * kOtherTaps + j] = sums[i][j];
         }
     }
     double trace = 0;
