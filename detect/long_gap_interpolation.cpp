@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
 #include <vector>
 
 #include "detect/ar_interpolation.h"
@@ -24,17 +29,49 @@ constexpr size_t kEquationsPerTap = 4;
 // The least share of x's power the other channel must explain to guide.
 constexpr double kLeastExplained = 0.3;
 
-// The side's samples weighted: rising over the side towards the gap, falling over its last
-// kEdgeShare. towardsEnd: the gap lies after the side.
-std::vector<double> Windowed(const double* side, size_t size, bool towardsEnd, double& weight) {
-    std::vector<double> out(size);
+// The weights of a side of size samples: rising over the side towards the gap, falling over its
+// last kEdgeShare. towardsEnd: the gap lies after the side.
+std::vector<double> MakeWindow(size_t size, bool towardsEnd) {
+    std::vector<double> window(size);
     const auto n = static_cast<double>(size);
     for (size_t i = 0; i < size; ++i) {
         const double t = (static_cast<double>(i) + 0.5) / n;
         const double u = towardsEnd ? t : 1 - t;
-        const double w = u < 1 - kEdgeShare
-                             ? 0.5 - 0.5 * std::cos(kPi * u / (1 - kEdgeShare))
-                             : 0.5 + 0.5 * std::cos(kPi * (u - (1 - kEdgeShare)) / kEdgeShare);
+        window[i] = u < 1 - kEdgeShare
+                        ? 0.5 - 0.5 * std::cos(kPi * u / (1 - kEdgeShare))
+                        : 0.5 + 0.5 * std::cos(kPi * (u - (1 - kEdgeShare)) / kEdgeShare);
+    }
+    return window;
+}
+
+// The sides come in a few dozen sizes, those of the models' contexts: their windows are made once
+// for all threads and kept, up to this many; others are made for their call alone.
+constexpr size_t kMostWindows = 64;
+
+std::shared_ptr<const std::vector<double>> WindowOf(size_t size, bool towardsEnd) {
+    static std::shared_mutex mutex;
+    static std::map<std::pair<size_t, bool>, std::shared_ptr<const std::vector<double>>> made;
+    const std::pair key{size, towardsEnd};
+    {
+        const std::shared_lock lock(mutex);
+        if (const auto at = made.find(key); at != made.end()) {
+            return at->second;
+        }
+    }
+    auto window = std::make_shared<const std::vector<double>>(MakeWindow(size, towardsEnd));
+    const std::unique_lock lock(mutex);
+    if (made.size() < kMostWindows) {
+        made.emplace(key, window);
+    }
+    return window;
+}
+
+// The side's samples weighted by its window, the window's power added to weight.
+std::vector<double> Windowed(const double* side, size_t size, bool towardsEnd, double& weight) {
+    const std::shared_ptr<const std::vector<double>> window = WindowOf(size, towardsEnd);
+    std::vector<double> out(size);
+    for (size_t i = 0; i < size; ++i) {
+        const double w = (*window)[i];
         out[i] = side[i] * w;
         weight += w * w;
     }
