@@ -92,34 +92,50 @@ int64_t LongGapContext(int32_t count) {
     return LongGapModelFor(count).context;
 }
 
-void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t count,
-                        LongGapModel model) {
-    if (count == 0) {
-        return;
-    }
-    const size_t end = firstBad + count;
+namespace {
+
+// A long gap's model up to its recursion: the order, cut to half the known samples on the
+// shorter side, and the autocorrelation of the windowed sides with the ridge added; no order where
+// the gap is bridged by a straight line.
+struct SidesFit {
+    size_t order = 0;
+    std::vector<double> r;
+};
+
+SidesFit FitSides(const GapIn& gap, LongGapModel model) {
+    const size_t end = gap.firstBad + gap.count;
     const auto context = static_cast<size_t>(model.context);
-    const size_t left = std::min(firstBad, context);
-    const size_t right = std::min(length - end, context);
-    const size_t order = std::min(static_cast<size_t>(model.order), std::min(left, right) / 2);
-    if (order < 1) {
-        // The straight line, as the short interpolation draws it with so few known samples.
-        InterpolateGap(samples, length, firstBad, count, kMendingOrder);
-        return;
+    const size_t left = std::min(gap.firstBad, context);
+    const size_t right = std::min(gap.length - end, context);
+    SidesFit fit;
+    fit.order = std::min(static_cast<size_t>(model.order), std::min(left, right) / 2);
+    if (fit.order < 1) {
+        return fit;
     }
     double weight = 0;
-    const std::vector<double> before = Windowed(samples + firstBad - left, left, true, weight);
-    const std::vector<double> after = Windowed(samples + end, right, false, weight);
-    std::vector<double> r =
-        TwoSidedAutocorrelation(before.data(), left, after.data(), right, order);
-    r[0] += r[0] * kRelativeRidge + kQuantisationPower * weight;
-    const std::vector<double> b = DurbinFilter(r);
+    const std::vector<double> before =
+        Windowed(gap.samples + gap.firstBad - left, left, true, weight);
+    const std::vector<double> after = Windowed(gap.samples + end, right, false, weight);
+    fit.r = TwoSidedAutocorrelation(before.data(), left, after.data(), right, fit.order);
+    fit.r[0] += fit.r[0] * kRelativeRidge + kQuantisationPower * weight;
+    return fit;
+}
 
+// The straight line, as the short interpolation draws it with so few known samples.
+void StraightAcross(const GapIn& gap) {
+    InterpolateGap(gap.samples, gap.length, gap.firstBad, gap.count, kMendingOrder);
+}
+
+// The gap filled under the error filter b of the given order.
+void FillUnder(const GapIn& gap, size_t order, const std::vector<double>& b) {
     // The gap's normal matrix is the filter's autocorrelation, banded Toeplitz; the known
     // samples within the order of a gap sample go to its right-hand side.
+    const size_t firstBad = gap.firstBad;
+    const size_t end = firstBad + gap.count;
+    const double* samples = gap.samples;
     const std::vector<double> band = TwoSidedAutocorrelation(b.data(), b.size(), nullptr, 0, order);
-    std::vector<double> rhs(count);
-    for (size_t i = 0; i < count; ++i) {
+    std::vector<double> rhs(gap.count);
+    for (size_t i = 0; i < gap.count; ++i) {
         const size_t u = firstBad + i;
         double sum = 0;
         for (size_t n = u - std::min(u, order); n < firstBad; ++n) {
@@ -131,7 +147,46 @@ void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t 
         rhs[i] = -sum;
     }
     const std::vector<double> estimate = SolveToeplitz(band, rhs);
-    std::copy(estimate.begin(), estimate.end(), samples + firstBad);
+    std::copy(estimate.begin(), estimate.end(), gap.samples + firstBad);
+}
+
+}  // namespace
+
+void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t count,
+                        LongGapModel model) {
+    if (count == 0) {
+        return;
+    }
+    const GapIn gap{samples, length, firstBad, count};
+    const SidesFit fit = FitSides(gap, model);
+    if (fit.order < 1) {
+        StraightAcross(gap);
+        return;
+    }
+    FillUnder(gap, fit.order, DurbinFilter(fit.r));
+}
+
+void InterpolateLongGaps(const GapIn& one, const GapIn& other, LongGapModel model) {
+    if (one.count == 0 || other.count == 0) {
+        InterpolateLongGap(one.samples, one.length, one.firstBad, one.count, model);
+        InterpolateLongGap(other.samples, other.length, other.firstBad, other.count, model);
+        return;
+    }
+    const SidesFit oneFit = FitSides(one, model);
+    const SidesFit otherFit = FitSides(other, model);
+    if (oneFit.order >= 1 && otherFit.order >= 1) {
+        const auto [oneFilter, otherFilter] = DurbinFilters(oneFit.r, otherFit.r);
+        FillUnder(one, oneFit.order, oneFilter);
+        FillUnder(other, otherFit.order, otherFilter);
+        return;
+    }
+    for (const auto& [gap, fit] : {std::pair{&one, &oneFit}, std::pair{&other, &otherFit}}) {
+        if (fit->order < 1) {
+            StraightAcross(*gap);
+        } else {
+            FillUnder(*gap, fit->order, DurbinFilter(fit->r));
+        }
+    }
 }
 
 bool InterpolateLongGapWithOtherChannel(double* x, const double* y, size_t length, size_t firstBad,

@@ -5,36 +5,165 @@
 
 namespace detect {
 
-std::vector<double> DurbinFilter(const std::vector<double>& r) {
-    const size_t order = r.size() - 1;
-    std::vector<double> a(order + 1, 0.0);
-    std::vector<double> next(order + 1, 0.0);
-    a[0] = 1;
-    next[0] = 1;
-    double error = r[0];
-    // The sum that gives the next reflection, r[m] + sum of a[i] r[m - i] for i from 1 up, is
-    // gathered while the coefficients it needs are made, so that their update costs no time
-    // beside the sum's chain of additions.
-    double acc = order >= 1 ? r[1] : 0.0;
-    for (size_t m = 1; m <= order && error > 0; ++m) {
-        const double k = -acc / error;
-        const bool more = m < order;
-        double sum = more ? r[m + 1] : 0.0;
-        for (size_t i = 1; i < m; ++i) {
-            next[i] = a[i] + k * a[m - i];
-            if (more) {
-                sum += next[i] * r[m + 1 - i];
-            }
-        }
+namespace {
+
+// Durbin's recursion, one order after another: a the filter reached at order m - 1, sum the sum
+// that gives the reflection of order m, r[m] + the sum of a[i] r[m - i] for i from 1 up. Each
+// order's sum is gathered while the coefficients it needs are made, so that their update costs no
+// time beside the sum's chain of additions.
+struct Recursion {
+    explicit Recursion(const std::vector<double>& autocorrelation)
+        : r(autocorrelation.data()),
+          order(autocorrelation.size() - 1),
+          a(order + 1, 0.0),
+          next(order + 1, 0.0),
+          error(r[0]),
+          sum(order >= 1 ? r[1] : 0.0) {
+        a[0] = 1;
+        next[0] = 1;
+    }
+    bool Going() const { return m <= order && error > 0; }
+    // Takes the coefficients made with reflection k, and the sum of the next order.
+    void Finish(double k, double nextSum) {
         next[m] = k;
-        if (more) {
-            sum += k * r[1];
+        if (m < order) {
+            nextSum += k * r[1];
         }
         a.swap(next);
         error *= 1 - k * k;
-        acc = sum;
+        sum = nextSum;
+        ++m;
     }
-    return a;
+
+    const double* r;
+    size_t order;
+    std::vector<double> a;
+    std::vector<double> next;
+    double error;
+    double sum;
+    size_t m = 1;
+};
+
+void Step(Recursion& x) {
+    const size_t m = x.m;
+    const double k = -x.sum / x.error;
+    const bool more = m < x.order;
+    const double* r = x.r;
+    const double* a = x.a.data();
+    double* next = x.next.data();
+    double sum = more ? r[m + 1] : 0.0;
+    for (size_t i = 1; i < m; ++i) {
+        next[i] = a[i] + k * a[m - i];
+        if (more) {
+            sum += next[i] * r[m + 1 - i];
+        }
+    }
+    x.Finish(k, sum);
+}
+
+// Two recursions of one order side by side, their values interleaved (lane l of index i at
+// 2 i + l), so that each step takes both lanes in one vector operation, each lane's arithmetic as
+// its own recursion's.
+struct PairedRecursion {
+    PairedRecursion(const std::vector<double>& r, const std::vector<double>& s)
+        : order(r.size() - 1), r2(2 * (order + 1)), a(2 * (order + 1), 0.0), next(a) {
+        for (size_t i = 0; i <= order; ++i) {
+            r2[2 * i] = r[i];
+            r2[2 * i + 1] = s[i];
+        }
+        a[0] = a[1] = next[0] = next[1] = 1;
+        error[0] = r[0];
+        error[1] = s[0];
+        sum[0] = order >= 1 ? r[1] : 0.0;
+        sum[1] = order >= 1 ? s[1] : 0.0;
+    }
+    bool Going() const { return m <= order && error[0] > 0 && error[1] > 0; }
+    void Step() {
+        const double k0 = -sum[0] / error[0];
+        const double k1 = -sum[1] / error[1];
+        const bool more = m < order;
+        double s0 = more ? r2[2 * (m + 1)] : 0.0;
+        double s1 = more ? r2[2 * (m + 1) + 1] : 0.0;
+        const double* r = r2.data();
+        const double* from = a.data();
+        double* to = next.data();
+        if (more) {
+            for (size_t i = 1; i < m; ++i) {
+                const double n0 = from[2 * i] + k0 * from[2 * (m - i)];
+                const double n1 = from[2 * i + 1] + k1 * from[2 * (m - i) + 1];
+                to[2 * i] = n0;
+                to[2 * i + 1] = n1;
+                s0 += n0 * r[2 * (m + 1 - i)];
+                s1 += n1 * r[2 * (m + 1 - i) + 1];
+            }
+            s0 += k0 * r[2];
+            s1 += k1 * r[3];
+        } else {
+            for (size_t i = 1; i < m; ++i) {
+                to[2 * i] = from[2 * i] + k0 * from[2 * (m - i)];
+                to[2 * i + 1] = from[2 * i + 1] + k1 * from[2 * (m - i) + 1];
+            }
+        }
+        to[2 * m] = k0;
+        to[2 * m + 1] = k1;
+        a.swap(next);
+        error[0] *= 1 - k0 * k0;
+        error[1] *= 1 - k1 * k1;
+        sum[0] = s0;
+        sum[1] = s1;
+        ++m;
+    }
+    // Lane l as a recursion of its own, at the order reached.
+    Recursion Lane(const std::vector<double>& r, int l) const {
+        Recursion x(r);
+        for (size_t i = 0; i <= order; ++i) {
+            x.a[i] = a[2 * i + static_cast<size_t>(l)];
+            x.next[i] = next[2 * i + static_cast<size_t>(l)];
+        }
+        x.error = error[l];
+        x.sum = sum[l];
+        x.m = m;
+        return x;
+    }
+
+    size_t order;
+    std::vector<double> r2;
+    std::vector<double> a;
+    std::vector<double> next;
+    double error[2];
+    double sum[2];
+    size_t m = 1;
+};
+
+}  // namespace
+
+std::vector<double> DurbinFilter(const std::vector<double>& r) {
+    Recursion x(r);
+    while (x.Going()) {
+        Step(x);
+    }
+    return std::move(x.a);
+}
+
+std::pair<std::vector<double>, std::vector<double>> DurbinFilters(const std::vector<double>& r,
+                                                                  const std::vector<double>& s) {
+    if (r.size() != s.size()) {
+        return {DurbinFilter(r), DurbinFilter(s)};
+    }
+    PairedRecursion both(r, s);
+    while (both.Going()) {
+        both.Step();
+    }
+    // Where one lane's recursion has ended, the other goes on alone.
+    Recursion x = both.Lane(r, 0);
+    Recursion y = both.Lane(s, 1);
+    while (x.Going()) {
+        Step(x);
+    }
+    while (y.Going()) {
+        Step(y);
+    }
+    return {std::move(x.a), std::move(y.a)};
 }
 
 std::vector<double> SolveToeplitz(const std::vector<double>& t, const std::vector<double>& y) {
