@@ -135,7 +135,45 @@ void FillUnder(const GapIn& gap, size_t order, const std::vector<double>& b) {
     const double* samples = gap.samples;
     const std::vector<double> band = TwoSidedAutocorrelation(b.data(), b.size(), nullptr, 0, order);
     std::vector<double> rhs(gap.count);
-    for (size_t i = 0; i < gap.count; ++i) {
+    // Each row's sum runs in the order of n; four rows are summed side by side over the samples
+    // they share.
+    constexpr size_t kRows = 4;
+    size_t i = 0;
+    for (; i + kRows <= gap.count; i += kRows) {
+        double sums[kRows] = {};
+        size_t starts[kRows];
+        size_t ends[kRows];
+        for (size_t l = 0; l < kRows; ++l) {
+            const size_t u = firstBad + i + l;
+            starts[l] = u - std::min(u, order);
+            ends[l] = u + order + 1;
+        }
+        const size_t u0 = firstBad + i;
+        const size_t leftShared = std::min(starts[kRows - 1], firstBad);
+        for (size_t l = 0; l < kRows; ++l) {
+            for (size_t n = starts[l]; n < leftShared; ++n) {
+                sums[l] += band[u0 + l - n] * samples[n];
+            }
+        }
+        for (size_t n = leftShared; n < firstBad; ++n) {
+            for (size_t l = 0; l < kRows; ++l) {
+                sums[l] += band[u0 + l - n] * samples[n];
+            }
+        }
+        const size_t rightShared = std::max(end, ends[0]);
+        for (size_t n = end; n < rightShared; ++n) {
+            for (size_t l = 0; l < kRows; ++l) {
+                sums[l] += band[n - u0 - l] * samples[n];
+            }
+        }
+        for (size_t l = 0; l < kRows; ++l) {
+            for (size_t n = rightShared; n < ends[l]; ++n) {
+                sums[l] += band[n - u0 - l] * samples[n];
+            }
+            rhs[i + l] = -sums[l];
+        }
+    }
+    for (; i < gap.count; ++i) {
         const size_t u = firstBad + i;
         double sum = 0;
         for (size_t n = u - std::min(u, order); n < firstBad; ++n) {
