@@ -130,62 +130,10 @@ void StraightAcross(const GapIn& gap) {
 void FillUnder(const GapIn& gap, size_t order, const std::vector<double>& b) {
     // The gap's normal matrix is the filter's autocorrelation, banded Toeplitz; the known
     // samples within the order of a gap sample go to its right-hand side.
-    const size_t firstBad = gap.firstBad;
-    const size_t end = firstBad + gap.count;
-    const double* samples = gap.samples;
     const std::vector<double> band = TwoSidedAutocorrelation(b.data(), b.size(), nullptr, 0, order);
-    std::vector<double> rhs(gap.count);
-    // Each row's sum runs in the order of n; four rows are summed side by side over the samples
-    // they share.
-    constexpr size_t kRows = 4;
-    size_t i = 0;
-    for (; i + kRows <= gap.count; i += kRows) {
-        double sums[kRows] = {};
-        size_t starts[kRows];
-        size_t ends[kRows];
-        for (size_t l = 0; l < kRows; ++l) {
-            const size_t u = firstBad + i + l;
-            starts[l] = u - std::min(u, order);
-            ends[l] = u + order + 1;
-        }
-        const size_t u0 = firstBad + i;
-        const size_t leftShared = std::min(starts[kRows - 1], firstBad);
-        for (size_t l = 0; l < kRows; ++l) {
-            for (size_t n = starts[l]; n < leftShared; ++n) {
-                sums[l] += band[u0 + l - n] * samples[n];
-            }
-        }
-        for (size_t n = leftShared; n < firstBad; ++n) {
-            for (size_t l = 0; l < kRows; ++l) {
-                sums[l] += band[u0 + l - n] * samples[n];
-            }
-        }
-        const size_t rightShared = std::max(end, ends[0]);
-        for (size_t n = end; n < rightShared; ++n) {
-            for (size_t l = 0; l < kRows; ++l) {
-                sums[l] += band[n - u0 - l] * samples[n];
-            }
-        }
-        for (size_t l = 0; l < kRows; ++l) {
-            for (size_t n = rightShared; n < ends[l]; ++n) {
-                sums[l] += band[n - u0 - l] * samples[n];
-            }
-            rhs[i + l] = -sums[l];
-        }
-    }
-    for (; i < gap.count; ++i) {
-        const size_t u = firstBad + i;
-        double sum = 0;
-        for (size_t n = u - std::min(u, order); n < firstBad; ++n) {
-            sum += band[u - n] * samples[n];
-        }
-        for (size_t n = end; n <= u + order; ++n) {
-            sum += band[n - u] * samples[n];
-        }
-        rhs[i] = -sum;
-    }
-    const std::vector<double> estimate = SolveToeplitz(band, rhs);
-    std::copy(estimate.begin(), estimate.end(), gap.samples + firstBad);
+    const std::vector<double> estimate =
+        SolveToeplitz(band, BandRightHandSides(band, gap.samples, gap.firstBad, gap.count));
+    std::copy(estimate.begin(), estimate.end(), gap.samples + gap.firstBad);
 }
 
 }  // namespace

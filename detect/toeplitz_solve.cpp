@@ -220,4 +220,60 @@ std::vector<double> SolveToeplitz(const std::vector<double>& t, const std::vecto
     return x;
 }
 
+std::vector<double> BandRightHandSides(const std::vector<double>& t, const double* samples,
+                                       size_t firstBad, size_t count) {
+    const size_t order = t.size() - 1;
+    const size_t end = firstBad + count;
+    std::vector<double> rhs(count);
+    // Four rows are summed side by side over the samples they share.
+    constexpr size_t kRows = 4;
+    size_t i = 0;
+    for (; i + kRows <= count; i += kRows) {
+        double sums[kRows] = {};
+        size_t starts[kRows];
+        size_t ends[kRows];
+        for (size_t l = 0; l < kRows; ++l) {
+            const size_t u = firstBad + i + l;
+            starts[l] = u - std::min(u, order);
+            ends[l] = u + order + 1;
+        }
+        const size_t u0 = firstBad + i;
+        const size_t leftShared = std::min(starts[kRows - 1], firstBad);
+        for (size_t l = 0; l < kRows; ++l) {
+            for (size_t n = starts[l]; n < leftShared; ++n) {
+                sums[l] += t[u0 + l - n] * samples[n];
+            }
+        }
+        for (size_t n = leftShared; n < firstBad; ++n) {
+            for (size_t l = 0; l < kRows; ++l) {
+                sums[l] += t[u0 + l - n] * samples[n];
+            }
+        }
+        const size_t rightShared = std::max(end, ends[0]);
+        for (size_t n = end; n < rightShared; ++n) {
+            for (size_t l = 0; l < kRows; ++l) {
+                sums[l] += t[n - u0 - l] * samples[n];
+            }
+        }
+        for (size_t l = 0; l < kRows; ++l) {
+            for (size_t n = rightShared; n < ends[l]; ++n) {
+                sums[l] += t[n - u0 - l] * samples[n];
+            }
+            rhs[i + l] = -sums[l];
+        }
+    }
+    for (; i < count; ++i) {
+        const size_t u = firstBad + i;
+        double sum = 0;
+        for (size_t n = u - std::min(u, order); n < firstBad; ++n) {
+            sum += t[u - n] * samples[n];
+        }
+        for (size_t n = end; n <= u + order; ++n) {
+            sum += t[n - u] * samples[n];
+        }
+        rhs[i] = -sum;
+    }
+    return rhs;
+}
+
 }  // namespace detect

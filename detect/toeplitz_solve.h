@@ -23,4 +23,11 @@ std::pair<std::vector<double>, std::vector<double>> DurbinFilters(const std::vec
 // t[0 .. t.size()) and zero beyond it (t[0] > 0, T positive definite), by Levinson's recursion.
 std::vector<double> SolveToeplitz(const std::vector<double>& t, const std::vector<double>& y);
 
+// The right-hand sides of the normal equations of a gap, samples [firstBad, firstBad + count),
+// whose matrix is the symmetric Toeplitz band t (the autocorrelation of an error filter of order
+// t.size() - 1): for each gap sample u, minus the sum of t[|n - u|] samples[n] over the known n
+// within the order of u, in the order of n. samples must reach the order past the gap.
+std::vector<double> BandRightHandSides(const std::vector<double>& t, const double* samples,
+                                       size_t firstBad, size_t count);
+
 }  // namespace detect
