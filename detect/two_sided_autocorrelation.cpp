@@ -141,7 +141,7 @@ std::vector<double> TwoSidedAutocorrelation(const double* a, size_t aSize, const
     Transform(re.data(), im.data(), n, tables);
     std::vector<double> power(n);
     for (size_t k = 0; k < n; ++k) {
-        const size_t m = (n - k) % n;
+        const size_t m = k == 0 ? 0 : n - k;
         power[reversal(k)] = (re[k] * re[k] + im[k] * im[k] + re[m] * re[m] + im[m] * im[m]) / 2;
     }
     // The power is real and even, so its forward transform is n times the autocorrelation.
