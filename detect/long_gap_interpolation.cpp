@@ -240,16 +240,30 @@ bool InterpolateLongGapWithOtherChannel(double* x, const double* y, size_t lengt
         return false;
     }
     // What the other channel leaves of x, interpolated over the gap alone.
+    // The filter's output four samples side by side, each summed in the order of the taps.
     std::vector<double> guide(to - from);
-    std::vector<double> residual(to - from, 0.0);
-    for (size_t n = from; n < to; ++n) {
+    constexpr size_t kSideBySide = 4;
+    size_t n = from;
+    for (; n + kSideBySide <= to; n += kSideBySide) {
+        double sums[kSideBySide] = {};
+        for (size_t j = 0; j < kOtherTaps; ++j) {
+            for (size_t e = 0; e < kSideBySide; ++e) {
+                sums[e] += h[j] * y[n + e + kOtherReach - j];
+            }
+        }
+        std::copy(sums, sums + kSideBySide, guide.begin() + static_cast<std::ptrdiff_t>(n - from));
+    }
+    for (; n < to; ++n) {
         double sum = 0;
         for (size_t j = 0; j < kOtherTaps; ++j) {
             sum += h[j] * y[n + kOtherReach - j];
         }
         guide[n - from] = sum;
+    }
+    std::vector<double> residual(to - from, 0.0);
+    for (n = from; n < to; ++n) {
         if (n < firstBad || n >= end) {
-            residual[n - from] = x[n] - sum;
+            residual[n - from] = x[n] - guide[n - from];
         }
     }
     InterpolateLongGap(residual.data(), residual.size(), firstBad - from, count, model);
