@@ -367,9 +367,9 @@ void MeasureDenseHour(const TempFolder& folder, const std::vector<BenchMaterial>
         "(%.2f of sox's time), processor %.2f s (%.2f of sox's), %.1f MiB; with --jobs 1 %.2f s "
         "(%.2f), processor %.2f s (%.2f), %.1f MiB; mended by 1 job and by all: %s\n",
         kPerSecond, sox.seconds, sox.cpuSeconds, mend.seconds, ratio(mend.seconds, sox.seconds),
-        mend.cpuSeconds, ratio(mend.cpuSeconds, sox.cpuSeconds), mend.peakKib / 1024.0,
-        one.seconds, ratio(one.seconds, sox.seconds), one.cpuSeconds,
-        ratio(one.cpuSeconds, sox.cpuSeconds), one.peakKib / 1024.0,
+        mend.cpuSeconds, ratio(mend.cpuSeconds, sox.cpuSeconds), mend.peakKib / 1024.0, one.seconds,
+        ratio(one.seconds, sox.seconds), one.cpuSeconds, ratio(one.cpuSeconds, sox.cpuSeconds),
+        one.peakKib / 1024.0,
         mend.status == 0 && compare.status == 0 ? "the same bytes" : "DIFFERENT");
     std::remove(mended.c_str());
     std::remove(oneJob.c_str());

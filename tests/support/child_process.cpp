@@ -319,8 +319,7 @@ Finished RunToEnd(const Command& command) {
     CloseIfOpen(child.errors);
     // A child may have closed its outputs and run on: the time limit holds for its end as well.
     std::optional<int> status;
-    while (deadline && !finished.timedOut &&
-           !(status = Reap(child.pid, false, &finished))) {
+    while (deadline && !finished.timedOut && !(status = Reap(child.pid, false, &finished))) {
         if (MsLeft(deadline) == 0) {
             finished.timedOut = true;
             break;
