@@ -372,11 +372,11 @@ std::vector<int16_t> MakeBenchMaterial(BenchMaterial material, double seconds, u
 }
 
 std::vector<PlacedClick> PlaceBenchClicks(std::vector<int16_t>& frames, bool loudPassages,
-                                          uint64_t seed) {
+                                          uint64_t seed, int perSecond) {
     SeededRandom random(seed * 104729 + 3);
     const int64_t total = static_cast<int64_t>(frames.size() / 2);
     const int64_t margin = static_cast<int64_t>(0.05 * kRate);
-    const auto slot = static_cast<int64_t>(kRate);
+    const auto slot = static_cast<int64_t>(kRate) / perSecond;
     std::vector<PlacedClick> clicks;
     for (int64_t start = margin; start + slot < total - margin; start += slot) {
         PlacedClick click;

@@ -38,8 +38,9 @@ struct PlacedClick {
     bool loudPassage;  // put in at a fixed size, whatever the music's level
 };
 
-// Adds one click a second to the frames, away from the first and last 50 ms: 1 to 50 frames,
-// in one channel or both, its peak 15 to 45 dB above the level around it (at most -3 dBFS);
-// with loudPassages, peaks of 3,000 to 16,000 whatever the level. Sums are clipped to 16 bits.
+// Adds perSecond clicks a second to the frames, away from the first and last 50 ms: 1 to 50
+// frames, in one channel or both, its peak 15 to 45 dB above the level around it (at most
+// -3 dBFS); with loudPassages, peaks of 3,000 to 16,000 whatever the level. Sums are clipped to
+// 16 bits.
 std::vector<PlacedClick> PlaceBenchClicks(std::vector<int16_t>& frames, bool loudPassages,
-                                          uint64_t seed);
+                                          uint64_t seed, int perSecond = 1);

@@ -15,7 +15,8 @@
 // - time beside `sox FILE -n stat` over the same files, and the peak memory of a run over six
 //   minutes, one of each material.
 // Then an hour of the material through tavrin-clicks, listing and mending, beside sox, and the
-// copy mended by one job beside the one mended by all.
+// copy mended by one job beside the one mended by all; and the same hour with ten clicks a
+// second, mended, its processor time beside sox's.
 // TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_SEED adds
 // an offset to every seed of the material and its clicks (0), for other music and other clicks of
 // the same kinds; TAVRIN_CLICKS_BENCH_HOUR=0 leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0
@@ -240,14 +241,15 @@ void MeasurePeakMemory(const TempFolder& folder, const std::vector<BenchMaterial
     std::remove(path.c_str());
 }
 
-// An hour of audio: a minute of each material with its clicks, over and over.
-void WriteHour(const std::string& path, const std::vector<BenchMaterial>& materials) {
+// An hour of audio: a minute of each material with its clicks, perSecond a second, over and over.
+void WriteHour(const std::string& path, const std::vector<BenchMaterial>& materials,
+               int perSecond) {
     std::vector<int16_t> part;
     for (const BenchMaterial m : materials) {
         std::vector<int16_t> minute =
             MakeBenchMaterial(m, 60, 300 + static_cast<uint64_t>(m) + seedOffset);
         PlaceBenchClicks(minute, m == BenchMaterial::LoudChords,
-                         400 + static_cast<uint64_t>(m) + seedOffset);
+                         400 + static_cast<uint64_t>(m) + seedOffset, perSecond);
         part.insert(part.end(), minute.begin(), minute.end());
     }
     const int repeats = static_cast<int>(60 / materials.size());
@@ -272,10 +274,11 @@ void WriteHour(const std::string& path, const std::vector<BenchMaterial>& materi
 
 // Writes the hour in a child process, so that this one stays small: a child's peak memory
 // counts the parent's own from before its program started.
-bool WriteHourApart(const std::string& path, const std::vector<BenchMaterial>& materials) {
+bool WriteHourApart(const std::string& path, const std::vector<BenchMaterial>& materials,
+                    int perSecond = 1) {
     const pid_t child = fork();
     if (child == 0) {
-        WriteHour(path, materials);
+        WriteHour(path, materials, perSecond);
         _exit(0);
     }
     int status = 0;
@@ -316,6 +319,14 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
         "with --jobs 1 %.2f s (%.2f), with --repair %.2f s (%.2f)\n",
         cores, sox.seconds, scan.seconds, ratio(scan), one.seconds, ratio(one), mend.seconds,
         ratio(mend));
+    const auto cpuRatio = [&sox](const Finished& c) {
+        return sox.cpuSeconds > 0 ? c.cpuSeconds / sox.cpuSeconds : 0;
+    };
+    std::printf(
+        "processor time: sox %.2f s; tavrin-clicks %.2f s (%.2f of sox's), with --jobs 1 %.2f s "
+        "(%.2f), with --repair %.2f s (%.2f)\n",
+        sox.cpuSeconds, scan.cpuSeconds, cpuRatio(scan), one.cpuSeconds, cpuRatio(one),
+        mend.cpuSeconds, cpuRatio(mend));
     std::printf(
         "peak memory: tavrin-clicks %.1f MiB, --jobs 1 %.1f MiB, --repair %.1f MiB, sox %.1f "
         "MiB; each counts this program's own %.1f MiB\n",
@@ -329,6 +340,39 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
                 compare.status == 0 ? "the same bytes" : "DIFFERENT");
     std::remove(folder.File("hour mended.wav").c_str());
     std::remove(folder.File("hour one job.wav").c_str());
+    std::remove(hour.c_str());
+}
+
+// The same hour with ten clicks a second, mended beside sox: wall and processor time, peak
+// memory, and the copy mended by one job beside the one mended by all.
+void MeasureDenseHour(const TempFolder& folder, const std::vector<BenchMaterial>& materials) {
+    constexpr int kPerSecond = 10;
+    const std::string hour = folder.File("dense hour.wav");
+    const std::string mended = folder.File("dense hour mended.wav");
+    const std::string oneJob = folder.File("dense hour one job.wav");
+    if (!WriteHourApart(hour, materials, kPerSecond)) {
+        std::printf("the dense hour of audio could not be written\n");
+        return;
+    }
+    RunProgram({"cat", hour}, "/dev/null");
+    const Finished sox = RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
+    const Finished mend =
+        RunProgram({ClicksProgram(), "--repair", mended, hour}, folder.File("dense.txt"));
+    const Finished one =
+        RunProgram({ClicksProgram(), "--jobs", "1", "--repair", oneJob, hour}, "/dev/null");
+    const Finished compare = RunProgram({"cmp", "-s", mended, oneJob}, "/dev/null");
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf(
+        "60 minutes, %d clicks a second: sox -n stat %.2f s, processor %.2f s; --repair %.2f s "
+        "(%.2f of sox's time), processor %.2f s (%.2f of sox's), %.1f MiB; with --jobs 1 %.2f s "
+        "(%.2f), processor %.2f s (%.2f), %.1f MiB; mended by 1 job and by all: %s\n",
+        kPerSecond, sox.seconds, sox.cpuSeconds, mend.seconds, ratio(mend.seconds, sox.seconds),
+        mend.cpuSeconds, ratio(mend.cpuSeconds, sox.cpuSeconds), mend.peakKib / 1024.0, one.seconds,
+        ratio(one.seconds, sox.seconds), one.cpuSeconds, ratio(one.cpuSeconds, sox.cpuSeconds),
+        one.peakKib / 1024.0,
+        mend.status == 0 && compare.status == 0 ? "the same bytes" : "DIFFERENT");
+    std::remove(mended.c_str());
+    std::remove(oneJob.c_str());
     std::remove(hour.c_str());
 }
 
@@ -347,6 +391,7 @@ int main() {
     const char* hour = std::getenv("TAVRIN_CLICKS_BENCH_HOUR");
     if (hour == nullptr || std::strcmp(hour, "0") != 0) {
         MeasureHour(folder, materials);
+        MeasureDenseHour(folder, materials);
     }
 
     const char* peers = std::getenv("TAVRIN_CLICKS_BENCH_PEERS");

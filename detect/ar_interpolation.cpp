@@ -85,8 +85,23 @@ double ExcitationPower(const double* x, int64_t leftFrom, int64_t gapFirst, int6
     const auto order = static_cast<int64_t>(b.size()) - 1;
     double energy = 0;
     int64_t equations = 0;
+    // Four errors are summed side by side, each in the order of k, and added in the order of n.
     for (const auto& [from, to] : {std::pair{leftFrom, gapFirst}, std::pair{gapEnd, rightTo}}) {
-        for (int64_t n = from + order; n < to; ++n) {
+        int64_t n = from + order;
+        for (; n + 4 <= to; n += 4) {
+            double errors[4] = {};
+            for (int64_t k = 0; k <= order; ++k) {
+                const double coefficient = b[static_cast<size_t>(k)];
+                for (int64_t e = 0; e < 4; ++e) {
+                    errors[e] += coefficient * x[n + e - k];
+                }
+            }
+            for (const double error : errors) {
+                energy += error * error;
+            }
+            equations += 4;
+        }
+        for (; n < to; ++n) {
             double error = 0;
             for (int64_t k = 0; k <= order; ++k) {
                 error += b[static_cast<size_t>(k)] * x[n - k];

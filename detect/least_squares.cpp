@@ -5,23 +5,46 @@
 
 namespace detect {
 
-// Solves the symmetric positive definite system m x = rhs in place (rhs becomes x) by the
-// Cholesky factorisation of m (size n, row-major, overwritten by its factor). A pivot that is
-// not positive is taken as the ridge alone, so that the solve always ends.
+// Each row's sums run in the order of k, as one row at a time would run them; four rows are
+// summed side by side, so that their additions do not wait on each other.
 void SolveSymmetric(std::vector<double>& m, std::vector<double>& rhs, size_t n) {
     for (size_t j = 0; j < n; ++j) {
-        double diagonal = m[j * n + j];
+        const double* rowJ = m.data() + j * n;
+        double diagonal = rowJ[j];
         for (size_t k = 0; k < j; ++k) {
-            diagonal -= m[j * n + k] * m[j * n + k];
+            diagonal -= rowJ[k] * rowJ[k];
         }
         const double pivot = diagonal > 0 ? std::sqrt(diagonal) : 1.0;
         m[j * n + j] = pivot;
-        for (size_t i = j + 1; i < n; ++i) {
-            double value = m[i * n + j];
+        size_t i = j + 1;
+        for (; i + 4 <= n; i += 4) {
+            double* row0 = m.data() + i * n;
+            double* row1 = row0 + n;
+            double* row2 = row1 + n;
+            double* row3 = row2 + n;
+            double value0 = row0[j];
+            double value1 = row1[j];
+            double value2 = row2[j];
+            double value3 = row3[j];
             for (size_t k = 0; k < j; ++k) {
-                value -= m[i * n + k] * m[j * n + k];
+                const double factor = rowJ[k];
+                value0 -= row0[k] * factor;
+                value1 -= row1[k] * factor;
+                value2 -= row2[k] * factor;
+                value3 -= row3[k] * factor;
             }
-            m[i * n + j] = value / pivot;
+            row0[j] = value0 / pivot;
+            row1[j] = value1 / pivot;
+            row2[j] = value2 / pivot;
+            row3[j] = value3 / pivot;
+        }
+        for (; i < n; ++i) {
+            double* row = m.data() + i * n;
+            double value = row[j];
+            for (size_t k = 0; k < j; ++k) {
+                value -= row[k] * rowJ[k];
+            }
+            row[j] = value / pivot;
         }
     }
     for (size_t i = 0; i < n; ++i) {
@@ -40,19 +63,37 @@ void SolveSymmetric(std::vector<double>& m, std::vector<double>& rhs, size_t n) 
     }
 }
 
-// The first row directly, the others along the diagonals.
+// The first row directly, eight lags side by side, each lag's sum in the order of n; the others
+// along the diagonals.
 void AddCovariance(const double* x, int64_t from, int64_t to, int order, std::vector<double>& c) {
     const size_t size = static_cast<size_t>(order) + 1;
     if (to - from <= order) {
         return;
     }
-    std::vector<double> own(size * size, 0.0);
-    for (int j = 0; j <= order; ++j) {
+    // Only its upper triangle is written and read.
+    thread_local std::vector<double> own;
+    own.resize(size * size);
+    constexpr int kSideBySide = 8;
+    int lag = 0;
+    for (; lag + kSideBySide <= order + 1; lag += kSideBySide) {
+        double sums[kSideBySide] = {};
+        for (int64_t n = from + order; n < to; ++n) {
+            const double xn = x[n];
+            const double* lagged = x + n - lag;
+            for (int l = 0; l < kSideBySide; ++l) {
+                sums[l] += xn * lagged[-l];
+            }
+        }
+        for (int l = 0; l < kSideBySide; ++l) {
+            own[static_cast<size_t>(lag + l)] = sums[l];
+        }
+    }
+    for (; lag <= order; ++lag) {
         double sum = 0;
         for (int64_t n = from + order; n < to; ++n) {
-            sum += x[n] * x[n - j];
+            sum += x[n] * x[n - lag];
         }
-        own[static_cast<size_t>(j)] = sum;
+        own[static_cast<size_t>(lag)] = sum;
     }
     for (int i = 0; i < order; ++i) {
         for (int j = i; j < order; ++j) {

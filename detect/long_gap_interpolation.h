@@ -44,6 +44,17 @@ int64_t LongGapContext(int32_t count);
 void InterpolateLongGap(double* samples, size_t length, size_t firstBad, size_t count,
                         LongGapModel model = kLongGapModel);
 
+// A gap of a buffer: samples [firstBad, firstBad + count) of length.
+struct GapIn {
+    double* samples;
+    size_t length;
+    size_t firstBad;
+    size_t count;
+};
+// Fills two gaps, in buffers apart, each to the bit as InterpolateLongGap fills it; where their
+// models are of one order, the two recursions run side by side in little more time than one.
+void InterpolateLongGaps(const GapIn& one, const GapIn& other, LongGapModel model = kLongGapModel);
+
 // Fills the gap of x with help of the other channel y, known at every index of the buffer: y run
 // through the filter of 17 taps, centred, that best gives x over the known samples on both sides
 // (least squares), and what that leaves of x interpolated over the gap by InterpolateLongGap.

@@ -126,6 +126,29 @@ TEST(LongGapInterpolation, AGapNearEitherEndIsFilledFromWhatIsKnownThere) {
     }
 }
 
+// The model weighs the two sides alike, each by its own window rising towards the gap: the
+// recording played backwards is mended backwards, but for rounding, whichever sizes its sides
+// and so its windows are.
+TEST(LongGapInterpolation, TheRecordingReversedIsMendedReversed) {
+    const std::vector<double> truth = ChordUnderNoise();
+    struct Case {
+        size_t first;
+        size_t count;
+    };
+    for (const Case c : {Case{6000, 40}, Case{2000, 300}, Case{5000, 64}, Case{1501, 33}}) {
+        SCOPED_TRACE("gap of " + std::to_string(c.count) + " at " + std::to_string(c.first));
+        const detect::LongGapModel model = detect::LongGapModelFor(static_cast<int32_t>(c.count));
+        std::vector<double> forward = Damaged(truth, c.first, c.count);
+        std::vector<double> backward(forward.rbegin(), forward.rend());
+        detect::InterpolateLongGap(forward.data(), kLength, c.first, c.count, model);
+        detect::InterpolateLongGap(backward.data(), kLength, kLength - c.first - c.count, c.count,
+                                   model);
+        for (size_t n = c.first; n < c.first + c.count; ++n) {
+            ASSERT_NEAR(forward[n], backward[kLength - 1 - n], 1e-6) << n;
+        }
+    }
+}
+
 // The other channel half the left's chord and noise, three samples late, over a soft tone of its
 // own, as the channels of a record share their music: it tells the noise, which no model of the
 // left's past can.

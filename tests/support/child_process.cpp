@@ -215,9 +215,10 @@ int StatusOf(int wait) {
     return WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
 }
 
-// Reaps pid, waiting for its end when block; its status, or nothing while it runs. A pid that is
-// no child of ours any more counts as ended by a signal.
-std::optional<int> Reap(pid_t pid, bool block, long* peakKib = nullptr) {
+// Reaps pid, waiting for its end when block; its status, or nothing while it runs, and once it
+// has ended its resource usage into finished when given. A pid that is no child of ours any more
+// counts as ended by a signal.
+std::optional<int> Reap(pid_t pid, bool block, Finished* finished = nullptr) {
     int wait = 0;
     struct rusage usage {};
     pid_t done;
@@ -229,8 +230,12 @@ std::optional<int> Reap(pid_t pid, bool block, long* peakKib = nullptr) {
     if (done < 0) {
         return -1;
     }
-    if (peakKib) {
-        *peakKib = usage.ru_maxrss;
+    if (finished) {
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+        };
+        finished->peakKib = usage.ru_maxrss;
+        finished->cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
     return StatusOf(wait);
 }
@@ -314,8 +319,7 @@ Finished RunToEnd(const Command& command) {
     CloseIfOpen(child.errors);
     // A child may have closed its outputs and run on: the time limit holds for its end as well.
     std::optional<int> status;
-    while (deadline && !finished.timedOut &&
-           !(status = Reap(child.pid, false, &finished.peakKib))) {
+    while (deadline && !finished.timedOut && !(status = Reap(child.pid, false, &finished))) {
         if (MsLeft(deadline) == 0) {
             finished.timedOut = true;
             break;
@@ -326,7 +330,7 @@ Finished RunToEnd(const Command& command) {
         ::kill(child.pid, SIGKILL);
     }
     if (!status) {
-        status = Reap(child.pid, true, &finished.peakKib);
+        status = Reap(child.pid, true, &finished);
     }
     finished.status = finished.timedOut ? -1 : status.value_or(-1);
     finished.seconds = std::chrono::duration<double>(Clock::now() - start).count();

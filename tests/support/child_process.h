@@ -64,6 +64,7 @@ struct Finished {
     std::string err;        // what it wrote to a piped standard error
     double seconds = 0;     // from its start to its end, wall clock
     long peakKib = 0;       // its own peak resident memory, from its resource usage
+    double cpuSeconds = 0;  // the processor time it used, user and system, on all its threads
 };
 
 // Runs command to its end: writes its input, catches its piped outputs while it runs, reaps it.

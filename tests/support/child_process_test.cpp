@@ -34,6 +34,15 @@ TEST(RunToEndTest, PassesEachWordAsItIsAndCatchesBothOutputsAndTheExitStatus) {
     EXPECT_GT(run.seconds, 0);
 }
 
+// The processor time is the child's own: a loop counts it, a sleep hardly, though its wall time
+// is long.
+TEST(RunToEndTest, CountsTheProcessorTimeTheChildUsed) {
+    const Finished busy = RunToEnd(Script("i=0; while [ $i -lt 200000 ]; do i=$((i + 1)); done"));
+    EXPECT_GT(busy.cpuSeconds, 0);
+    const Finished asleep = RunToEnd(Script("sleep 0.5"));
+    EXPECT_LT(asleep.cpuSeconds, asleep.seconds / 2);
+}
+
 TEST(RunToEndTest, ConnectsEachOutputWhereItIsAsked) {
     const TempFolder folder;
     const std::string script = "printf out; printf err >&2";

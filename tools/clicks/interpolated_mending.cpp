@@ -106,6 +106,16 @@ std::vector<detect::Gap> GapsOf(const std::vector<detect::Click>& clicks,
     return gaps;
 }
 
+// The estimate of frames [first, first + count) of channel c into the window, rounded and held
+// within 16 bits.
+void WriteBack(const std::vector<double>& channel, int c, int16_t* window, size_t first,
+               size_t count) {
+    for (size_t i = first; i < first + count; ++i) {
+        const double rounded = std::round(std::clamp(channel[i], -32768.0, 32767.0));
+        window[2 * i + static_cast<size_t>(c)] = static_cast<int16_t>(rounded);
+    }
+}
+
 }  // namespace
 
 void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames,
@@ -120,6 +130,22 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
     const auto length = static_cast<size_t>(windowFrames);
     const auto first = static_cast<size_t>(click.firstFrame - windowFirst);
     const auto count = static_cast<size_t>(click.frames);
+    if (click.channels == detect::kBoth && click.kind != detect::Defect::Thump && Long(click)) {
+        // Each channel from itself, as a long click in both is mended, under one model: their
+        // models' recursions run side by side.
+        std::vector<double> left(length);
+        std::vector<double> right(length);
+        for (size_t i = 0; i < length; ++i) {
+            left[i] = window[2 * i];
+            right[i] = window[2 * i + 1];
+        }
+        detect::InterpolateLongGaps(detect::GapIn{left.data(), length, first, count},
+                                    detect::GapIn{right.data(), length, first, count},
+                                    detect::LongGapModelFor(click.frames));
+        WriteBack(left, 0, window, first, count);
+        WriteBack(right, 1, window, first, count);
+        return;
+    }
     std::vector<double> channel(length);
     std::vector<double> other;
     for (int c = 0; c < 2; ++c) {
@@ -149,10 +175,7 @@ void InterpolateClick(int16_t* window, int64_t windowFirst, int64_t windowFrames
         } else if (!GuidedByCleanOther(window, click, c, channel, other, first, count)) {
             FromItself(channel.data(), length, first, count, Long(click));
         }
-        for (size_t i = first; i < first + count; ++i) {
-            const double rounded = std::round(std::clamp(channel[i], -32768.0, 32767.0));
-            window[2 * i + c] = static_cast<int16_t>(rounded);
-        }
+        WriteBack(channel, c, window, first, count);
     }
 }
 
