@@ -200,6 +200,39 @@ TEST(EnvelopeScanTest, StepOfFourShowsOneFramePerColumn) {
     EXPECT_EQ(PanelPixel(s, true, 311, 77), kBlue);
 }
 
+// A negative one-sample click in a column of silence: the last frame of column 300 on the left,
+// its first frame on the right. Whenever a column holds two frames or more, each panel shows the
+// midline in every column and the click's column from the midline down to the click, whether
+// drawn by the scan or redrawn from the envelope.
+TEST(EnvelopeScanTest, AClickSharingItsColumnShowsWholeWheneverAColumnHoldsTwoFrames) {
+    for (const int32_t framesPerColumn : {2, 6, 11}) {
+        const size_t frames = static_cast<size_t>(framesPerColumn) * kColumns;
+        std::vector<int16_t> left(frames, 0);
+        std::vector<int16_t> right(frames, 0);
+        left[static_cast<size_t>(301 * framesPerColumn - 1)] = -25000;  // 75 + 60: row 135
+        right[static_cast<size_t>(300 * framesPerColumn)] = -12000;     // 75 + 29: row 104
+        Scanned s(left, right);
+        ASSERT_EQ(s.dlg.m_nColumnStep, 4 * framesPerColumn);
+        auto expectPicture = [&](const char* drawnBy) {
+            for (const bool upper : {true, false}) {
+                const int32_t clickRow = upper ? 135 : 104;
+                int32_t wrong = 0;
+                for (int32_t x = 0; x < kColumns; ++x) {
+                    for (int32_t y = 0; y < 150; ++y) {
+                        const bool blue = y == 75 || (x == 300 && y >= 75 && y < clickRow);
+                        wrong += PanelPixel(s, upper, x, y) != (blue ? kBlue : kWhite);
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << framesPerColumn << " frames a column, "
+                                    << (upper ? "upper" : "lower") << " panel, " << drawnBy;
+            }
+        };
+        expectPicture("by the scan");
+        s.dlg.RedrawPanels();
+        expectPicture("by a redraw");
+    }
+}
+
 TEST(EnvelopeScanTest, RightChannelReadsTwoBytesLaterAndNeverItsTrailingTwo) {
     // Step 8: two frames a column; the left samples are loud, the right ones small.
     const size_t frames = 2 * kColumns;
