@@ -83,7 +83,7 @@ QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
 
 }  // namespace
 
-ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
+ControlSet::ControlSet(const DialogTemplate& dialog, BaseUnits units, QWidget* parent,
                        std::function<void(int32_t)> onCommand)
     : dialog_(dialog), onCommand_(std::move(onCommand)) {
     QWidget* previousTabStop = nullptr;
@@ -92,7 +92,7 @@ ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
         if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
             new MouseThroughWhileDisabled(widget);
         }
-        widget->setGeometry(ToQRect(DluToPixels(control.rect)));
+        widget->setGeometry(ToQRect(DluToPixels(control.rect, units)));
         widget->setEnabled(!control.disabled);
         if (!control.visible) {
             widget->hide();
