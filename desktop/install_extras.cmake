@@ -32,8 +32,9 @@ file(CREATE_LINK "../${TAVRIN_PROGRAM_FOLDER}/tavrin" "${stage}/tavrin" SYMBOLIC
 file(INSTALL "${stage}/tavrin" DESTINATION "${CMAKE_INSTALL_PREFIX}/bin")
 
 # The help file. The sources are UTF-8; CHM viewers read a Japanese help's contents and title in
-# its code page, so the compiler is given the sources in Windows-31J. xchm breaks lines only at
-# spaces, so the pages get one after each Japanese comma and full stop.
+# its code page, so the compiler is given the sources in Windows-31J. xchm's HTML renderer breaks
+# lines only at spaces, which Japanese text has none of, so the pages are given marks of no width
+# where their text may break (tavrin-help-pages).
 find_program(chmcmd NAMES chmcmd PATHS ENV PATH NO_DEFAULT_PATH)
 find_program(iconv NAMES iconv PATHS ENV PATH NO_DEFAULT_PATH)
 set(help_missing "")
@@ -42,23 +43,30 @@ if(NOT chmcmd)
 elseif(NOT iconv)
     set(help_missing "iconv, which converts the help's sources, was not found")
 else()
-    file(GLOB help_sources "${TAVRIN_HELP_SOURCES}/*")
-    file(MAKE_DIRECTORY "${stage}/utf-8" "${stage}/help")
+    file(MAKE_DIRECTORY "${stage}/help")
+    execute_process(COMMAND "${TAVRIN_HELP_PAGES}" "${TAVRIN_HELP_SOURCES}" "${stage}/marked"
+        RESULT_VARIABLE marked ERROR_VARIABLE why)
+    if(NOT marked EQUAL 0)
+        set(help_missing "its pages could not be prepared: ${why}")
+    endif()
+    file(GLOB help_sources "${stage}/marked/*")
     foreach(source ${help_sources})
+        if(help_missing)
+            break()
+        endif()
         get_filename_component(name "${source}" NAME)
+        if(name MATCHES "\\.gif$")
+            file(COPY "${source}" DESTINATION "${stage}/help")
+            continue()
+        endif()
         file(READ "${source}" text)
         string(REPLACE "charset=utf-8" "charset=Shift_JIS" text "${text}")
-        if(name MATCHES "\\.html$")
-            string(REPLACE "、" "、 " text "${text}")
-            string(REPLACE "。" "。 " text "${text}")
-        endif()
-        file(WRITE "${stage}/utf-8/${name}" "${text}")
+        file(WRITE "${source}" "${text}")
         execute_process(
-            COMMAND "${iconv}" -f UTF-8 -t CP932 -o "${stage}/help/${name}" "${stage}/utf-8/${name}"
+            COMMAND "${iconv}" -f UTF-8 -t CP932 -o "${stage}/help/${name}" "${source}"
             RESULT_VARIABLE converted ERROR_VARIABLE why)
         if(NOT converted EQUAL 0)
             set(help_missing "${name} could not be converted: ${why}")
-            break()
         endif()
     endforeach()
     if(NOT help_missing)

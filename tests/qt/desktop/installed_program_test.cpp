@@ -210,6 +210,7 @@ TEST(InstalledProgram, LaysDownTheProgramItsLinkTheDesktopEntryTheIconsAndTheHel
                     << page.path().filename();
             }
         }
+        EXPECT_TRUE(Contains(chm, "/break.gif")) << "the image that marks where lines may break";
         EXPECT_TRUE(Contains(chm, "Tavrin \x83\x77\x83\x8B\x83\x76"));  // "ヘルプ" in Windows-31J
     }
 }
