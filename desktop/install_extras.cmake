@@ -1,6 +1,6 @@
 # Run by cmake --install after the program and the icons: the desktop entry pointing at the
-# installed program, the link bin/tavrin for the terminal, and the help file tavrin.chm, compiled
-# from docs/help when a CHM compiler is on the PATH.
+# installed program, the link bin/tavrin for the terminal, the help file tavrin.chm, compiled
+# from docs/help when a CHM compiler is on the PATH, and the desktop's caches brought up to date.
 
 set(program "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}/tavrin")
 string(RANDOM LENGTH 10 tag)
@@ -86,6 +86,36 @@ else()
          DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}")
 endif()
 file(REMOVE_RECURSE "${stage}")
+
+# The desktop's caches of the entries' types and of the icons, where their tools are installed:
+# without the first, file managers do not offer Tavrin under Open With. A staged install
+# (DESTDIR) leaves them to the package's own triggers.
+if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+    find_program(update_desktop_database NAMES update-desktop-database PATHS ENV PATH
+                 NO_DEFAULT_PATH)
+    if(update_desktop_database)
+        execute_process(
+            COMMAND "${update_desktop_database}" -q "${CMAKE_INSTALL_PREFIX}/share/applications"
+            RESULT_VARIABLE updated ERROR_VARIABLE why)
+        if(NOT updated EQUAL 0)
+            message(STATUS "update-desktop-database failed: ${why}")
+        endif()
+    else()
+        message(STATUS "update-desktop-database (desktop-file-utils) is not installed: file "
+                       "managers may not offer Tavrin for WAV files until the desktop's caches "
+                       "are next refreshed.")
+    endif()
+    find_program(gtk_update_icon_cache NAMES gtk-update-icon-cache gtk4-update-icon-cache
+                 PATHS ENV PATH NO_DEFAULT_PATH)
+    if(gtk_update_icon_cache)
+        execute_process(
+            COMMAND "${gtk_update_icon_cache}" -q -f -t "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor"
+            RESULT_VARIABLE updated ERROR_VARIABLE why)
+        if(NOT updated EQUAL 0)
+            message(STATUS "gtk-update-icon-cache failed: ${why}")
+        endif()
+    endif()
+endif()
 
 message(STATUS "Tavrin is installed in ${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}: its two "
                "working copies go there too and take twice the size of the file it opens.")
