@@ -21,12 +21,13 @@
 
 namespace {
 
-// Once a modal dialog other than main is up, looks at it and closes it; gives up after a few
-// seconds, so that a dialog that never comes up cannot hang the test.
-void WhenTheModalIsUp(const QWidget* main, std::function<void(QDialog&)> look,
+// Once the modal dialog that ours picks out is up, looks at it and closes it; gives up after a
+// few seconds, so that a dialog that never comes up cannot hang the test. Other dialogs are left
+// alone.
+void WhenTheModalIsUp(std::function<bool(const QDialog&)> ours, std::function<void(QDialog&)> look,
                       int attemptsLeft = 300) {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (modal && modal != main && modal->isVisible()) {
+    if (modal && modal->isVisible() && ours(*modal)) {
         look(*modal);
         modal->done(QDialog::Accepted);
         return;
@@ -36,7 +37,15 @@ void WhenTheModalIsUp(const QWidget* main, std::function<void(QDialog&)> look,
         return;
     }
     QTimer::singleShot(
-        10, [main, look, attemptsLeft] { WhenTheModalIsUp(main, look, attemptsLeft - 1); });
+        10, [ours, look, attemptsLeft] { WhenTheModalIsUp(ours, look, attemptsLeft - 1); });
+}
+
+// A message box of text.
+std::function<bool(const QDialog&)> BoxOf(const QString& text) {
+    return [text](const QDialog& dialog) {
+        const auto* box = qobject_cast<const QMessageBox*>(&dialog);
+        return box && box->text() == text;
+    };
 }
 
 TEST(QtSmallBoxes, ABoxWithoutACaptionOfItsOwnIsTitledWithTheProgramsName) {
@@ -48,7 +57,8 @@ TEST(QtSmallBoxes, ABoxWithoutACaptionOfItsOwnIsTitledWithTheProgramsName) {
     const Case cases[] = {{"", "Tavrin"}, {"ファイルエラー", "ファイルエラー"}};
     for (const Case& c : cases) {
         QString shown;
-        WhenTheModalIsUp(&rig.Dialog(), [&](QDialog& box) { shown = box.windowTitle(); });
+        WhenTheModalIsUp(BoxOf("修正する部分が大きすぎます"),
+                         [&](QDialog& box) { shown = box.windowTitle(); });
         rig.Window().MessageBox("修正する部分が大きすぎます", c.caption, platform::kMbOk);
         EXPECT_EQ(shown, c.title) << "a box";
 
@@ -59,7 +69,7 @@ TEST(QtSmallBoxes, ABoxWithoutACaptionOfItsOwnIsTitledWithTheProgramsName) {
         question.buttons = {{"保存", platform::ButtonRole::Accept},
                             {"キャンセル", platform::ButtonRole::Reject}};
         question.escapeButton = 1;
-        WhenTheModalIsUp(&rig.Dialog(), [&](QDialog& box) { shown = box.windowTitle(); });
+        WhenTheModalIsUp(BoxOf("保存しますか？"), [&](QDialog& box) { shown = box.windowTitle(); });
         rig.Window().AskMessageBox(question);
         EXPECT_EQ(shown, c.title) << "a question";
     }
@@ -72,7 +82,10 @@ TEST(QtSmallBoxes, TheVersionDialogIsLaidOutInItsOwnFontAndCentredOnTheMainWindo
     const platform::Rect client =
         platform::DluToPixels({0, 0, about.rect.width, about.rect.height}, units);
     bool looked = false;
-    WhenTheModalIsUp(&rig.Dialog(), [&](QDialog& dialog) {
+    const auto version = [](const QDialog& dialog) {
+        return dialog.windowTitle() == "バージョン情報";
+    };
+    WhenTheModalIsUp(version, [&](QDialog& dialog) {
         looked = true;
         EXPECT_EQ(dialog.windowTitle(), "バージョン情報");
         EXPECT_EQ(dialog.size(), QSize(client.Width(), client.Height()));
