@@ -181,8 +181,10 @@ class CWaveRepairDlg : public platform::DialogBase {
     bool SaveChangesFirst();
     // A repair, a silence or an Undo since the file was opened or last saved.
     bool HasUnsavedChanges() const { return unsavedChanges_; }
-    // Refuses a save onto either working copy, whatever name leads to it (a link, another path),
-    // with a box; true when it refused. A target that cannot be looked at is no working copy.
+    // The file name of the working copy that path leads to, whatever name it takes (a link,
+    // another path); none for any other file, and for one that cannot be looked at.
+    std::optional<std::string> WorkingCopyAt(const std::string& path) const;
+    // Refuses a save onto either working copy with a box; true when it refused.
     bool RefuseWorkingCopyTarget(const std::string& target);
     // Whether the file at m_strSavePath is not as the last save left it: another inode, size or
     // modification time. False for a file gone, or one that Tavrin did not write last.

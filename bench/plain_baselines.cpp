@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -49,14 +50,20 @@ void FsyncFile(const std::string& path) {
     }
 }
 
-uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets,
+uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets, int64_t length,
                        std::vector<uint8_t>& buffer, AccessTime accessTime) {
     const Descriptor in(path,
                         O_RDONLY | O_CLOEXEC | (accessTime == AccessTime::Left ? O_NOATIME : 0));
     uint64_t sum = 0;
     for (const int64_t offset : offsets) {
-        if (::pread(in.fd(), buffer.data(), buffer.size(), static_cast<off_t>(offset)) > 0) {
+        for (int64_t done = 0; done < length;) {
+            const auto piece =
+                static_cast<size_t>(std::min(length - done, static_cast<int64_t>(buffer.size())));
+            if (::pread(in.fd(), buffer.data(), piece, static_cast<off_t>(offset + done)) <= 0) {
+                break;
+            }
             sum += buffer[0];
+            done += static_cast<int64_t>(piece);
         }
     }
     return sum;

@@ -18,9 +18,9 @@ void FsyncFile(const std::string& path);
 // as the system's own files are read.
 enum class AccessTime { Kept, Left };
 
-// Opens path and reads buffer.size() bytes at each offset into buffer with one pread each;
-// returns a checksum, so that the reads are kept.
-uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets,
+// Opens path and reads length bytes at each offset into buffer, with one pread for each
+// buffer.size() bytes or fewer; returns a checksum, so that the reads are kept.
+uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets, int64_t length,
                        std::vector<uint8_t>& buffer, AccessTime accessTime = AccessTime::Kept);
 
 // Reads path whole and forgets it: its bytes are in the page cache afterwards.

@@ -56,9 +56,11 @@ constexpr double kTickGoalMs = 0.2;
 // The y of every press and move: inside the upper panel.
 constexpr int32_t kPointerY = 80;
 
-// Where the scans of a pair read each column, and how much they read there.
+// Where the scans of a pair read each column, how much they read there, and the buffer that
+// they read it through.
 struct ScanReads {
     std::vector<int64_t> columns;
+    int64_t length = 0;
     std::vector<uint8_t> buffer;
 };
 
@@ -133,14 +135,15 @@ const ScanReads& ReadsAt(Recording& r, int32_t level) {
         reads.columns.push_back(int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart +
                                 int64_t{i} * dlg.m_nColumnStep);
     }
+    reads.length = std::max(dlg.m_nColumnStep, 0);
     reads.buffer.resize(static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
     return r.reads.emplace(level, std::move(reads)).first->second;
 }
 
-// Each column's bytes read once, as a scan pair needs them.
+// Every byte of each column read once, as a scan pair needs them.
 uint64_t ReadsOfPair(const std::string& path, ScanReads& reads,
                      AccessTime accessTime = AccessTime::Kept) {
-    return ReadAtOffsets(path, reads.columns, reads.buffer, accessTime);
+    return ReadAtOffsets(path, reads.columns, reads.length, reads.buffer, accessTime);
 }
 
 Recording::Recording(int32_t length) : minutes(length) {

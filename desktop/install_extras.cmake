@@ -1,6 +1,7 @@
 # Run by cmake --install after the programs and the icons: the desktop entry pointing at the
-# installed program, the links bin/tavrin and bin/tavrin-clicks for the terminal, and the help
-# file tavrin.chm, compiled from docs/help when a CHM compiler is on the PATH.
+# installed program, the links bin/tavrin and bin/tavrin-clicks for the terminal, the help file
+# tavrin.chm, compiled from docs/help when a CHM compiler is on the PATH, and the desktop's caches
+# brought up to date.
 
 set(program "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}/tavrin")
 string(RANDOM LENGTH 10 tag)
@@ -34,8 +35,9 @@ foreach(name tavrin tavrin-clicks)
 endforeach()
 
 # The help file. The sources are UTF-8; CHM viewers read a Japanese help's contents and title in
-# its code page, so the compiler is given the sources in Windows-31J. xchm breaks lines only at
-# spaces, so the pages get one after each Japanese comma and full stop.
+# its code page, so the compiler is given the sources in Windows-31J. xchm's HTML renderer breaks
+# lines only at spaces, which Japanese text has none of, so the pages are given marks of no width
+# where their text may break (tavrin-help-pages).
 find_program(chmcmd NAMES chmcmd PATHS ENV PATH NO_DEFAULT_PATH)
 find_program(iconv NAMES iconv PATHS ENV PATH NO_DEFAULT_PATH)
 set(help_missing "")
@@ -44,23 +46,30 @@ if(NOT chmcmd)
 elseif(NOT iconv)
     set(help_missing "iconv, which converts the help's sources, was not found")
 else()
-    file(GLOB help_sources "${TAVRIN_HELP_SOURCES}/*")
-    file(MAKE_DIRECTORY "${stage}/utf-8" "${stage}/help")
+    file(MAKE_DIRECTORY "${stage}/help")
+    execute_process(COMMAND "${TAVRIN_HELP_PAGES}" "${TAVRIN_HELP_SOURCES}" "${stage}/marked"
+        RESULT_VARIABLE marked ERROR_VARIABLE why)
+    if(NOT marked EQUAL 0)
+        set(help_missing "its pages could not be prepared: ${why}")
+    endif()
+    file(GLOB help_sources "${stage}/marked/*")
     foreach(source ${help_sources})
+        if(help_missing)
+            break()
+        endif()
         get_filename_component(name "${source}" NAME)
+        if(name MATCHES "\\.gif$")
+            file(COPY "${source}" DESTINATION "${stage}/help")
+            continue()
+        endif()
         file(READ "${source}" text)
         string(REPLACE "charset=utf-8" "charset=Shift_JIS" text "${text}")
-        if(name MATCHES "\\.html$")
-            string(REPLACE "、" "、 " text "${text}")
-            string(REPLACE "。" "。 " text "${text}")
-        endif()
-        file(WRITE "${stage}/utf-8/${name}" "${text}")
+        file(WRITE "${source}" "${text}")
         execute_process(
-            COMMAND "${iconv}" -f UTF-8 -t CP932 -o "${stage}/help/${name}" "${stage}/utf-8/${name}"
+            COMMAND "${iconv}" -f UTF-8 -t CP932 -o "${stage}/help/${name}" "${source}"
             RESULT_VARIABLE converted ERROR_VARIABLE why)
         if(NOT converted EQUAL 0)
             set(help_missing "${name} could not be converted: ${why}")
-            break()
         endif()
     endforeach()
     if(NOT help_missing)
@@ -80,6 +89,36 @@ else()
          DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}")
 endif()
 file(REMOVE_RECURSE "${stage}")
+
+# The desktop's caches of the entries' types and of the icons, where their tools are installed:
+# without the first, file managers do not offer Tavrin under Open With. A staged install
+# (DESTDIR) leaves them to the package's own triggers.
+if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+    find_program(update_desktop_database NAMES update-desktop-database PATHS ENV PATH
+                 NO_DEFAULT_PATH)
+    if(update_desktop_database)
+        execute_process(
+            COMMAND "${update_desktop_database}" -q "${CMAKE_INSTALL_PREFIX}/share/applications"
+            RESULT_VARIABLE updated ERROR_VARIABLE why)
+        if(NOT updated EQUAL 0)
+            message(STATUS "update-desktop-database failed: ${why}")
+        endif()
+    else()
+        message(STATUS "update-desktop-database (desktop-file-utils) is not installed: file "
+                       "managers may not offer Tavrin for WAV files until the desktop's caches "
+                       "are next refreshed.")
+    endif()
+    find_program(gtk_update_icon_cache NAMES gtk-update-icon-cache gtk4-update-icon-cache
+                 PATHS ENV PATH NO_DEFAULT_PATH)
+    if(gtk_update_icon_cache)
+        execute_process(
+            COMMAND "${gtk_update_icon_cache}" -q -f -t "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor"
+            RESULT_VARIABLE updated ERROR_VARIABLE why)
+        if(NOT updated EQUAL 0)
+            message(STATUS "gtk-update-icon-cache failed: ${why}")
+        endif()
+    endif()
+endif()
 
 message(STATUS "Tavrin is installed in ${CMAKE_INSTALL_PREFIX}/${TAVRIN_PROGRAM_FOLDER}: its two "
                "working copies go there too and take twice the size of the file it opens.")

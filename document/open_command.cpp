@@ -1,6 +1,7 @@
 // File > Open: choose a file, refuse anything but CD-quality WAV, import it into working copy A
 // and show it at zoom level 0.
 
+#include <optional>
 #include <string>
 
 #include "app/wave_repair_dlg.h"
@@ -42,6 +43,11 @@ void CWaveRepairDlg::ShowRefusal(const WavVerdict& verdict) {
 }
 
 bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
+    if (const std::optional<std::string> copy = WorkingCopyAt(path)) {
+        GetWindow().MessageBox(kWorkingCopyBefore + *copy + kWorkingCopyAfter, kRefusalCaption,
+                               platform::kMbOk);
+        return false;
+    }
     m_strSourcePath = path;
     lastChosenFolder_ = platform::FolderOf(path);
     // One open of the chosen file judges it: its format chunk, its length, where its audio lies.

@@ -14,6 +14,10 @@ inline constexpr char kNotCdQuality[] = "使用可能な音声はＣＤの音質
 // No data chunk or tag was found, or not one frame of audio lies before the file's end.
 inline constexpr char kNoUsableAudio[] =
     "音声データが見つからないか、ファイルの長さが正しくないため開けません";
+// Around the file name of a working copy, which Tavrin holds as its own: opening it would copy it
+// onto itself, or take the previous version for a recording of the user's.
+inline constexpr char kWorkingCopyBefore[] = "このファイルは Tavrin の作業用ファイル（";
+inline constexpr char kWorkingCopyAfter[] = "）のため開けません";
 // The file, or the length its header claims, does not fit the 32-bit offsets of the audio.
 inline constexpr char kTooLarge[] =
     "ファイルの長さ、またはヘッダーが示す長さが 2147483647 バイトを超えるため開けません";

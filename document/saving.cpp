@@ -52,20 +52,12 @@ bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b) {
 }  // namespace
 
 bool CWaveRepairDlg::RefuseWorkingCopyTarget(const std::string& target) {
-    const std::optional<platform::FileStatus> file = StatusOrNone(target);
-    if (!file) {
-        return false;
+    const std::optional<std::string> copy = WorkingCopyAt(target);
+    if (copy) {
+        GetWindow().MessageBox(kWorkingCopyRefusalBefore + *copy + kWorkingCopyRefusalAfter,
+                               kRefusalCaption, platform::kMbOk);
     }
-    for (int entry : {kWorkingCopyA, kWorkingCopyB}) {
-        const std::optional<platform::FileStatus> copy = StatusOrNone(m_szPaths[entry]);
-        if (copy && SameFile(*file, *copy)) {
-            const std::string name = platform::FileNameOf(m_szPaths[entry]);
-            GetWindow().MessageBox(kWorkingCopyRefusalBefore + name + kWorkingCopyRefusalAfter,
-                                   kRefusalCaption, platform::kMbOk);
-            return true;
-        }
-    }
-    return false;
+    return copy.has_value();
 }
 
 bool CWaveRepairDlg::ChangedSinceSaved() const {

@@ -155,9 +155,8 @@ void DialogBase::Guarded(const std::function<void()>& step) {
 }
 
 void DialogBase::ShowFileErrorBox(const std::string& text) {
-    const std::string caption = BaseNameOf(system_.ModuleFileName());
     if (window_) {
-        window_->MessageBox(text, caption, kMbOk | kMbIconExclamation);
+        window_->MessageBox(text, kProgramTitle, kMbOk | kMbIconExclamation);
     }
 }
 

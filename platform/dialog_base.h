@@ -74,8 +74,7 @@ class DialogBase : public WindowEvents {
     void DefaultPaint();
     void DefaultClose();
 
-    // The framework's error box for failed file operations: text, under the program file's base
-    // name.
+    // The framework's error box for failed file operations: text, under the program's name.
     void ShowFileErrorBox(const std::string& text);
 
     WindowSystem& Windows() const { return windows_; }

@@ -21,9 +21,9 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(result);
 }
 
-Rect DluToPixels(const DluRect& r) {
-    return Rect{MulDiv(r.x, kBaseUnitX, 4), MulDiv(r.y, kBaseUnitY, 8),
-                MulDiv(r.x + r.width, kBaseUnitX, 4), MulDiv(r.y + r.height, kBaseUnitY, 8)};
+Rect DluToPixels(const DluRect& r, BaseUnits units) {
+    return Rect{MulDiv(r.x, units.x, 4), MulDiv(r.y, units.y, 8), MulDiv(r.x + r.width, units.x, 4),
+                MulDiv(r.y + r.height, units.y, 8)};
 }
 
 }  // namespace platform

@@ -33,15 +33,22 @@ struct DluRect {
     int32_t height = 0;
 };
 
-// Dialog base units of the dialog font, fixed so that every control's pixel rectangle
+// Dialog base units of the main dialog's font, fixed so that every control's pixel rectangle
 // is the same on every machine, whatever its fonts.
 constexpr int32_t kBaseUnitX = 7;
 constexpr int32_t kBaseUnitY = 12;
+
+// The pixels of 4 horizontal and 8 vertical dialog units: the average width of a Latin letter
+// and the height of the dialog's font.
+struct BaseUnits {
+    int32_t x = kBaseUnitX;
+    int32_t y = kBaseUnitY;
+};
 
 // MulDiv: a * b / c rounded half away from zero.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
 // Converts a dialog-unit rectangle into client pixels, edge by edge, as the dialog manager does.
-Rect DluToPixels(const DluRect& r);
+Rect DluToPixels(const DluRect& r, BaseUnits units = {});
 
 }  // namespace platform

@@ -22,6 +22,10 @@ constexpr Rgb kDialogFace{192, 192, 192};
 constexpr int32_t kIdOk = 1;
 constexpr int32_t kIdCancel = 2;
 
+// The name the program goes by on the desktop: the caption of the framework's error boxes, and
+// the title of a message box that has no caption of its own.
+inline constexpr char kProgramTitle[] = "Tavrin";
+
 // Message box styles.
 constexpr uint32_t kMbOk = 0x0;
 constexpr uint32_t kMbIconExclamation = 0x30;
@@ -120,7 +124,8 @@ class Window {
     // Takes the wait cursor away whatever its count (after an error left a command early).
     virtual void ResetWaitCursor() = 0;
 
-    // Modal, owned by this window; the owner's timer keeps running while they are open.
+    // Modal, owned by this window; the owner's timer keeps running while they are open. An empty
+    // caption shows as kProgramTitle.
     virtual int32_t MessageBox(const std::string& text, const std::string& caption,
                                uint32_t style) = 0;
     // Returns the index of the button that answered the question.

@@ -1,6 +1,6 @@
 #include "view/column_envelope.h"
 
-#include "view/frame_extremes.h"
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +24,29 @@ ColumnEnvelope Scaled(const ChannelExtremes& extremes, int32_t divisor) {
                           static_cast<int16_t>(Limit(extremes.smallest / divisor))};
 }
 
+void WidenChannel(ChannelExtremes& into, const ChannelExtremes& piece) {
+    if (!piece.any) {
+        return;
+    }
+    if (!into.any) {
+        into = piece;
+        return;
+    }
+    into.largest = std::max(into.largest, piece.largest);
+    into.smallest = std::min(into.smallest, piece.smallest);
+}
+
 }  // namespace
+
+void ColumnExtremes::Widen(const uint8_t* bytes, int32_t length) {
+    const FrameExtremes piece = FindFrameExtremes(bytes, length);
+    WidenChannel(extremes_.left, piece.left);
+    WidenChannel(extremes_.right, piece.right);
+}
+
+FrameEnvelopes ColumnExtremes::Envelopes(int32_t divisor) const {
+    return FrameEnvelopes{Scaled(extremes_.left, divisor), Scaled(extremes_.right, divisor)};
+}
 
 ColumnEnvelope ComputeColumnEnvelope(const uint8_t* bytes, int32_t length, int32_t divisor) {
     return Scaled(FindFrameExtremes(bytes, length).left, divisor);

@@ -1,6 +1,7 @@
-// The envelope scan: one positioned read per column of the active copy, each column handed to the
-// panel as soon as it is computed. The left scan's read of a column holds the right channel's
-// samples too, so it keeps their envelope, and the right scan that follows it reads nothing.
+// The envelope scan: positioned reads of every byte of each column of the active copy, each column
+// handed to the panel as soon as it is computed. The left scan's read of a column holds the right
+// channel's samples too, so it keeps their envelope, and the right scan that follows it reads
+// nothing.
 
 #include <algorithm>
 
@@ -59,27 +60,32 @@ void CWaveRepairDlg::ScanChannel(int channel, ColumnRenderer& renderer) {
             keptRightEnvelope_.Begin(inputs);
         }
         // Never negative: a negative step reads nothing.
-        const int32_t len = std::clamp(step, 0, kColumnBufferBytes);
+        const int32_t len = std::max(step, 0);
         for (int32_t i = 0; i < kColumns; ++i) {
             const int64_t position =
                 int64_t{m_nDataOffset} + m_nViewStart + int64_t{i} * step + (left ? 0 : 2);
-            uint8_t* const buffer = ColumnDestination(columnBuffer_, position);
-            int32_t delivered = 0;
-            if (len > 0) {
-                delivered =
-                    static_cast<int32_t>(copy.ReadAt(position, buffer, static_cast<size_t>(len)));
+            // A column longer than the buffer is read through it piece by piece, so that every
+            // byte is examined and the memory stays that of one buffer.
+            ColumnExtremes column;
+            for (int32_t done = 0; done < len;) {
+                const int32_t piece = std::min(len - done, kColumnBufferBytes);
+                uint8_t* const buffer = ColumnDestination(columnBuffer_, position + done);
+                const auto delivered = static_cast<int32_t>(
+                    copy.ReadAt(position + done, buffer, static_cast<size_t>(piece)));
+                // Bytes that this read did not deliver are never taken as samples. The right
+                // channel's samples in a left read are those of the right scan's read 2 bytes
+                // later, whose last 2 bytes are never examined.
+                column.Widen(buffer, std::min(piece, delivered));
+                if (delivered < piece) {
+                    break;
+                }
+                done += piece;
             }
-            // Bytes that this read did not deliver are never taken as samples. The right
-            // channel's samples in a left read are those of the right scan's read 2 bytes later,
-            // whose last 2 bytes are never examined.
-            const int32_t examined = std::min(len, delivered);
+            const FrameEnvelopes both = column.Envelopes(m_nAmpDivisor);
             if (left) {
-                const FrameEnvelopes both = ComputeFrameEnvelopes(buffer, examined, m_nAmpDivisor);
                 keptRightEnvelope_.Column(i, both.right);
-                store(i, both.left);
-            } else {
-                store(i, ComputeColumnEnvelope(buffer, examined, m_nAmpDivisor));
             }
+            store(i, both.left);
         }
         if (left) {
             keptRightEnvelope_.Complete();

@@ -14,7 +14,8 @@ constexpr platform::Pen kWaveformPen{0x00FF0000};    // blue
 constexpr platform::Pen kSelectionPen{0x0000FFFF};   // yellow
 constexpr platform::Pen kCursorPen{0x000000FF};      // red
 
-// Segment mode from a column step of 45 bytes; below it the maxima are joined by a polyline.
+// Segment mode once a column holds two frames or more, so that each column shows its whole extent;
+// columns of one frame (or none) are joined by a polyline through their samples.
 constexpr bool IsSegmentMode(int32_t columnStep) {
-    return columnStep > 44;
+    return columnStep > 4;
 }

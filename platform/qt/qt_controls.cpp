@@ -105,7 +105,7 @@ QWidget* MakeRadioButton(const ControlTemplate& control, QWidget* parent) {
 
 }  // namespace
 
-ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
+ControlSet::ControlSet(const DialogTemplate& dialog, BaseUnits units, QWidget* parent,
                        std::function<void(int32_t)> onCommand)
     : dialog_(dialog), onCommand_(std::move(onCommand)) {
     // Every control that can take the focus, in template order: Tab passes by those that are no
@@ -116,7 +116,7 @@ ControlSet::ControlSet(const DialogTemplate& dialog, QWidget* parent,
         if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
             new MouseThroughWhileDisabled(widget);
         }
-        widget->setGeometry(ToQRect(DluToPixels(control.rect)));
+        widget->setGeometry(ToQRect(DluToPixels(control.rect, units)));
         widget->setEnabled(!control.disabled);
         if (!control.visible) {
             widget->hide();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/resources.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ class ControlSet {
   public:
     // Builds every control of dialog on parent at its pixel rectangle, in template (tab) order.
     // A click on a push button or a radio button reports the control's id to onCommand.
-    ControlSet(const DialogTemplate& dialog, QWidget* parent,
+    ControlSet(const DialogTemplate& dialog, BaseUnits units, QWidget* parent,
                std::function<void(int32_t)> onCommand);
     ControlSet(const ControlSet&) = delete;
     ControlSet& operator=(const ControlSet&) = delete;

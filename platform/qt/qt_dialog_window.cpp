@@ -17,8 +17,8 @@
 namespace platform {
 namespace {
 
-Rect ClientRectOf(const DialogTemplate& dialog) {
-    return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height});
+Rect ClientRectOf(const DialogTemplate& dialog, BaseUnits units) {
+    return DluToPixels(DluRect{0, 0, dialog.rect.width, dialog.rect.height}, units);
 }
 
 // A window without an owner is a top-level window of its own, listed on the taskbar; as a Qt
@@ -66,12 +66,14 @@ QtWindow::QtWindow(const DialogTemplate& dialog, const MenuTemplate* menu, Windo
     : dialog_(dialog),
       events_(events),
       owner_(owner),
-      surface_(ClientRectOf(dialog).Width(), ClientRectOf(dialog).Height(), kDialogFace),
+      units_(BaseUnitsOf(dialog.fontName, dialog.fontPointSize)),
+      surface_(ClientRectOf(dialog, units_).Width(), ClientRectOf(dialog, units_).Height(),
+               kDialogFace),
       widget_(new DialogWidget(owner ? owner->widget_.data() : nullptr,
                                [this] { events_.OnCloseMessage(); })),
       client_(new ClientArea(
           surface_, [this](MouseMessage message) { events_.OnMouseMessage(message); }, widget_)),
-      controls_(dialog, client_, [this](int32_t id) { events_.OnCommandMessage(id); }),
+      controls_(dialog, units_, client_, [this](int32_t id) { events_.OnCommandMessage(id); }),
       timer_(new QTimer(widget_)) {
     widget_->setWindowFlags(FlagsOf(dialog, owner != nullptr));
     widget_->setWindowTitle(ToQString(dialog.caption));
@@ -241,7 +243,10 @@ void QtWindow::EndModal(int32_t result) {
 
 int32_t QtWindow::RunModal() {
     if (!endedWith_) {
-        widget_->PlaceFrameAt(Placement());
+        // An owned window is centred on its owner, as QDialog places one that was never moved.
+        if (!owner_) {
+            widget_->PlaceFrameAt(Placement());
+        }
         if (owner_) {
             const FocusReturn focus(owner_->widget_);
             widget_->exec();
@@ -259,9 +264,8 @@ QWidget& QtWindow::ClientWidget() const {
 }
 
 QPoint QtWindow::Placement() const {
-    const Rect at = DluToPixels(DluRect{dialog_.rect.x, dialog_.rect.y, 0, 0});
-    const QPoint offset(at.left, at.top);
-    return owner_ ? owner_->client_->mapToGlobal(offset) : offset;
+    const Rect at = DluToPixels(DluRect{dialog_.rect.x, dialog_.rect.y, 0, 0}, units_);
+    return QPoint(at.left, at.top);
 }
 
 }  // namespace platform

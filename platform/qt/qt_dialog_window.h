@@ -73,12 +73,13 @@ class QtWindow : public Window {
     QMenuBar* MenuBar() const { return menu_ ? menu_->Bar() : nullptr; }
 
   private:
-    // The template's position: on the screen, or in the owner's client area.
+    // The template's position on the screen, where the frame of a window without an owner goes.
     QPoint Placement() const;
 
     const DialogTemplate& dialog_;
     WindowEvents& events_;
     QtWindow* owner_;
+    BaseUnits units_;  // of the dialog's own font
     Surface surface_;
     QPointer<DialogWidget> widget_;  // owned by the owner's widget when there is one
     ClientArea* client_;             // the rest are owned by widget_

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include "platform/geometry.h"
@@ -53,6 +54,16 @@ QFont DialogFont(const std::string& faceName, int32_t pointSize) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(MulDiv(pointSize, kPixelsPerInch, kPointsPerInch));
     return font;
+}
+
+BaseUnits BaseUnitsOf(const std::string& faceName, int32_t pointSize) {
+    if (!IsBlackLatinFace(faceName) && pointSize == kInterfacePointSize) {
+        return BaseUnits{};
+    }
+    const QFontMetrics metrics(DialogFont(faceName, pointSize));
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int32_t count = static_cast<int32_t>(letters.size());
+    return BaseUnits{(metrics.horizontalAdvance(letters) + count / 2) / count, metrics.height()};
 }
 
 QFont InterfaceFont() {

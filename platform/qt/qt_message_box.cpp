@@ -16,6 +16,10 @@ QMessageBox::Icon IconOf(uint32_t style) {
     return (style & kIconMask) == kMbIconExclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
 }
 
+QString TitleOf(const std::string& caption) {
+    return ToQString(caption.empty() ? std::string(kProgramTitle) : caption);
+}
+
 QMessageBox::ButtonRole QtRoleOf(ButtonRole role) {
     switch (role) {
         case ButtonRole::Accept:
@@ -32,7 +36,7 @@ QMessageBox::ButtonRole QtRoleOf(ButtonRole role) {
 
 int32_t RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                       uint32_t style) {
-    QMessageBox box(IconOf(style), ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
+    QMessageBox box(IconOf(style), TitleOf(caption), ToQString(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // A box with only an OK button answers OK however it is closed.
@@ -40,7 +44,7 @@ int32_t RunMessageBox(QWidget* owner, const std::string& text, const std::string
 }
 
 size_t RunQuestionBox(QWidget* owner, const MessageBoxQuestion& question) {
-    QMessageBox box(IconOf(question.style), ToQString(question.caption), ToQString(question.text),
+    QMessageBox box(IconOf(question.style), TitleOf(question.caption), ToQString(question.text),
                     QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     std::vector<QPushButton*> buttons;

@@ -251,7 +251,7 @@ class Session {
     // A healthy disk gives no file error, whatever the file holds.
     void CheckNoErrorBox() {
         for (const platform::RecordedMessageBox& box : rig_.windows.TakeMessageBoxes()) {
-            if (box.caption == platform::HeadlessSystemServices::kProgramName) {
+            if (box.caption == platform::kProgramTitle && box.buttons.empty()) {
                 Fail("a file error box: " + box.text);
             }
         }

@@ -140,7 +140,7 @@ TEST(DialogBaseTest, AnEscapedFileErrorIsShownAndTheDialogGoesOn) {
     window.Command(12);
     const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_EQ(boxes[0].caption, "Tavrin");
     EXPECT_NE(boxes[0].text.find("/music/gone.wav"), std::string::npos);
     EXPECT_EQ(window.WaitCursorCount(), 0);
     EXPECT_EQ(rig.dlg.EndedWith(), 0);

@@ -177,7 +177,7 @@ TEST(EditorStateTest, AProgramFolderTooLongForThePathTableStopsInitialisation) {
     auto& window = static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
     const std::vector<platform::RecordedMessageBox> boxes = windows.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_EQ(boxes[0].caption, "Tavrin");
     EXPECT_NE(boxes[0].text.find(std::string(250, 'x')), std::string::npos);
     EXPECT_FALSE(window.TimerStarted());
     EXPECT_TRUE(window.IsControlEnabled(IDC_PLAY)) << "initialisation went past the path table";

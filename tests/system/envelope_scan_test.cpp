@@ -9,6 +9,7 @@
 
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
+#include "support/sparse_file.h"
 #include "support/wave_file.h"
 #include "view/column_buffer.h"
 #include "view/column_envelope.h"
@@ -200,6 +201,39 @@ TEST(EnvelopeScanTest, StepOfFourShowsOneFramePerColumn) {
     EXPECT_EQ(PanelPixel(s, true, 311, 77), kBlue);
 }
 
+// A negative one-sample click in a column of silence: the last frame of column 300 on the left,
+// its first frame on the right. Whenever a column holds two frames or more, each panel shows the
+// midline in every column and the click's column from the midline down to the click, whether
+// drawn by the scan or redrawn from the envelope.
+TEST(EnvelopeScanTest, AClickSharingItsColumnShowsWholeWheneverAColumnHoldsTwoFrames) {
+    for (const int32_t framesPerColumn : {2, 6, 11}) {
+        const size_t frames = static_cast<size_t>(framesPerColumn) * kColumns;
+        std::vector<int16_t> left(frames, 0);
+        std::vector<int16_t> right(frames, 0);
+        left[static_cast<size_t>(301 * framesPerColumn - 1)] = -25000;  // 75 + 60: row 135
+        right[static_cast<size_t>(300 * framesPerColumn)] = -12000;     // 75 + 29: row 104
+        Scanned s(left, right);
+        ASSERT_EQ(s.dlg.m_nColumnStep, 4 * framesPerColumn);
+        auto expectPicture = [&](const char* drawnBy) {
+            for (const bool upper : {true, false}) {
+                const int32_t clickRow = upper ? 135 : 104;
+                int32_t wrong = 0;
+                for (int32_t x = 0; x < kColumns; ++x) {
+                    for (int32_t y = 0; y < 150; ++y) {
+                        const bool blue = y == 75 || (x == 300 && y >= 75 && y < clickRow);
+                        wrong += PanelPixel(s, upper, x, y) != (blue ? kBlue : kWhite);
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << framesPerColumn << " frames a column, "
+                                    << (upper ? "upper" : "lower") << " panel, " << drawnBy;
+            }
+        };
+        expectPicture("by the scan");
+        s.dlg.RedrawPanels();
+        expectPicture("by a redraw");
+    }
+}
+
 TEST(EnvelopeScanTest, RightChannelReadsTwoBytesLaterAndNeverItsTrailingTwo) {
     // Step 8: two frames a column; the left samples are loud, the right ones small.
     const size_t frames = 2 * kColumns;
@@ -285,6 +319,64 @@ TEST(EnvelopeScanTest, AShortReadExaminesOnlyWhatWasDelivered) {
     EXPECT_EQ(s.dlg.m_envelope[1][313], 74);
     EXPECT_EQ(s.dlg.m_envelope[2][312], -10);
     EXPECT_EQ(s.dlg.m_envelope[3][624], 74);
+}
+
+// The widest view of a recording of 30.7 minutes, whose columns are longer than the buffer that
+// reads them: silence in a sparse copy, with full-scale clicks in the second piece of column 100,
+// in the last frame of column 200, where the column's last, shorter piece ends, and in the first
+// frame of column 300, before two pieces of silence.
+TEST(EnvelopeScanTest, EveryByteOfAColumnLongerThanTheBufferIsExamined) {
+    DialogRig rig;
+    rig.Start();
+    rig.dlg.m_nDataOffset = 44;
+    rig.dlg.m_nDataBytes = kColumns * 520000;
+    rig.dlg.m_nViewStart = 0;
+    rig.dlg.m_dViewFraction = 1.0;
+    rig.dlg.m_nActiveCopy = 0;
+    const int32_t step = rig.dlg.ComputeColumnStep();
+    ASSERT_GT(step, kColumnBufferBytes + 4);
+    ASSERT_LT(step, 2 * kColumnBufferBytes);
+    const int64_t column100 = 44 + int64_t{100} * step;
+    const int64_t column200 = 44 + int64_t{200} * step;
+    const int64_t column300 = 44 + int64_t{300} * step;
+    const bool written =
+        WriteSparse(rig.CopyA(), 44 + int64_t{kColumns} * step,
+                    {{0, WaveBytes({})},
+                     {column100 + kColumnBufferBytes + 8000, StereoFrames({-32768}, {32767})},
+                     {column200 + step - 4, StereoFrames({32767}, {-32768})},
+                     {column300, StereoFrames({-32768}, {-32768})}});
+    if (!written) {
+        GTEST_SKIP() << "no sparse file of " << kColumns * step << " bytes can be made here";
+    }
+    rig.dlg.ScanLeftChannel();
+    rig.dlg.ScanRightChannel();
+    ASSERT_EQ(rig.dlg.m_nColumnStep, step);
+    struct Column {
+        int32_t c;
+        int16_t leftMax, leftMin, rightMax, rightMin;
+    };
+    const Column columns[] = {
+        {99, 0, 0, 0, 0},     {100, 0, -74, 74, 0},  {101, 0, 0, 0, 0},
+        {200, 74, 0, 0, -74}, {300, 0, -74, 0, -74},
+    };
+    auto expectColumns = [&](const char* scans) {
+        for (const Column& c : columns) {
+            EXPECT_EQ(rig.dlg.m_envelope[0][c.c], c.leftMax) << c.c << ", " << scans;
+            EXPECT_EQ(rig.dlg.m_envelope[1][c.c], c.leftMin) << c.c << ", " << scans;
+            EXPECT_EQ(rig.dlg.m_envelope[2][c.c], c.rightMax) << c.c << ", " << scans;
+            EXPECT_EQ(rig.dlg.m_envelope[3][c.c], c.rightMin) << c.c << ", " << scans;
+        }
+    };
+    expectColumns("the pair");
+    // The overview shows both clicks over the whole height of their panels.
+    EXPECT_EQ(PanelPixel(rig, true, 100, 148), kBlue);
+    EXPECT_EQ(PanelPixel(rig, false, 100, 1), kBlue);
+    EXPECT_EQ(PanelPixel(rig, true, 200, 1), kBlue);
+    EXPECT_EQ(PanelPixel(rig, false, 200, 148), kBlue);
+    // A right scan on its own reads the column itself, two bytes later.
+    rig.dlg.ScanRightChannel();
+    expectColumns("a right scan on its own");
+    EXPECT_TRUE(rig.windows.MessageBoxes().empty());
 }
 
 TEST(EnvelopeScanTest, ComputesWithARendererThatDrawsNothing) {

@@ -138,7 +138,7 @@ void ExpectReported(Faults& f, const std::string& path, const char* cause,
                     const std::string& what) {
     const std::vector<platform::RecordedMessageBox> boxes = ErrorBoxes(f.windows);
     ASSERT_EQ(boxes.size(), 1u) << what;
-    EXPECT_EQ(boxes[0].caption, "tavrin") << what;
+    EXPECT_EQ(boxes[0].caption, "Tavrin") << what;
     EXPECT_NE(boxes[0].text.find(path + " "), std::string::npos) << what << ": " << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(cause), std::string::npos) << what << ": " << boxes[0].text;
     EXPECT_EQ(f.dlg.EndedWith(), 0) << what;
@@ -871,7 +871,7 @@ TEST(StartUpFaultTest, AProgramFolderWithoutRoomForTheCopiesStopsInitialisation)
         auto& window = static_cast<platform::HeadlessWindow&>(dlg.GetWindow());
         const std::vector<platform::RecordedMessageBox> boxes = windows.TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].caption, "tavrin") << c.name;
+        EXPECT_EQ(boxes[0].caption, "Tavrin") << c.name;
         const std::string copyA = folder + "/qvt21937.wav";
         EXPECT_NE(boxes[0].text.find(copyA + " "), std::string::npos) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find(c.cause), std::string::npos) << boxes[0].text;

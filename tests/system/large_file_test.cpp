@@ -17,6 +17,7 @@
 
 #include "res/resource_ids.h"
 #include "support/dialog_rig.h"
+#include "support/sparse_file.h"
 #include "support/wave_file.h"
 #include "support/writer_layouts.h"
 
@@ -71,18 +72,11 @@ TEST(LargeFileTest, TheRealLengthAndTheRiffClaimMustBothFit) {
 // cannot hold a file that long.
 bool WriteSparse(const std::string& path, const Bytes& start, int64_t length, const Bytes& far = {},
                  int64_t farAt = 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool done = ::pwrite(fd, start.data(), start.size(), 0) == static_cast<ssize_t>(start.size());
+    std::vector<SparseStretch> stretches{{0, start}};
     if (!far.empty()) {
-        done =
-            done && ::pwrite(fd, far.data(), far.size(), farAt) == static_cast<ssize_t>(far.size());
+        stretches.push_back({farAt, far});
     }
-    done = done && ::ftruncate(fd, length) == 0;
-    ::close(fd);
-    return done;
+    return WriteSparse(path, length, stretches);
 }
 
 int64_t LengthOf(const std::string& path) {

@@ -160,7 +160,7 @@ TEST(MainWindowTest, EndingsEndWhateverBecameOfTheWorkingCopies) {
                 continue;
             }
             ASSERT_EQ(boxes.size(), 1u) << what;
-            EXPECT_EQ(boxes[0].caption, "tavrin") << what;
+            EXPECT_EQ(boxes[0].caption, "Tavrin") << what;
             EXPECT_EQ(boxes[0].text,
                       "ファイル " + rig.CopyA() + " は通常のファイルではなく、フォルダーです。")
                 << what;
@@ -202,7 +202,7 @@ TEST(MainWindowTest, WorkingCopiesThatCannotBeCreatedStopInitialisation) {
     HeadlessWindow& window = rig.Start();
     const std::vector<platform::RecordedMessageBox> boxes = rig.windows.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_EQ(boxes[0].caption, "Tavrin");
     EXPECT_NE(boxes[0].text.find(rig.CopyA()), std::string::npos);
     for (int32_t id : {ID_UNDO, ID_FILE_SAVE_AS, ID_FILE_SAVE}) {
         EXPECT_FALSE(window.IsMenuItemEnabled(id)) << id;

@@ -147,7 +147,7 @@ TEST(OpenAtStart, AFileThatCannotBeOpenedGetsTheBoxOfOpenAndLeavesTheWindowEmpty
         {"mono", WaveBytes(PatternBytes(40000), WaveShape{1, 44100, 16}), "ファイルエラー",
          "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです"},
         // The framework's box for a file that cannot be read, with the file's name.
-        {"missing", std::nullopt, "tavrin", ""},
+        {"missing", std::nullopt, "Tavrin", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -264,7 +264,7 @@ TEST(OpenCommandTest, AFileThatCannotBeReadIsReportedAndChangesNothingElse) {
     OpenThroughMenu(o, o.folder.File("vanished.wav"));
     const std::vector<platform::RecordedMessageBox> boxes = o.windows.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_EQ(boxes[0].caption, "Tavrin");
     EXPECT_NE(boxes[0].text.find("vanished.wav"), std::string::npos);
     EXPECT_EQ(o.dlg.m_nSelStart, 7);
     EXPECT_EQ(o.dlg.m_strSourcePath, o.folder.File("vanished.wav"));

@@ -55,15 +55,15 @@ TEST(PanelRenderingTest, SegmentsLeaveTheMinimumsRowAndShowOnePixelForAFlatColum
     EXPECT_EQ(PanelPixel(p, true, kColumns, 0), kFace) << "the panel ends at column 624";
 }
 
-TEST(PanelRenderingTest, StepOf44DrawsThePolylineAnd48TheSegments) {
-    for (int32_t step : {44, 48}) {
+TEST(PanelRenderingTest, StepOf4DrawsThePolylineAnd8TheSegments) {
+    for (int32_t step : {4, 8, 44}) {
         Panels p;
         p.dlg.m_nColumnStep = step;
         for (int32_t c = 0; c < kColumns; ++c) {
             p.SetColumn(c, 10, -10, 20, -20);
         }
         p.dlg.RedrawPanels();
-        const bool segments = step == 48;
+        const bool segments = step > 4;
         EXPECT_EQ(p.RowsIn(true, 300, kBlue), segments ? Range(65, 85) : std::vector<int32_t>{65})
             << step;
         EXPECT_EQ(p.RowsIn(false, 300, kBlue), segments ? Range(55, 95) : std::vector<int32_t>{55})
@@ -96,7 +96,7 @@ TEST(PanelRenderingTest, FullRedrawCoversACursorInsideTheSelection) {
 
 TEST(PanelRenderingTest, CursorLineColumnLinesAndColumnsAroundAnEdge) {
     Panels p;
-    p.dlg.m_nColumnStep = 8;  // polyline mode: the repair still draws segments
+    p.dlg.m_nColumnStep = 4;  // polyline mode: the repair still draws segments
     p.dlg.RedrawPanels();
     p.dlg.m_bCursorShown = 1;
     p.dlg.m_nCursorCol = 0;

@@ -173,7 +173,7 @@ TEST(SaveAsTest, OntoTheOpenedFileOverwritesItWithTheCurrentVersion) {
 void ExpectTheFailureReported(Saving& s, const std::string& target, const Bytes& held) {
     const std::vector<platform::RecordedMessageBox> boxes = s.windows.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "tavrin");
+    EXPECT_EQ(boxes[0].caption, "Tavrin");
     EXPECT_NE(boxes[0].text.find(target), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("ディスクに空きがありません"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(s.Window().WaitCursorCount(), 0);

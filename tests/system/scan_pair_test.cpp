@@ -15,7 +15,6 @@
 #include "platform/file_error.h"
 #include "support/dialog_rig.h"
 #include "support/wave_file.h"
-#include "view/column_envelope.h"
 
 namespace {
 
@@ -41,8 +40,8 @@ Bytes ClaimingMore(Bytes file) {
 }
 
 // The right channel's rows as the right scan's own reads give them, worked out from the file's
-// bytes: column i reads step bytes (at most the column buffer) from 2 bytes after the left
-// channel's column and examines each whole right sample that the read delivered.
+// bytes: column i reads its step bytes from 2 bytes after the left channel's column and examines
+// each whole right sample that the reads delivered.
 struct Rows {
     std::vector<int16_t> maxima;
     std::vector<int16_t> minima;
@@ -50,7 +49,7 @@ struct Rows {
 
 Rows RightRowsOf(const Bytes& file, const CWaveRepairDlg& dlg) {
     const int32_t step = dlg.m_nColumnStep;
-    const int64_t len = std::clamp(step, 0, kColumnBufferBytes);
+    const int64_t len = std::max(step, 0);
     Rows rows;
     for (int32_t i = 0; i < kColumns; ++i) {
         const int64_t from = int64_t{dlg.m_nDataOffset} + dlg.m_nViewStart + int64_t{i} * step + 2;
@@ -175,7 +174,7 @@ TEST(ScanPairTest, TheRightScanOfAPairDrawsTheColumnsItWasGiven) {
     o.dlg.ScanLeftChannel();
     o.dlg.ScanRightChannel();
     const Rows pair = RightRowsShown(o.dlg);
-    ASSERT_GE(o.dlg.m_nColumnStep, 45) << "drawn as segments";
+    ASSERT_GE(o.dlg.m_nColumnStep, 8) << "drawn as segments";
     // The segment from the maximum down to the pixel above the minimum, in columns with samples.
     for (const int32_t c : {0, 300, 400}) {
         ASSERT_GT(pair.maxima[c], pair.minima[c]) << c;

@@ -160,21 +160,15 @@ void ExpectTheFinderAndTheManualPages(const Installed& installed) {
 TEST(InstalledProgram, LaysDownTheProgramsTheirLinksTheDesktopEntryTheIconsTheHelpAndTheManual) {
     struct Case {
         const char* what;
-        bool compiler;  // chmcmd on the install's PATH
+        bool machinePath;  // the install's PATH is this machine's, else an empty folder
     };
-    std::vector<Case> cases = {{"without a CHM compiler", false}};
-    if (OnPath("chmcmd")) {
-        cases.push_back({"with chmcmd", true});
-    } else {
-        std::cout << "chmcmd (Debian package fp-utils) is not installed: the help file is not "
-                     "checked\n";
-    }
+    const Case cases[] = {{"with nothing on the PATH", false}, {"with the machine's PATH", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Installed installed;
         const TempFolder emptyPath;
         const Finished install =
-            Install(installed.prefix, c.compiler ? std::string() : emptyPath.Path());
+            Install(installed.prefix, c.machinePath ? std::string() : emptyPath.Path());
         ASSERT_EQ(install.status, 0) << install.out;
 
         EXPECT_EQ(::access(installed.program.c_str(), X_OK), 0);
@@ -202,6 +196,38 @@ TEST(InstalledProgram, LaysDownTheProgramsTheirLinksTheDesktopEntryTheIconsTheHe
         } else {
             std::cout << "desktop-file-validate (Debian package desktop-file-utils) is not "
                          "installed: the desktop entry is not validated\n";
+        }
+
+        // The desktop's cache of the entries' types, which file managers read for Open With, and
+        // that of the icons, brought up to date where their tools are on the install's PATH.
+        const fs::path types = entry.parent_path() / "mimeinfo.cache";
+        const fs::path icons =
+            installed.prefix / "share" / "icons" / "hicolor" / "icon-theme.cache";
+        if (!c.machinePath) {
+            EXPECT_FALSE(fs::exists(types));
+            EXPECT_FALSE(fs::exists(icons));
+            EXPECT_TRUE(Contains(install.out,
+                                 "update-desktop-database (desktop-file-utils) is not "
+                                 "installed"))
+                << install.out;
+        }
+        if (c.machinePath && OnPath("update-desktop-database")) {
+            const std::string cache = FileText(types);
+            for (const char* type : {"audio/x-wav", "audio/wav", "audio/vnd.wave", "audio/wave"}) {
+                EXPECT_TRUE(Contains(cache, std::string(type) + "=tavrin.desktop;")) << cache;
+            }
+            if (OnPath("gio")) {
+                const TempFolder nothing;
+                const Finished offered = RunProgram(
+                    {"gio", "mime", "audio/x-wav"},
+                    {"XDG_DATA_HOME=" + (installed.prefix / "share").string(),
+                     "XDG_DATA_DIRS=" + nothing.Path(), "XDG_CONFIG_HOME=" + nothing.Path()});
+                EXPECT_TRUE(Contains(offered.out, "Registered applications:\n\ttavrin.desktop"))
+                    << offered.out;
+            }
+        }
+        if (c.machinePath && OnPath("gtk-update-icon-cache")) {
+            EXPECT_TRUE(fs::exists(icons));
         }
 
         // Icon 128's two images, enlarged by whole pixels: 48 from the small one.
@@ -236,7 +262,12 @@ TEST(InstalledProgram, LaysDownTheProgramsTheirLinksTheDesktopEntryTheIconsTheHe
 
         // The help, compiled from every page of docs/help, titled in the code page it declares.
         const fs::path help = installed.folder / "tavrin.chm";
-        if (!c.compiler) {
+        if (c.machinePath && !OnPath("chmcmd")) {
+            std::cout << "chmcmd (Debian package fp-utils) is not installed: the help file is not "
+                         "checked\n";
+            continue;
+        }
+        if (!c.machinePath) {
             EXPECT_FALSE(fs::exists(help));
             EXPECT_TRUE(Contains(install.out, "Not installing the help file tavrin.chm"))
                 << install.out;
@@ -251,6 +282,7 @@ TEST(InstalledProgram, LaysDownTheProgramsTheirLinksTheDesktopEntryTheIconsTheHe
                     << page.path().filename();
             }
         }
+        EXPECT_TRUE(Contains(chm, "/break.gif")) << "the image that marks where lines may break";
         EXPECT_TRUE(Contains(chm, "Tavrin \x83\x77\x83\x8B\x83\x76"));  // "ヘルプ" in Windows-31J
     }
 }
