@@ -34,10 +34,7 @@ void CWaveRepairDlg::StartPlayback() {
         m_nCursorCol = m_nSelStart;
     }
     m_dPlayStartMs = ColumnTimeMs(m_nCursorCol);
-    // Without audio a step of the play cursor takes it past the panel's end: the next tick that
-    // moves it ends playback.
-    const double viewBytes = m_nDataBytes * m_dViewFraction;
-    m_dColumnsPerByte = viewBytes > 0 ? kColumns / viewBytes : kColumns;
+    m_dColumnsPerByte = kColumns / (m_nDataBytes * m_dViewFraction);
     m_dPlayX = m_nCursorCol;
     // Without a short path the device is not started: no command is built from a path it lacks.
     // The play cursor still runs by the clock, as after a failed open.
