@@ -94,6 +94,7 @@ TEST(EmptyFileTest, EveryCommandOnAHeaderOnlyFileLeavesItEmpty) {
              s.Window().Command(IDC_PLAY);
          },
          1},
+        {"rewind", [](Shown& s) { s.Window().Command(IDC_REWIND); }},
         {"zoom in", [](Shown& s) { s.Window().Command(IDC_ZOOM_IN); }},
         {"zoom back", [](Shown& s) { s.Window().Command(IDC_ZOOM_BACK); }},
         {"repair", [](Shown& s) { s.Window().Command(IDC_REPAIR); }},
