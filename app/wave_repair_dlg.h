@@ -225,6 +225,7 @@ class CWaveRepairDlg : public platform::DialogBase {
     void TurnToPage(int32_t page);
     void StepAmplitude(int32_t direction);
     void ApplyAmpStep(int32_t direction);
+    void RescanAtAmplitude();
 
     // Envelope scan and panel rendering
     void ScanLeftChannel();

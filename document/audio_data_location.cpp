@@ -12,7 +12,9 @@ constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
 
 std::optional<AudioDataLayout> AudioDataOf(const platform::DataChunk& data) {
     const int64_t bytes = data.end - data.bodyOffset;
-    if (bytes < kFrameBytes) {
+    // Without one frame the chunk is audio of no length only when it holds all it declares:
+    // cut short, or outside the RIFF chunk, it is a file of a wrong length.
+    if (bytes < kFrameBytes && !platform::IsStreamingSize(data.size) && bytes < data.size) {
         return std::nullopt;
     }
     return AudioDataLayout{static_cast<int32_t>(data.bodyOffset),

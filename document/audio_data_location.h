@@ -31,13 +31,14 @@ struct AudioDataLayout {
     int32_t dataBytes;
 };
 
-// The audio of a data chunk, in a file that fits the 32-bit offsets, in whole frames of 4 bytes;
-// nothing when not one frame is left.
+// The audio of a data chunk, in a file that fits the 32-bit offsets, in whole frames of 4 bytes,
+// none at all for a chunk that declares less than a frame or a streaming size (a header-only
+// file); nothing when the chunk holds less than it declares and not one frame.
 std::optional<AudioDataLayout> AudioDataOf(const platform::DataChunk& data);
 
 // The audio data of a file of fileLength bytes: the audio of its data chunk
-// (platform::FindDataChunk) in whole frames of 4 bytes. Nothing when no data chunk is found, when
-// not one frame is left, or when the file does not fit the 32-bit offsets.
+// (platform::FindDataChunk) in whole frames of 4 bytes (AudioDataOf). Nothing when no data chunk
+// is found, when AudioDataOf gives nothing, or when the file does not fit the 32-bit offsets.
 std::optional<AudioDataLayout> LocateAudioData(const platform::ReadAt& readAt, int64_t fileLength);
 
 // The same, read through an open file; its position is left where it was.

@@ -67,6 +67,11 @@ bool CWaveRepairDlg::OpenChosenFile(const std::string& path) {
     // Working copy A now holds the new file, and the version shown before is out of reach: the
     // state that describes the new file is set before anything else can fail.
     ResetViewState();
+    // The readouts of the file shown before say nothing of this one.
+    m_nCursorSec = 0;
+    m_nPlayPosSec = 0;
+    m_nPlayPosMs = 0;
+    m_nDensity = 0;
     unsavedChanges_ = false;
     openedFilePath_ = m_strSourcePath;
     // The page displays start again and the hidden page buttons become available.

@@ -11,7 +11,7 @@ inline constexpr char kRf64[] =
     "このファイルは RF64 形式（4 GB を超える録音のための WAV 形式）のため開けません";
 // The format chunk is missing or does not say PCM, 2 channels, 44.1 kHz, 16 bits.
 inline constexpr char kNotCdQuality[] = "使用可能な音声はＣＤの音質（stereo,44.1K,16bit）だけです";
-// No data chunk or tag was found, or not one frame of audio lies before the file's end.
+// No data chunk or tag was found, or its chunk holds less than it declares and not one frame.
 inline constexpr char kNoUsableAudio[] =
     "音声データが見つからないか、ファイルの長さが正しくないため開けません";
 // Around the file name of a working copy, which Tavrin holds as its own: opening it would copy it

@@ -1,6 +1,6 @@
 #pragma once
 // Which WAV files Open accepts: RIFF/WAVE whose format chunk says CD-quality PCM, within the
-// 32-bit offsets, with audio to show.
+// 32-bit offsets, whose data chunk holds what it declares or at least one frame.
 
 #include <cstddef>
 #include <cstdint>

@@ -28,22 +28,31 @@ void CWaveRepairDlg::StepAmplitude(int32_t direction) {
     // Without a cursor placed, playback is not touched.
     if (m_nCursorCol <= 0) {
         ApplyAmpStep(direction);
-        ScanLeftChannel();
-        ScanRightChannel();
+        RescanAtAmplitude();
         RedrawSelection();
         return;
     }
     // With one, playback stops, whether it runs or not, and starts again after the rescan.
     StopPlayback();
     ApplyAmpStep(direction);
-    ScanLeftChannel();
-    ScanRightChannel();
+    RescanAtAmplitude();
     RedrawSelection();
     RedrawCursorLine();
     // Play/Stop now takes its start branch, from the selection's start or the cursor.
     m_bPlaying = 0;
     GetWindow().SetControlText(IDC_PLAY, "再生");
     OnPlayStop();
+}
+
+void CWaveRepairDlg::RescanAtAmplitude() {
+    // A view too short for one frame a column has no samples to scale: it stays empty rather
+    // than show every column as one without samples, full height.
+    if (ComputeColumnStep() <= 0) {
+        ClearPanels();
+        return;
+    }
+    ScanLeftChannel();
+    ScanRightChannel();
 }
 
 void CWaveRepairDlg::ApplyAmpStep(int32_t direction) {

@@ -114,10 +114,13 @@ void CWaveRepairDlg::OnRewind() {
     m_nCursorCol = 0;
     m_nSelStart = -1;
     CloseMciDevice();
-    // The rescan repaints both panels without selection and cursor.
+    // The rescan repaints both panels without selection and cursor; a view too short for a
+    // column is repainted empty.
     if (ComputeColumnStep() > 0) {
         ScanLeftChannel();
         ScanRightChannel();
+    } else {
+        ClearPanels();
     }
     m_bPlaying = 0;
     GetWindow().SetControlText(IDC_PLAY, "再生");

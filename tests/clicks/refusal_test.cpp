@@ -1,7 +1,7 @@
 // What tavrin-clicks refuses: files that Open refuses, with its Japanese messages, a line that
 // says what the file is, and status 2; an output that is the input itself under any of its names,
-// also 2; command lines it cannot read, with status 64; files it cannot read, with 1. --version
-// prints the project's version.
+// also 2; command lines it cannot read, with status 64; files it cannot read, with 1. A
+// header-only file is no refusal. --version prints the project's version.
 
 #include <unistd.h>
 
@@ -38,6 +38,8 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
     noData[37] = 'a';
     noData[38] = 't';
     noData[39] = 'x';
+    const Bytes whole = WaveBytes(PatternBytes(4000));
+    const Bytes cut(whole.begin(), whole.begin() + 44);
     const struct {
         const char* name;
         Bytes bytes;
@@ -52,6 +54,7 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
          "8 ビット、2 チャンネル、44100 Hz"},
         {"short.wav", Bytes(20, 0), kNotWave, "WAV ファイルではありません"},
         {"no data.wav", noData, kNoUsableAudio, "16 ビット、2 チャンネル、44100 Hz、4044 バイト"},
+        {"cut.wav", cut, kNoUsableAudio, "16 ビット、2 チャンネル、44100 Hz、44 バイト"},
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.name, c.bytes);
@@ -62,6 +65,29 @@ TEST_F(RefusalTest, FilesThatOpenRefusesAreRefusedWithItsMessage) {
             << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_FALSE(fs::exists(folder_.File("out.wav"))) << c.name;
+    }
+}
+
+// A header-only file, whose data chunk declares no audio, is a recording of no length, as Open
+// takes it: nothing is listed, and the mended copy is the file.
+TEST_F(RefusalTest, AHeaderOnlyFileListsNothingAndItsRepairIsACopy) {
+    const Bytes headerOnly = WaveBytes({});
+    const std::string path = Write("empty.wav", headerOnly);
+    const struct {
+        const char* option;
+        const char* out;
+    } forms[] = {
+        {"--csv", "seconds,channel,offset,frames,strength,kind\n"},
+        {"--labels", ""},
+        {"--commands", ""},
+    };
+    for (const auto& f : forms) {
+        const std::string out = folder_.File(std::string("out") + f.option + ".wav");
+        const Finished run = RunClicks({f.option, "--repair", out, path});
+        EXPECT_EQ(run.status, 0) << f.option;
+        EXPECT_EQ(run.err, "") << f.option;
+        EXPECT_EQ(run.out, f.out) << f.option;
+        EXPECT_EQ(ReadFileBytes(out), headerOnly) << f.option;
     }
 }
 

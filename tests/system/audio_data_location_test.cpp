@@ -158,7 +158,7 @@ TEST(AudioDataLocationTest, TheAudioEndsAtTheChunksEndTheRiffEndOrTheFilesEndInW
     }
 }
 
-TEST(AudioDataLocationTest, RefusesFilesWithoutOneFrameOfAudio) {
+TEST(AudioDataLocationTest, RefusesFilesWithoutADataChunkThatHoldsWhatItDeclaresOrOneFrame) {
     Bytes noTag = WaveBytes(PatternBytes(64));
     noTag[36] = 'D';
     Bytes riffNegative = WaveBytes(PatternBytes(64));
@@ -175,9 +175,9 @@ TEST(AudioDataLocationTest, RefusesFilesWithoutOneFrameOfAudio) {
         {"RIFF end three bytes past the data offset", WithSizes(PatternBytes(64), 44 + 3 - 8, 64)},
         {"negative RIFF size", riffNegative},
         {"RIFF end beyond 32 bits", riffOverflowing},
-        {"empty data chunk", WaveBytes({})},
-        {"a data size of 0 and nothing after it", WithSizes({}, 0, 0)},
-        {"three bytes of audio", WaveBytes(PatternBytes(3))},
+        {"cut just after the data chunk's header",
+         Bytes(canonical.begin(), canonical.begin() + 44)},
+        {"cut three bytes into the audio", Bytes(canonical.begin(), canonical.begin() + 47)},
         {"cut inside the data chunk's header", Bytes(canonical.begin(), canonical.begin() + 42)},
         {"seven bytes", Bytes{'R', 'I', 'F', 'F', 0, 0, 0}},
     };
@@ -187,6 +187,27 @@ TEST(AudioDataLocationTest, RefusesFilesWithoutOneFrameOfAudio) {
     const std::optional<AudioDataLayout> oneFrame = Locate(WithSizes(PatternBytes(64), 44 - 4, 64));
     ASSERT_TRUE(oneFrame);
     EXPECT_EQ(oneFrame->dataBytes, 4);
+}
+
+// A header-only file, as a recorder that stopped at once leaves it, is audio of no length.
+TEST(AudioDataLocationTest, ADataChunkThatHoldsWhatItDeclaresAndNoFrameIsAudioOfNoLength) {
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"empty data chunk", WaveBytes({})},
+        {"a data size of 0 and nothing after it", WithSizes({}, 0, 0)},
+        {"streaming sizes and nothing after them", WithSizes({}, 0xFFFFFFFFu, 0xFFFFFFFFu)},
+        {"three bytes of audio", WaveBytes(PatternBytes(3))},
+        {"an empty data chunk and a tag list after it",
+         WaveBytes({}, {}, {}, {InfoList({{"INAM", Text("t")}})})},
+    };
+    for (const auto& c : cases) {
+        const std::optional<AudioDataLayout> layout = Locate(c.file);
+        ASSERT_TRUE(layout) << c.name;
+        EXPECT_EQ(layout->dataOffset, 44) << c.name;
+        EXPECT_EQ(layout->dataBytes, 0) << c.name;
+    }
 }
 
 TEST(AudioDataLocationTest, TheRiffSizeClaimsAnEndOnlyBesideADataSizeThatHolds) {
