@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt/support/file_dialog_answer.h"
@@ -49,10 +50,19 @@ QPushButton* ButtonOf(QMessageBox& box, const QString& text) {
     return nullptr;
 }
 
-// Once the box is up, looks at it and answers it with answer; a guard rejects it a while later
-// so that a box that never comes up or is never answered cannot hang the test.
-void WhenTheBoxIsUp(std::function<void(QMessageBox&)> look,
-                    std::function<void(QMessageBox&)> answer, int attemptsLeft = 500) {
+// The polls for a box of the current wait: a wait started later, or a test that ended, leaves an
+// earlier poll nothing to answer, so that it cannot answer another test's box with the references
+// of a test that is over.
+int& PollGeneration() {
+    static int generation = 0;
+    return generation;
+}
+
+void PollForTheBox(int generation, std::function<void(QMessageBox&)> look,
+                   std::function<void(QMessageBox&)> answer, int attemptsLeft) {
+    if (generation != PollGeneration()) {
+        return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box && box->isVisible()) {
         look(*box);
@@ -63,8 +73,16 @@ void WhenTheBoxIsUp(std::function<void(QMessageBox&)> look,
         ADD_FAILURE() << "no message box came up";
         return;
     }
-    QTimer::singleShot(
-        10, [look, answer, attemptsLeft] { WhenTheBoxIsUp(look, answer, attemptsLeft - 1); });
+    QTimer::singleShot(10, [generation, look, answer, attemptsLeft] {
+        PollForTheBox(generation, look, answer, attemptsLeft - 1);
+    });
+}
+
+// Once the box is up, looks at it and answers it with answer; a guard rejects it a while later
+// so that a box that never comes up or is never answered cannot hang the test.
+void WhenTheBoxIsUp(std::function<void(QMessageBox&)> look,
+                    std::function<void(QMessageBox&)> answer) {
+    PollForTheBox(++PollGeneration(), std::move(look), std::move(answer), 500);
 }
 
 // While it lives, any modal dialog still open after a few seconds is rejected, so that a box or a
@@ -80,6 +98,10 @@ class ModalGuard {
         });
         timer_.start(3000);
     }
+    // The test's waits for a box end with it.
+    ~ModalGuard() { ++PollGeneration(); }
+    ModalGuard(const ModalGuard&) = delete;
+    ModalGuard& operator=(const ModalGuard&) = delete;
 
   private:
     QTimer timer_;
