@@ -80,8 +80,11 @@ TEST(FolderLockTest, AProgramStartedByTheOwnerDoesNotInheritTheLock) {
     WorkFolder folder;
     std::optional<FolderLock> lock(std::in_place, folder.Path());
     ASSERT_TRUE(lock->Held());
-    Running child(Command{{"/bin/sh", "-c", "read line"}}.WithInput(""));
+    Running child(Command{{"/bin/sh", "-c", "echo started; read line"}}.WithInput(""));
     ASSERT_TRUE(child.Started());
+    // Until its exec the child holds a copy of every descriptor (a spawn may fork first, as under
+    // the sanitizers): the lock is to be looked at once it runs the program started.
+    ASSERT_EQ(child.ReadThrough("started\n", 10000), "started\n");
 
     lock.reset();
     // The child waits for a line that has not come, so it is still alive here.
