@@ -12,11 +12,13 @@
 //   channels, is a tenth or less of what it was;
 // - spans covered: clicks whose every sample that differs from the clean signal was changed;
 // - changed outside: the samples changed more than 2 frames away from every click;
-// - time beside `sox FILE -n stat` over the same files, and the peak memory of a run over six
+// - time and processor time beside `sox FILE -n stat`'s over the same files, and the peak memory of
+// a run over six
 //   minutes, one of each material.
 // Then an hour of the material through tavrin-clicks, listing and mending, beside sox, and the
 // copy mended by one job beside the one mended by all; and the same hour with ten clicks a
-// second, mended, its processor time beside sox's.
+// second, mended, its processor time beside sox's; each hour run TAVRIN_CLICKS_BENCH_HOUR_RUNS
+// times (3), every program once a run in turn, and its medians given.
 // TAVRIN_CLICKS_BENCH_MINUTES sets the minutes of each material (2); TAVRIN_CLICKS_BENCH_SEED adds
 // an offset to every seed of the material and its clicks (0), for other music and other clicks of
 // the same kinds; TAVRIN_CLICKS_BENCH_HOUR=0 leaves the hour out and TAVRIN_CLICKS_BENCH_PEERS=0
@@ -54,12 +56,16 @@ constexpr double kFaintDb = 20;
 // The offset added to every seed of the material and its clicks.
 uint64_t seedOffset = 0;
 
+// The runs of each hour: every program once a run, in turn, so that a slow spell of the machine
+// falls on all of them alike.
+int hourRuns = 3;
+
 struct Score {
     bool ran = true;
     int clicks = 0, found = 0, faint = 0, faintFound = 0, steps = 0, stepsFound = 0, loud = 0,
         loudFound = 0, lowered = 0, covered = 0;
     int64_t changedOutside = 0, samples = 0, falseFindings = 0;
-    double cleanMinutes = 0, seconds = 0, soxSeconds = 0;
+    double cleanMinutes = 0, seconds = 0, soxSeconds = 0, cpuSeconds = 0, soxCpuSeconds = 0;
     long peakKib = 0;
     std::map<std::string, double> falsePerMinute;
 };
@@ -141,6 +147,8 @@ void MeasureMaterial(BenchMaterial material, double minutes, const TempFolder& f
         score.falsePerMinute[name] = static_cast<double>(falseFindings) / minutes;
         score.seconds += onClicked->seconds;
         score.soxSeconds += sox.seconds;
+        score.cpuSeconds += onClicked->cpuSeconds;
+        score.soxCpuSeconds += sox.cpuSeconds;
     }
     std::remove(outPath.c_str());
     std::printf("  %-12s %3zu clicks, made and measured\n", name.c_str(), clicks.size());
@@ -152,17 +160,19 @@ void PrintTable(const std::vector<Mender>& menders, const std::vector<Score>& sc
     std::printf(
         "\n| mender | found | faint found | steps found | in loud passages found | false "
         "findings a minute (clean) | lowered by 20 dB | whole span covered | samples changed "
-        "outside clicks | time / sox -n stat | peak memory |\n|---|---|---|---|---|---|---|---|---|"
-        "---|---|\n");
+        "outside clicks | time / sox -n stat | processor time / sox's | peak memory "
+        "|\n|---|---|---|"
+        "---|---|---|---|---|---|---|---|---|\n");
     for (size_t m = 0; m < menders.size(); ++m) {
         const Score& s = scores[m];
         if (!s.ran) {
-            std::printf("| %s | did not run | | | | | | | | | |\n", menders[m].name.c_str());
+            std::printf("| %s | did not run | | | | | | | | | | |\n", menders[m].name.c_str());
             continue;
         }
         const bool program = !menders[m].exact;
         char falseText[48] = "–";
         char timeText[48] = "–";
+        char cpuText[48] = "–";
         char memoryText[48] = "–";
         char foundText[4][24] = {"–", "–", "–", "–"};
         if (program) {
@@ -170,6 +180,8 @@ void PrintTable(const std::vector<Mender>& menders, const std::vector<Score>& sc
                           s.cleanMinutes > 0 ? s.falseFindings / s.cleanMinutes : 0);
             std::snprintf(timeText, sizeof timeText, "%.2f",
                           s.soxSeconds > 0 ? s.seconds / s.soxSeconds : 0);
+            std::snprintf(cpuText, sizeof cpuText, "%.2f",
+                          s.soxCpuSeconds > 0 ? s.cpuSeconds / s.soxCpuSeconds : 0);
             std::snprintf(memoryText, sizeof memoryText, "%.1f MiB", s.peakKib / 1024.0);
             std::snprintf(foundText[0], 24, "%.1f %%", Percent(s.found, s.clicks));
             std::snprintf(foundText[1], 24, "%.1f %%", Percent(s.faintFound, s.faint));
@@ -177,7 +189,7 @@ void PrintTable(const std::vector<Mender>& menders, const std::vector<Score>& sc
             std::snprintf(foundText[3], 24, "%.1f %%", Percent(s.loudFound, s.loud));
         }
         std::printf(
-            "| %s | %s | %s | %s | %s | %s | %.1f %% | %s | %.3f %% | %s | %s |\n",
+            "| %s | %s | %s | %s | %s | %s | %.1f %% | %s | %.3f %% | %s | %s | %s |\n",
             menders[m].name.c_str(), foundText[0], foundText[1], foundText[2], foundText[3],
             falseText, Percent(s.lowered, s.clicks),
             program ? (std::to_string(static_cast<int>(std::lround(Percent(s.covered, s.clicks)))) +
@@ -186,7 +198,7 @@ void PrintTable(const std::vector<Mender>& menders, const std::vector<Score>& sc
                     : "–",
             100.0 * static_cast<double>(s.changedOutside) /
                 static_cast<double>(std::max<int64_t>(s.samples, 1)),
-            timeText, memoryText);
+            timeText, cpuText, memoryText);
     }
     std::printf("\nfalse findings a minute on each clean material:\n| mender |");
     for (const BenchMaterial material : materials) {
@@ -286,6 +298,28 @@ bool WriteHourApart(const std::string& path, const std::vector<BenchMaterial>& m
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The median of each figure over a program's runs (the upper of the middle two of an even count),
+// with the first status that was not 0.
+Finished Median(std::vector<Finished> runs) {
+    Finished median;
+    const auto middle = [&runs](auto field) {
+        std::sort(runs.begin(), runs.end(),
+                  [field](const Finished& a, const Finished& b) { return a.*field < b.*field; });
+        return runs[runs.size() / 2].*field;
+    };
+    median.seconds = middle(&Finished::seconds);
+    median.cpuSeconds = middle(&Finished::cpuSeconds);
+    median.peakKib = middle(&Finished::peakKib);
+    median.status = 0;
+    for (const Finished& run : runs) {
+        if (run.status != 0) {
+            median.status = run.status;
+            break;
+        }
+    }
+    return median;
+}
+
 void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& materials) {
     const std::string hour = folder.File("hour.wav");
     if (!WriteHourApart(hour, materials)) {
@@ -296,12 +330,20 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
     getrusage(RUSAGE_SELF, &self);
     // All read the file from the cache: one read first, then each program in turn.
     RunProgram({"cat", hour}, "/dev/null");
-    const Finished sox = RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
-    const Finished scan = RunProgram({ClicksProgram(), hour}, folder.File("hour.txt"));
-    const Finished one = RunProgram({ClicksProgram(), "--jobs", "1", hour}, folder.File("one.txt"));
-    const Finished mend =
-        RunProgram({ClicksProgram(), "--repair", folder.File("hour mended.wav"), hour},
-                   folder.File("hour mended.txt"));
+    std::vector<Finished> soxRuns, scanRuns, oneRuns, mendRuns;
+    for (int run = 0; run < hourRuns; ++run) {
+        soxRuns.push_back(RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt")));
+        scanRuns.push_back(RunProgram({ClicksProgram(), hour}, folder.File("hour.txt")));
+        oneRuns.push_back(
+            RunProgram({ClicksProgram(), "--jobs", "1", hour}, folder.File("one.txt")));
+        mendRuns.push_back(
+            RunProgram({ClicksProgram(), "--repair", folder.File("hour mended.wav"), hour},
+                       folder.File("hour mended.txt")));
+    }
+    const Finished sox = Median(soxRuns);
+    const Finished scan = Median(scanRuns);
+    const Finished one = Median(oneRuns);
+    const Finished mend = Median(mendRuns);
     RunProgram({ClicksProgram(), "--jobs", "1", "--repair", folder.File("hour one job.wav"), hour},
                "/dev/null");
     const Finished compare =
@@ -315,10 +357,11 @@ void MeasureHour(const TempFolder& folder, const std::vector<BenchMaterial>& mat
         return sox.seconds > 0 ? c.seconds / sox.seconds : 0;
     };
     std::printf(
-        "60 minutes, %ld cores: sox -n stat %.2f s; tavrin-clicks %.2f s (%.2f of sox's time), "
+        "60 minutes, %ld cores, the medians of %d runs taken in turn: sox -n stat %.2f s; "
+        "tavrin-clicks %.2f s (%.2f of sox's time), "
         "with --jobs 1 %.2f s (%.2f), with --repair %.2f s (%.2f)\n",
-        cores, sox.seconds, scan.seconds, ratio(scan), one.seconds, ratio(one), mend.seconds,
-        ratio(mend));
+        cores, hourRuns, sox.seconds, scan.seconds, ratio(scan), one.seconds, ratio(one),
+        mend.seconds, ratio(mend));
     const auto cpuRatio = [&sox](const Finished& c) {
         return sox.cpuSeconds > 0 ? c.cpuSeconds / sox.cpuSeconds : 0;
     };
@@ -355,21 +398,28 @@ void MeasureDenseHour(const TempFolder& folder, const std::vector<BenchMaterial>
         return;
     }
     RunProgram({"cat", hour}, "/dev/null");
-    const Finished sox = RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt"));
-    const Finished mend =
-        RunProgram({ClicksProgram(), "--repair", mended, hour}, folder.File("dense.txt"));
-    const Finished one =
-        RunProgram({ClicksProgram(), "--jobs", "1", "--repair", oneJob, hour}, "/dev/null");
+    std::vector<Finished> soxRuns, mendRuns, oneRuns;
+    for (int run = 0; run < hourRuns; ++run) {
+        soxRuns.push_back(RunProgram({"sox", hour, "-n", "stat"}, folder.File("sox.txt")));
+        mendRuns.push_back(
+            RunProgram({ClicksProgram(), "--repair", mended, hour}, folder.File("dense.txt")));
+        oneRuns.push_back(
+            RunProgram({ClicksProgram(), "--jobs", "1", "--repair", oneJob, hour}, "/dev/null"));
+    }
+    const Finished sox = Median(soxRuns);
+    const Finished mend = Median(mendRuns);
+    const Finished one = Median(oneRuns);
     const Finished compare = RunProgram({"cmp", "-s", mended, oneJob}, "/dev/null");
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     std::printf(
-        "60 minutes, %d clicks a second: sox -n stat %.2f s, processor %.2f s; --repair %.2f s "
+        "60 minutes, %d clicks a second, the medians of %d runs taken in turn: sox -n stat %.2f s, "
+        "processor %.2f s; --repair %.2f s "
         "(%.2f of sox's time), processor %.2f s (%.2f of sox's), %.1f MiB; with --jobs 1 %.2f s "
         "(%.2f), processor %.2f s (%.2f), %.1f MiB; mended by 1 job and by all: %s\n",
-        kPerSecond, sox.seconds, sox.cpuSeconds, mend.seconds, ratio(mend.seconds, sox.seconds),
-        mend.cpuSeconds, ratio(mend.cpuSeconds, sox.cpuSeconds), mend.peakKib / 1024.0, one.seconds,
-        ratio(one.seconds, sox.seconds), one.cpuSeconds, ratio(one.cpuSeconds, sox.cpuSeconds),
-        one.peakKib / 1024.0,
+        kPerSecond, hourRuns, sox.seconds, sox.cpuSeconds, mend.seconds,
+        ratio(mend.seconds, sox.seconds), mend.cpuSeconds, ratio(mend.cpuSeconds, sox.cpuSeconds),
+        mend.peakKib / 1024.0, one.seconds, ratio(one.seconds, sox.seconds), one.cpuSeconds,
+        ratio(one.cpuSeconds, sox.cpuSeconds), one.peakKib / 1024.0,
         mend.status == 0 && compare.status == 0 ? "the same bytes" : "DIFFERENT");
     std::remove(mended.c_str());
     std::remove(oneJob.c_str());
@@ -383,6 +433,9 @@ int main() {
     const double minutes = text ? std::atof(text) : 2;
     if (const char* seed = std::getenv("TAVRIN_CLICKS_BENCH_SEED")) {
         seedOffset = std::strtoull(seed, nullptr, 10);
+    }
+    if (const char* runs = std::getenv("TAVRIN_CLICKS_BENCH_HOUR_RUNS")) {
+        hourRuns = std::max(1, std::atoi(runs));
     }
     const std::vector<BenchMaterial> materials{
         BenchMaterial::Plucks,      BenchMaterial::RoomSpeech, BenchMaterial::SoftPiano,

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "view/column_buffer.h"
+
 namespace {
 
 // A descriptor closed with its scope.
@@ -51,19 +53,23 @@ void FsyncFile(const std::string& path) {
 }
 
 uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets, int64_t length,
-                       std::vector<uint8_t>& buffer, AccessTime accessTime) {
+                       int64_t piece, std::vector<uint8_t>& buffer, AccessTime accessTime,
+                       Placement placement) {
     const Descriptor in(path,
                         O_RDONLY | O_CLOEXEC | (accessTime == AccessTime::Left ? O_NOATIME : 0));
     uint64_t sum = 0;
     for (const int64_t offset : offsets) {
         for (int64_t done = 0; done < length;) {
-            const auto piece =
-                static_cast<size_t>(std::min(length - done, static_cast<int64_t>(buffer.size())));
-            if (::pread(in.fd(), buffer.data(), piece, static_cast<off_t>(offset + done)) <= 0) {
+            const auto count = static_cast<size_t>(std::min(length - done, piece));
+            const int64_t position = offset + done;
+            uint8_t* const destination = placement == Placement::ByFilePosition
+                                             ? ColumnDestination(buffer, position)
+                                             : buffer.data();
+            if (::pread(in.fd(), destination, count, static_cast<off_t>(position)) <= 0) {
                 break;
             }
-            sum += buffer[0];
-            done += static_cast<int64_t>(piece);
+            sum += destination[0];
+            done += static_cast<int64_t>(count);
         }
     }
     return sum;

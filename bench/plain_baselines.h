@@ -18,10 +18,16 @@ void FsyncFile(const std::string& path);
 // as the system's own files are read.
 enum class AccessTime { Kept, Left };
 
-// Opens path and reads length bytes at each offset into buffer, with one pread for each
-// buffer.size() bytes or fewer; returns a checksum, so that the reads are kept.
+// Where each read lands in the buffer: at its start, or at the place within a cache line that its
+// file position has, as the envelope scan places its reads (view/column_buffer.h).
+enum class Placement { Start, ByFilePosition };
+
+// Opens path and reads length bytes at each offset into buffer, with one pread for each piece
+// bytes or fewer; buffer holds piece bytes, and kCopyAlignment - 1 more where the reads are placed
+// by file position. Returns a checksum, so that the reads are kept.
 uint64_t ReadAtOffsets(const std::string& path, const std::vector<int64_t>& offsets, int64_t length,
-                       std::vector<uint8_t>& buffer, AccessTime accessTime = AccessTime::Kept);
+                       int64_t piece, std::vector<uint8_t>& buffer, AccessTime accessTime,
+                       Placement placement);
 
 // Reads path whole and forgets it: its bytes are in the page cache afterwards.
 void ReadWhole(const std::string& path);

@@ -3,10 +3,12 @@
 // measured with like: an operation in this process against plain operations in this process (the
 // kernel's copy, positioned reads, fsync), and Open through tavrin-drive, a whole process, against
 // cp, a whole process. Each row shows the minimum, median and maximum of its runs and the ratio of
-// the medians; the rows with the page cache emptied before each run follow when the machine allows
-// it. Last comes the peak memory of tavrin-drive running a whole session, which tavrin_peak_memory
-// measures. The repetitions of all benchmarks are interleaved at random, so that a slow spell of
-// the machine falls on system and baseline alike.
+// the medians. Every run syncs first, so that none waits for the writeback of another's bytes; the
+// same rows follow without that sync, with the writeback that edits leave pending. The rows with
+// the page cache emptied before each run follow when the machine allows it. Last comes the peak
+// memory of tavrin-drive running a whole session, which tavrin_peak_memory measures. The
+// repetitions of all benchmarks are interleaved at random, so that a slow spell of the machine
+// falls on system and baseline alike.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "res/resource_ids.h"
 #include "rig/main_dialog_rig.h"
 #include "support/child_process.h"
+#include "view/column_buffer.h"
 #include "view/column_envelope.h"
 #include "view/column_renderer.h"
 #include "view/pointer_areas.h"
@@ -56,13 +60,19 @@ constexpr double kTickGoalMs = 0.2;
 // The y of every press and move: inside the upper panel.
 constexpr int32_t kPointerY = 80;
 
-// Where the scans of a pair read each column, how much they read there, and the buffer that
-// they read it through.
+// Where the scans of a pair read each column and how much they read there; the scan's own buffer,
+// and a plain one of a column's length or the scan's piece, whichever is shorter.
 struct ScanReads {
     std::vector<int64_t> columns;
     int64_t length = 0;
-    std::vector<uint8_t> buffer;
+    std::vector<uint8_t> scanBuffer = MakeColumnBuffer();
+    std::vector<uint8_t> plainBuffer;
 };
+
+// How a baseline reads a scan pair's bytes: as the scan reads them, with the access time left alone
+// and each read placed by its file position in a buffer of the scan's size, or as a plain read
+// does.
+enum class ReadStyle { AsTheScan, Plain };
 
 // A recording opened through the menu by a dialog of its own, whose media device plays into
 // nothing, with the files of the plain operations beside it.
@@ -136,14 +146,21 @@ const ScanReads& ReadsAt(Recording& r, int32_t level) {
                                 int64_t{i} * dlg.m_nColumnStep);
     }
     reads.length = std::max(dlg.m_nColumnStep, 0);
-    reads.buffer.resize(static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
+    reads.plainBuffer.resize(
+        static_cast<size_t>(std::clamp(dlg.m_nColumnStep, 0, kColumnBufferBytes)));
     return r.reads.emplace(level, std::move(reads)).first->second;
 }
 
 // Every byte of each column read once, as a scan pair needs them.
 uint64_t ReadsOfPair(const std::string& path, ScanReads& reads,
-                     AccessTime accessTime = AccessTime::Kept) {
-    return ReadAtOffsets(path, reads.columns, reads.length, reads.buffer, accessTime);
+                     ReadStyle style = ReadStyle::AsTheScan) {
+    if (style == ReadStyle::AsTheScan) {
+        return ReadAtOffsets(path, reads.columns, reads.length, kColumnBufferBytes,
+                             reads.scanBuffer, AccessTime::Left, Placement::ByFilePosition);
+    }
+    return ReadAtOffsets(path, reads.columns, reads.length,
+                         static_cast<int64_t>(reads.plainBuffer.size()), reads.plainBuffer,
+                         AccessTime::Kept, Placement::Start);
 }
 
 Recording::Recording(int32_t length) : minutes(length) {
@@ -189,9 +206,18 @@ Recording& RecordingOf(const benchmark::State& state) {
     return RecordingOf(state.range(0));
 }
 
+// Whether a benchmark's runs write out what earlier runs left to write, its second argument: the
+// rows without it show the writeback that a user's edits leave pending.
+bool Synced(const benchmark::State& state) {
+    return state.range(1) != 0;
+}
+
 // Writes out what earlier runs left to write, outside the timing, so that no run waits for the
-// writeback of another's bytes.
+// writeback of another's bytes; nothing in the runs without the sync.
 void WriteOutEarlierRuns(benchmark::State& state) {
+    if (!Synced(state)) {
+        return;
+    }
     state.PauseTiming();
     ::sync();
     state.ResumeTiming();
@@ -285,7 +311,9 @@ void Repair(benchmark::State& state) {
     ToLevel(r, kRepairLevel);
     for (auto _ : state) {
         state.PauseTiming();
-        ::sync();
+        if (Synced(state)) {
+            ::sync();
+        }
         SelectColumns(r, kRepairFirst, kRepairEnd);
         state.ResumeTiming();
         r.rig.Window().Command(IDC_REPAIR);
@@ -423,13 +451,13 @@ void BlockLoop(benchmark::State& state) {
 
 // Each column's bytes of a scan pair read once in the working copy that the scans read, the
 // active one.
-void ReadsOnceAt(benchmark::State& state, int32_t level, AccessTime accessTime = AccessTime::Kept) {
+void ReadsOnceAt(benchmark::State& state, int32_t level, ReadStyle style = ReadStyle::AsTheScan) {
     Recording& r = RecordingOf(state);
     ScanReads& reads = r.reads.at(level);
     const std::string active = r.rig.dlg.ActiveCopyPath();
     for (auto _ : state) {
         WriteOutEarlierRuns(state);
-        benchmark::DoNotOptimize(ReadsOfPair(active, reads, accessTime));
+        benchmark::DoNotOptimize(ReadsOfPair(active, reads, style));
     }
 }
 
@@ -441,13 +469,13 @@ void ReadsOnce2(benchmark::State& state) {
     ReadsOnceAt(state, 2);
 }
 
-// The same with the access time left alone, as the scans read the working copies.
-void ReadsOnceNoAccessTime0(benchmark::State& state) {
-    ReadsOnceAt(state, 0, AccessTime::Left);
+// The same read plainly: the access time kept, into a buffer of the column's length.
+void ReadsOncePlain0(benchmark::State& state) {
+    ReadsOnceAt(state, 0, ReadStyle::Plain);
 }
 
-void ReadsOnceNoAccessTime2(benchmark::State& state) {
-    ReadsOnceAt(state, 2, AccessTime::Left);
+void ReadsOncePlain2(benchmark::State& state) {
+    ReadsOnceAt(state, 2, ReadStyle::Plain);
 }
 
 // The reads of a scan pair in each working copy by turns, as one Undo after another scans them.
@@ -553,17 +581,27 @@ double Largest(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
 }
 
-void Register(const char* name, void (*function)(benchmark::State&), bool cold = false) {
+// How a benchmark is run: each run after a sync, both with and without it, or once a run (the
+// page cache emptied, which syncs).
+enum class Runs { Synced, AlsoUnsynced, Cold };
+
+// The arguments of a benchmark: the minutes of its recording, then 1 where it syncs before each
+// run and 0 where it does not.
+void Register(const char* name, void (*function)(benchmark::State&),
+              Runs runs = Runs::AlsoUnsynced) {
     benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
     for (const int minutes : kMinutes) {
-        b->Arg(minutes);
+        b->Args({minutes, 1});
+        if (runs == Runs::AlsoUnsynced) {
+            b->Args({minutes, 0});
+        }
     }
     b->Unit(benchmark::kMillisecond)
         ->ComputeStatistics("min", Smallest)
         ->ComputeStatistics("max", Largest)
         ->ReportAggregatesOnly(true)
         ->UseRealTime();
-    if (cold) {
+    if (runs == Runs::Cold) {
         b->Iterations(1)->Repetitions(kColdRepetitions);
     } else {
         b->MinTime(0.3)->Repetitions(kRepetitions);
@@ -587,6 +625,7 @@ const char* const kColdCache = "page cache emptied before each run";
 struct Section {
     const char* heading;
     std::vector<Line> lines;
+    bool alsoUnsynced = true;  // the same rows follow, run without the sync before each run
 };
 
 const Section kSections[] = {
@@ -595,13 +634,13 @@ const Section kSections[] = {
          {"Open (import, scans)", "open", "kernel copy, then reads once", "copy, reads 0"},
          {"Open's import", "import", "kernel copy", "kernel copy"},
          {"Open's import", "import", "16384-byte block loop", "block loop"},
-         {"scan pair, zoom level 0", "scan pair 0", "its bytes read once", "reads once 0"},
-         {"  the same", "scan pair 0", "read once, atime left alone", "reads once, no atime 0"},
-         {"  the same, drawing nothing", "scan pair computed 0", "its bytes read once",
+         {"scan pair, zoom level 0", "scan pair 0", "its bytes read as it reads", "reads once 0"},
+         {"  the same", "scan pair 0", "a plain read, atime kept", "reads once, plain 0"},
+         {"  the same, drawing nothing", "scan pair computed 0", "its bytes read as it reads",
           "reads once 0"},
-         {"scan pair, zoom level 2", "scan pair 2", "its bytes read once", "reads once 2"},
-         {"  the same", "scan pair 2", "read once, atime left alone", "reads once, no atime 2"},
-         {"  the same, drawing nothing", "scan pair computed 2", "its bytes read once",
+         {"scan pair, zoom level 2", "scan pair 2", "its bytes read as it reads", "reads once 2"},
+         {"  the same", "scan pair 2", "a plain read, atime kept", "reads once, plain 2"},
+         {"  the same, drawing nothing", "scan pair computed 2", "its bytes read as it reads",
           "reads once 2"},
          {"repair at level 3", "repair", "kernel copy, then reads once", "copy, repair reads"},
          {"10 s silence", "silence", "kernel copy, then reads once", "copy, silence reads"},
@@ -617,7 +656,8 @@ const Section kSections[] = {
          {"Open (import, scans)", "open, cold", "kernel copy, then reads once",
           "copy, reads, cold"},
          {"tavrin-drive open, whole", "drive open, cold", "cp, whole process", "cp, cold"},
-     }},
+     },
+     false},
 };
 
 // The minimum, median and maximum of one benchmark's runs.
@@ -642,7 +682,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
             if (run.run_type != Run::RT_Aggregate) {
                 continue;
             }
-            Spread& spread = spreads_[{run.run_name.function_name, std::stoi(run.run_name.args)}];
+            // The arguments read "minutes/synced".
+            const std::string& args = run.run_name.args;
+            const size_t slash = args.find('/');
+            Spread& spread = spreads_[{run.run_name.function_name, std::stoi(args),
+                                       slash != std::string::npos && args[slash + 1] == '1'}];
             const double ms = run.GetAdjustedRealTime();
             if (run.aggregate_name == "median") {
                 spread.median = ms;
@@ -661,47 +705,55 @@ class TableReporter : public benchmark::BenchmarkReporter {
             std::thread::hardware_concurrency(), static_cast<long long>(kRepetitions),
             static_cast<long long>(kColdRepetitions));
         for (const Section& section : kSections) {
-            bool headed = false;
-            for (const int minutes : kMinutes) {
-                for (const Line& line : section.lines) {
-                    const auto system = spreads_.find({line.system, minutes});
-                    if (system == spreads_.end()) {
-                        continue;
-                    }
-                    Spread baseline{line.goalMs, line.goalMs, line.goalMs};
-                    if (line.baseline) {
-                        const auto found = spreads_.find({line.baseline, minutes});
-                        if (found == spreads_.end()) {
-                            continue;
-                        }
-                        baseline = found->second;
-                    }
-                    if (!headed) {
-                        std::printf("%s\n%-7s %-27s %23s   %-28s %23s %6s\n", section.heading,
-                                    "length", "operation", "ms: min  median  max", "baseline",
-                                    "ms: min  median  max", "ratio");
-                        headed = true;
-                    }
-                    std::printf("%3d min %-27s %s   %-28s %s %6.2f\n", minutes, line.operation,
-                                Format(system->second).c_str(), line.baselineName,
-                                Format(baseline).c_str(), system->second.median / baseline.median);
-                }
-            }
-            if (!headed && section.heading == kColdCache) {
-                std::printf("%s: not measured, this process may not empty the page cache\n",
-                            section.heading);
+            PrintSection(section, true);
+            if (section.alsoUnsynced) {
+                PrintSection(section, false);
             }
         }
     }
 
   private:
+    void PrintSection(const Section& section, bool synced) {
+        bool headed = false;
+        for (const int minutes : kMinutes) {
+            for (const Line& line : section.lines) {
+                const auto system = spreads_.find({line.system, minutes, synced});
+                if (system == spreads_.end()) {
+                    continue;
+                }
+                Spread baseline{line.goalMs, line.goalMs, line.goalMs};
+                if (line.baseline) {
+                    const auto found = spreads_.find({line.baseline, minutes, synced});
+                    if (found == spreads_.end()) {
+                        continue;
+                    }
+                    baseline = found->second;
+                }
+                if (!headed) {
+                    std::printf("%s%s\n%-7s %-27s %23s   %-28s %23s %6s\n", section.heading,
+                                synced ? "" : ", without the sync before each run", "length",
+                                "operation", "ms: min  median  max", "baseline",
+                                "ms: min  median  max", "ratio");
+                    headed = true;
+                }
+                std::printf("%3d min %-27s %s   %-28s %s %6.2f\n", minutes, line.operation,
+                            Format(system->second).c_str(), line.baselineName,
+                            Format(baseline).c_str(), system->second.median / baseline.median);
+            }
+        }
+        if (!headed && section.heading == kColdCache) {
+            std::printf("%s: not measured, this process may not empty the page cache\n",
+                        section.heading);
+        }
+    }
+
     static std::string Format(const Spread& s) {
         char text[64];
         std::snprintf(text, sizeof text, "%7.2f %8.2f %6.2f", s.minimum, s.median, s.maximum);
         return text;
     }
 
-    std::map<std::pair<std::string, int>, Spread> spreads_;
+    std::map<std::tuple<std::string, int, bool>, Spread> spreads_;
 };
 
 }  // namespace
@@ -718,7 +770,7 @@ int main(int argc, char** argv) {
     Register("undo", Undo);
     Register("save as", SaveAs);
     Register("save", Save);
-    Register("timer ticks", TimerTicks);
+    Register("timer ticks", TimerTicks, Runs::Synced);
     Register("drive open", DriveOpen);
     Register("cp", Cp);
     Register("kernel copy", KernelCopyLoop);
@@ -726,18 +778,18 @@ int main(int argc, char** argv) {
     Register("block loop", BlockLoop);
     Register("reads once 0", ReadsOnce0);
     Register("reads once 2", ReadsOnce2);
-    Register("reads once, no atime 0", ReadsOnceNoAccessTime0);
-    Register("reads once, no atime 2", ReadsOnceNoAccessTime2);
+    Register("reads once, plain 0", ReadsOncePlain0);
+    Register("reads once, plain 2", ReadsOncePlain2);
     Register("reads by turns", ReadsByTurns);
     Register("copy, reads 0", KernelCopyThenReads0);
     Register("copy, repair reads", KernelCopyThenRepairReads);
     Register("copy, silence reads", KernelCopyThenSilenceReads);
     // Only where the page cache can be emptied; the table says so otherwise.
     if (DropPageCache()) {
-        Register("open, cold", OpenCold, true);
-        Register("copy, reads, cold", KernelCopyThenReadsCold, true);
-        Register("drive open, cold", DriveOpenCold, true);
-        Register("cp, cold", CpCold, true);
+        Register("open, cold", OpenCold, Runs::Cold);
+        Register("copy, reads, cold", KernelCopyThenReadsCold, Runs::Cold);
+        Register("drive open, cold", DriveOpenCold, Runs::Cold);
+        Register("cp, cold", CpCold, Runs::Cold);
     }
     // Interleaved unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
