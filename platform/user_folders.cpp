@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/helper_spawn.h"
+
 extern char** environ;
 
 namespace platform {
@@ -52,22 +54,11 @@ std::optional<std::string> OutputOf(std::string program, std::string argument) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // The helper starts with no signals blocked and SIGPIPE at its default, whatever this
-    // thread has.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = -1;
-    const int started = posix_spawnp(&child, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const HelperSpawnAttributes attributes;
+    const int started =
+        posix_spawnp(&child, program.c_str(), &actions, attributes.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
 

@@ -32,8 +32,8 @@ class MouseThroughWhileDisabled : public QObject {
     }
 };
 
-// A button's caption as Qt takes it: every '&' doubled, so that the caption shows as written and
-// no letter of it becomes a mnemonic.
+// A button's caption as Qt takes it: every '&' doubled, so that the caption shows every character
+// of its text, '&' included, and no letter of it becomes a mnemonic.
 QString ButtonCaption(const std::string& caption) {
     return ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }

@@ -140,9 +140,9 @@ TEST(QtMainDialogInput, F1ChoosesTheHelpItemWhereverTheFocusIs) {
     }
 }
 
-// A caption shows as written: an '&' in it is no mnemonic, and Alt with the letter after it
-// presses nothing.
-TEST(QtMainDialogInput, CaptionsShowAsWrittenAndMakeNoMnemonics) {
+// A caption shows every character of its text: an '&' in it is no mnemonic, and Alt with the
+// letter after it presses nothing.
+TEST(QtMainDialogInput, CaptionsShowTheirWholeTextAndMakeNoMnemonics) {
     QtDialogRig rig;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Dialog()));
     for (int32_t id : {IDC_PLAY, IDC_CHANNEL_LEFT}) {
